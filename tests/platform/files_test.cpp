@@ -1,0 +1,137 @@
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/fields.h"
+#include "platform/inifile.h"
+#include "platform/linefile.h"
+#include "platform/recordfile.h"
+#include "tests/support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvr;
+using tvr::test::sj;
+
+TEST(Codec, Cp932RoundTripsCharactersShiftJisLacks)
+{
+    // ① ㈱ 髙 and the backslash are the CP932 cases a plain Shift-JIS table gets wrong.
+    const QString text = QString::fromUtf8("①㈱髙\\~ｼｽﾃﾑ管理者");
+    const auto bytes = codec().encode(text);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(codec().decode(*bytes), text);
+    EXPECT_EQ(sj("\\"), QByteArray("\\"));
+}
+
+TEST(Codec, RefusesTextCp932CannotHoldAndNamesTheField)
+{
+    EXPECT_FALSE(codec().encode(QString::fromUtf8("😀")).has_value());
+    try {
+        sjis::encode(QString::fromUtf8("a😀"), QString::fromUtf8("先生名"));
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("先生名")));
+    }
+}
+
+TEST(Codec, CutNeverLeavesALoneLeadByteAndDecodeAcceptsOne)
+{
+    const QByteArray name = sj("山田太郎abc"); // 8 bytes of kanji, then 3
+    EXPECT_EQ(sjis::cut(name, 7), sj("山田太"));
+    EXPECT_EQ(sjis::cut(name, 9), sj("山田太郎a"));
+    EXPECT_EQ(sjis::cut(sj("aあ"), 2), QByteArray("a"));
+    const QByteArray lone = sj("山") + char(0x93);
+    EXPECT_EQ(codec().decode(lone), QString::fromUtf8("山") + QChar(0xFFFD));
+    EXPECT_EQ(sjis::characters(sj("国語2")).size(), 3);
+}
+
+TEST(Record, LittleEndianFieldsAndStrings)
+{
+    Record r(32);
+    r.setInt16(0, -200);
+    EXPECT_EQ(r.byte(0), 0x38);
+    EXPECT_EQ(r.byte(1), 0xFF);
+    EXPECT_EQ(r.int16(0), -200);
+    r.setInt32(2, -2);
+    EXPECT_EQ(r.int32(2), -2);
+    r.setString(6, 4, sj("あいう"));       // 6 bytes into string[4]: whole characters only
+    EXPECT_EQ(r.string(6, 4), sj("あい"));
+    r.setByte(6, 200);                      // a length byte above n reads as n
+    EXPECT_EQ(r.string(6, 4).size(), 4);
+    r.setFlag(11, true);
+    EXPECT_TRUE(r.flag(11));
+    EXPECT_FALSE(r.flag(12));               // a 0 byte is not 't'
+    EXPECT_THROW(r.int16(31), Error);
+    EXPECT_THROW(r.string(30, 4), Error);
+}
+
+TEST(RecordFile, ReadModifyWriteAndSizeChecks)
+{
+    test::TempFolder dir;
+    dir.write(QStringLiteral("a.dat"), QByteArray(10 * 4, 'x'));
+    {
+        RecordFile f(dir.file(QStringLiteral("a.dat")), 4, RecordFile::ReadWrite);
+        EXPECT_EQ(f.recordCount(), 10);
+        f.update(3, [](Record &r) { r.setInt16(0, 7); });
+        EXPECT_THROW(f.read(10), Error);
+        EXPECT_THROW(f.requireRecords(11), Error);
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")).mid(12, 4), QByteArray("\x07\x00xx", 4));
+    EXPECT_THROW(RecordFile(dir.file(QStringLiteral("missing.dat")), 4), Error);
+}
+
+TEST(AtomicFile, FailureLeavesTheTargetAsItWas)
+{
+    test::TempFolder dir;
+    dir.write(QStringLiteral("t.dat"), "old");
+    AtomicFile::setFailureHook([](const QString &) { return false; });
+    EXPECT_THROW(writeWholeFile(dir.file(QStringLiteral("t.dat")), "new"), Error);
+    AtomicFile::setFailureHook(nullptr);
+    EXPECT_EQ(dir.read(QStringLiteral("t.dat")), QByteArray("old"));
+    writeWholeFile(dir.file(QStringLiteral("t.dat")), "new");
+    EXPECT_EQ(dir.read(QStringLiteral("t.dat")), QByteArray("new"));
+}
+
+TEST(LineFile, SplitsOnEveryLineEndAndSavesCrLf)
+{
+    EXPECT_EQ(linefile::split("a\r\nb\rc\nd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+    EXPECT_EQ(linefile::split("a\r\n\r\n"), (QList<QByteArray>{"a", ""}));
+    test::TempFolder dir;
+    const QString p = dir.file(QStringLiteral("q.ini"));
+    linefile::save(p, {"0", "tvr1"});
+    EXPECT_EQ(dir.read(QStringLiteral("q.ini")), QByteArray("0\r\ntvr1\r\n"));
+    linefile::append(p, "x");
+    EXPECT_EQ(linefile::load(p).size(), 3);
+}
+
+TEST(IniFile, ReadsWithoutRegardToCaseAndWithDefaults)
+{
+    test::TempFolder dir;
+    dir.write(QStringLiteral("T.ini"),
+              "[Kyoukaname]\r\nkoku1=" + sj("国語") + "\r\n[Insatu]\r\nDP=-3\r\n[Basic]\r\nclassno=2\r\nWoman=abc\r\nnoequals\r\n");
+    IniFile ini(dir.file(QStringLiteral("T.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("kyoukaname"), QStringLiteral("KOKU1"), QString()), QString::fromUtf8("国語"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Insatu"), QStringLiteral("DP"), 0), -3);
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Basic"), QStringLiteral("classno"), false));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Basic"), QStringLiteral("Woman"), 31), 31);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Basic"), QStringLiteral("noequals"), 5), 5);
+    EXPECT_EQ(ini.readString(QStringLiteral("None"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    IniFile missing(dir.file(QStringLiteral("none.ini")));
+    EXPECT_EQ(missing.readInteger(QStringLiteral("End"), QStringLiteral("Time"), 600), 600);
+}
+
+TEST(IniFile, OneKeyWriteKeepsEveryOtherLineByteForByte)
+{
+    test::TempFolder dir;
+    const QByteArray handMade = "; comment\n[Network]\r\nUser = 2\r\n1Koku=0\n\n[Basic]\rWoman=31\r\n";
+    dir.write(QStringLiteral("T.ini"), handMade);
+    IniFile ini(dir.file(QStringLiteral("T.ini")));
+    ini.writeInteger(QStringLiteral("network"), QStringLiteral("user"), 3);
+    EXPECT_EQ(dir.read(QStringLiteral("T.ini")),
+              QByteArray("; comment\n[Network]\r\nuser=3\r\n1Koku=0\n\n[Basic]\rWoman=31\r\n"));
+    ini.writeBool(QStringLiteral("Network"), QStringLiteral("2Math"), true);
+    EXPECT_EQ(dir.read(QStringLiteral("T.ini")),
+              QByteArray("; comment\n[Network]\r\nuser=3\r\n1Koku=0\n2Math=1\r\n\n[Basic]\rWoman=31\r\n"));
+    ini.writeInteger(QStringLiteral("End"), QStringLiteral("Time"), 600);
+    EXPECT_TRUE(dir.read(QStringLiteral("T.ini")).endsWith("Woman=31\r\n[End]\r\nTime=600\r\n"));
+    EXPECT_THROW(ini.writeString(QStringLiteral("Basic"), QStringLiteral("x"), QStringLiteral("a\rb")), Error);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Network"), QStringLiteral("User"), 0), 3);
+}
