@@ -23,7 +23,8 @@ TMeiboRec TMeiboRec::created(int grade, int slot)
     r.m_rec.setByte(0, quint8(grade));
     r.m_rec.setByte(1, quint8(classOfSlot(slot)));
     r.m_rec.setByte(2, quint8(storedNumber(place)));
-    r.m_rec.setString(88, 2, sjis::bytes(isGirlPlace(place) ? "女" : "男"));
+    static const QByteArray boy = sjis::bytes("男"), girl = sjis::bytes("女");
+    r.m_rec.setString(88, 2, isGirlPlace(place) ? girl : boy);
     r.m_rec.setFlag(91, false);
     for (int i = 222; i < 240; ++i)
         r.m_rec.setFlag(i, true);
@@ -113,6 +114,30 @@ TSenseiRec TSenseiRec::bulkEntryProfile(const QByteArray &newPassword)
             r.setElectiveFlag(g, k, true);
     return r;
 }
+
+QString teacherMasterPath(const QString &folder) { return joinPath(folder, QStringLiteral("data/teacher/master.dat")); }
+QString summaryPath(const QString &folder, int grade) { return gradeFilePath(folder, grade, QStringLiteral("s")); }
+QString monthlyPath(const QString &folder, int grade, int month)
+{
+    return gradeFilePath(folder, grade, QStringLiteral("s%1").arg(month));
+}
+
+namespace {
+template <typename Rec>
+std::vector<Rec> readRecords(const QString &path, int count)
+{
+    RecordFile file(path, Rec::Size);
+    std::vector<Rec> out;
+    out.reserve(size_t(count));
+    for (Record &r : file.readAll(count))
+        out.emplace_back(std::move(r));
+    return out;
+}
+} // namespace
+
+std::vector<TMeiboRec> readRoster(const QString &path, int count) { return readRecords<TMeiboRec>(path, count); }
+std::vector<TKyoukaRec> readSubjectFile(const QString &path, int count) { return readRecords<TKyoukaRec>(path, count); }
+std::vector<TSenseiRec> readTeacherMaster(const QString &path, int count) { return readRecords<TSenseiRec>(path, count); }
 
 std::optional<TSchoolRec> TSchoolRec::read(const QString &programFolder)
 {

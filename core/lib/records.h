@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The shared record formats: roster, subject file, teacher master and school
 // record. Each class is a view over the record's bytes with one accessor per
@@ -190,6 +191,62 @@ public:
 private:
     Record m_rec;
 };
+
+// Monthly attendance record, 40 bytes (file stem + "s" + m + ".dat", m 1..11 =
+// April..July, September..March): the count of category c (1..8) in week w
+// (1..5) at 8 × (w − 1) + (c − 1).
+class TSyussekiRec
+{
+public:
+    static constexpr int Size = 40;
+
+    TSyussekiRec() : m_rec(Size) {}
+    explicit TSyussekiRec(Record raw) : m_rec(std::move(raw)) {}
+    const Record &raw() const { return m_rec; }
+    Record &raw() { return m_rec; }
+
+    int count(int week, int category) const { return m_rec.byte(8 * (week - 1) + category - 1); }
+    void setCount(int week, int category, int v) { m_rec.setByte(8 * (week - 1) + category - 1, quint8(v)); }
+
+private:
+    Record m_rec;
+};
+
+// Attendance summary record, 144 bytes (file stem + "s.dat"): month m (1..11)
+// totals at 8 × (m − 1) + (c − 1), term k (1..3) totals at 88 + 8 × (k − 1) +
+// (c − 1), year totals at 112 + (c − 1); bytes 120..143 reserved (0).
+class TSyukketuRec
+{
+public:
+    static constexpr int Size = 144;
+
+    TSyukketuRec() : m_rec(Size) {}
+    explicit TSyukketuRec(Record raw) : m_rec(std::move(raw)) {}
+    const Record &raw() const { return m_rec; }
+    Record &raw() { return m_rec; }
+
+    int monthTotal(int month, int category) const { return m_rec.byte(8 * (month - 1) + category - 1); }
+    void setMonthTotal(int month, int category, int v) { m_rec.setByte(8 * (month - 1) + category - 1, quint8(v)); }
+    int termTotal(int term, int category) const { return m_rec.byte(88 + 8 * (term - 1) + category - 1); }
+    void setTermTotal(int term, int category, int v) { m_rec.setByte(88 + 8 * (term - 1) + category - 1, quint8(v)); }
+    int yearTotal(int category) const { return m_rec.byte(112 + category - 1); }
+    void setYearTotal(int category, int v) { m_rec.setByte(112 + category - 1, quint8(v)); }
+
+private:
+    Record m_rec;
+};
+
+// folder + "data/teacher/master.dat"
+QString teacherMasterPath(const QString &folder);
+// folder + grade folder + "/" + stem + "s.dat" (summary) and + "s" + m + ".dat" (month 1..11).
+QString summaryPath(const QString &folder, int grade);
+QString monthlyPath(const QString &folder, int grade, int month);
+
+// The first `count` records of a roster, subject file or teacher master in
+// one read. Throws tvr::Error when the file is missing or holds fewer records.
+std::vector<TMeiboRec> readRoster(const QString &path, int count = SlotsPerGrade);
+std::vector<TKyoukaRec> readSubjectFile(const QString &path, int count = SlotsPerGrade);
+std::vector<TSenseiRec> readTeacherMaster(const QString &path, int count = TSenseiRec::Count);
 
 // The school record data/tvrreg.dat: only record 0's two names are read.
 struct TSchoolRec

@@ -1,5 +1,7 @@
 #include "core/lib/slots.h"
 
+#include "platform/recordfile.h"
+
 namespace tvr {
 
 std::optional<int> slotOfShown(int cls, int shown, int woman)
@@ -35,10 +37,7 @@ QString gradeStem(int grade) { return QStringLiteral("tvr%1").arg(grade); }
 
 QString gradeFilePath(const QString &folder, int grade, const QString &suffix)
 {
-    QString base = folder;
-    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    return base + gradeFolder(grade) + QLatin1Char('/') + gradeStem(grade) + suffix + QStringLiteral(".dat");
+    return joinPath(folder, gradeFolder(grade) + QLatin1Char('/') + gradeStem(grade) + suffix + QStringLiteral(".dat"));
 }
 
 QString rosterPath(const QString &folder, int grade) { return gradeFilePath(folder, grade); }

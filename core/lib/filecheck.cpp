@@ -1,0 +1,205 @@
+#include "core/lib/filecheck.h"
+
+#include "core/lib/slots.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tvr {
+
+namespace {
+
+constexpr int MonthCount = 11;
+constexpr qint64 OldRosterBytes = qint64(SlotsPerGrade) * TMeiboRec::OldSize;   // 96,000
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
+
+// Slot order of a new per-grade file: for class 1..10 the 25 boys, then the
+// 25 girls, which is simply slots 0..499.
+template <typename MakeRecord>
+QByteArray wholeGrade(int recordSize, MakeRecord make)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(recordSize) * SlotsPerGrade);
+    for (int slot = 0; slot < SlotsPerGrade; ++slot)
+        bytes += make(slot);
+    return bytes;
+}
+
+void makeFolder(const QString &path)
+{
+    if (!QDir().mkdir(path) && !folderExists(path))
+        throw Error(QStringLiteral("フォルダを作成できません: %1").arg(native(path)));
+}
+
+void removeFile(const QString &path)
+{
+    if (fileExists(path) && !QFile::remove(path))
+        throw Error(QStringLiteral("ファイルを削除できません: %1").arg(native(path)));
+}
+
+// The old roster is read from tvr<g>.old and tvr<g>.dat replaced in one
+// atomic write; only then is the .old copy deleted, so an interruption at any
+// point leaves either the old file to convert again or the finished roster.
+void convertRoster(const QString &folder, int grade)
+{
+    const QString old = oldRosterPath(folder, grade);
+    writeWholeFile(rosterPath(folder, grade), seichenge(seimake(grade), readWholeFile(old)));
+    removeFile(old);
+}
+
+} // namespace
+
+void tvrmake(Record &subjectRecord)
+{
+    for (int offset = 4; offset < 648; offset += 2)
+        subjectRecord.setInt16(offset, NoScore);
+}
+
+QByteArray subjectFileBytes(int grade)
+{
+    Record templ(TKyoukaRec::Size);
+    tvrmake(templ);
+    templ.setByte(0, quint8(grade));
+    return wholeGrade(TKyoukaRec::Size, [&](int slot) {
+        templ.setByte(1, quint8(classOfSlot(slot)));
+        templ.setByte(2, quint8(storedNumber(placeOfSlot(slot))));
+        return templ.bytes();
+    });
+}
+
+QByteArray seimake(int grade)
+{
+    return wholeGrade(TMeiboRec::Size, [&](int slot) { return TMeiboRec::created(grade, slot).raw().bytes(); });
+}
+
+QByteArray seichenge(const QByteArray &newRoster, const QByteArray &oldRoster)
+{
+    if (newRoster.size() != qsizetype(SlotsPerGrade) * TMeiboRec::Size || oldRoster.size() != OldRosterBytes)
+        throw Error(QStringLiteral("名簿を変換できません: 大きさが正しくありません (%1 バイト、%2 バイト)")
+                        .arg(newRoster.size()).arg(oldRoster.size()));
+    QByteArray out;
+    out.reserve(newRoster.size());
+    for (int i = 0; i < SlotsPerGrade; ++i) {
+        const TMeiboRec base(Record(newRoster.mid(qsizetype(i) * TMeiboRec::Size, TMeiboRec::Size)));
+        const Record old(oldRoster.mid(qsizetype(i) * TMeiboRec::OldSize, TMeiboRec::OldSize));
+        out += TMeiboRec::converted(base, old).raw().bytes();
+    }
+    return out;
+}
+
+TSyukketuRec makesfile() { return TSyukketuRec(); }
+
+TSyussekiRec makesmfile(const TSyukketuRec &summary, int month)
+{
+    TSyussekiRec rec;
+    for (int c = 1; c <= 7; ++c)
+        rec.setCount(1, c, summary.monthTotal(month, c));
+    return rec;
+}
+
+TSenseiRec allsaverecord(int teacherNo, const Security &security)
+{
+    return TSenseiRec::newRecord(teacherNo, security.newPassword);
+}
+
+QByteArray teacherMasterBytes(const Security &security)
+{
+    QByteArray bytes;
+    bytes.reserve(TSenseiRec::Size * TSenseiRec::Count);
+    for (int i = 0; i < TSenseiRec::Count; ++i) {
+        if (i == 0)
+            bytes += TSenseiRec::createdAdministrator(security.newPassword, security.adminPassword).raw().bytes();
+        else if (i == TSenseiRec::BulkEntryIndex)
+            bytes += TSenseiRec::bulkEntryProfile(security.newPassword).raw().bytes();
+        else
+            bytes += allsaverecord(i + 1, security).raw().bytes();
+    }
+    return bytes;
+}
+
+QString oldRosterPath(const QString &folder, int grade)
+{
+    return joinPath(folder, gradeFolder(grade) + QLatin1Char('/') + gradeStem(grade) + QStringLiteral(".old"));
+}
+
+FileCheckResult filecheck(const QString &programFolder, const Security &security)
+{
+    FileCheckResult result;
+    const QString base = joinPath(programFolder, QString());
+    auto relative = [&](const QString &path) { return path.mid(base.size()); };
+    auto create = [&](const QString &path, const QByteArray &bytes) {
+        writeWholeFile(path, bytes);
+        result.createdFiles.append(relative(path));
+    };
+
+    static const char *const folders[] = {"data", "data/first", "data/second", "data/third",
+                                          "data/exp", "data/class", "data/teacher"};
+    for (const char *name : folders) {
+        const QString path = joinPath(programFolder, QLatin1String(name));
+        if (!folderExists(path)) {
+            makeFolder(path);
+            result.createdFolders.append(QLatin1String(name));
+        }
+    }
+
+    for (int s = 1; s <= SubjectCount; ++s)
+        for (int g = 1; g <= GradeCount; ++g) {
+            const QString path = subjectPath(programFolder, g, s);
+            if (!fileExists(path))
+                create(path, subjectFileBytes(g));
+        }
+
+    for (int g = 1; g <= GradeCount; ++g) {
+        const QString path = rosterPath(programFolder, g);
+        const QString old = oldRosterPath(programFolder, g);
+        const bool current = fileExists(path);
+        if (current && fileSize(path) == OldRosterBytes) {
+            if (fileExists(old))
+                throw Error(QStringLiteral("名簿を変換できません: %1 が既にあります").arg(native(old)));
+            if (!QFile::rename(path, old))
+                throw Error(QStringLiteral("名簿を変換できません: %1 の名前を変更できません").arg(native(path)));
+            convertRoster(programFolder, g);
+            result.convertedRosters.append(relative(path));
+        } else if (fileExists(old) && fileSize(old) == OldRosterBytes) {
+            // A conversion that stopped before it deleted its .old copy.
+            convertRoster(programFolder, g);
+            result.convertedRosters.append(relative(path));
+        } else if (!current) {
+            create(path, seimake(g));
+        }
+    }
+
+    for (int g = 1; g <= GradeCount; ++g) {
+        const QString path = summaryPath(programFolder, g);
+        if (!fileExists(path))
+            create(path, wholeGrade(TSyukketuRec::Size, [](int) { return makesfile().raw().bytes(); }));
+    }
+
+    for (int g = 1; g <= GradeCount; ++g) {
+        std::vector<Record> summary;   // read once a grade, and only when a month is missing
+        for (int m = 1; m <= MonthCount; ++m) {
+            const QString path = monthlyPath(programFolder, g, m);
+            if (fileExists(path))
+                continue;
+            if (summary.empty())
+                summary = RecordFile(summaryPath(programFolder, g), TSyukketuRec::Size).readAll(SlotsPerGrade);
+            create(path, wholeGrade(TSyussekiRec::Size, [&](int slot) {
+                       return makesmfile(TSyukketuRec(summary[size_t(slot)]), m).raw().bytes();
+                   }));
+        }
+    }
+
+    const QString master = teacherMasterPath(programFolder);
+    if (!fileExists(master))
+        create(master, teacherMasterBytes(security));
+
+    return result;
+}
+
+} // namespace tvr
