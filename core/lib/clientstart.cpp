@@ -1,0 +1,138 @@
+#include "core/lib/clientstart.h"
+
+#include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "platform/recordfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <filesystem>
+#include <system_error>
+
+namespace tvr {
+
+Folders settleFolders(const QString &programFolder)
+{
+    Folders f;
+    f.program = programFolder;
+    if (!f.program.endsWith(QLatin1Char('/')))
+        f.program += QLatin1Char('/');
+    f.data = f.program;
+    const Settings settings = Settings::in(f.program);
+    f.clientMode = settings.mode();
+    if (!f.clientMode)
+        return f;
+    f.dir = settings.dir();
+    f.data = QDir::fromNativeSeparators(f.dir);
+    if (!f.data.isEmpty() && !f.data.endsWith(QLatin1Char('/')))
+        f.data += QLatin1Char('/');
+    return f;
+}
+
+QString executableName(const QString &program)
+{
+#ifdef Q_OS_WIN
+    return program + QStringLiteral(".exe");
+#else
+    return program;
+#endif
+}
+
+QString clientStartMessage(ClientStart outcome)
+{
+    switch (outcome) {
+    case ClientStart::Ready:
+        return QString();
+    case ClientStart::NetworkFault:
+        return QStringLiteral("ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい");
+    case ClientStart::FolderFault:
+        return QStringLiteral("フォルダの指定が正しくありません");
+    }
+    return QString();
+}
+
+QStringList snapshotFiles()
+{
+    return {QStringLiteral("data/teacher/master.dat"), rosterPath(QString(), 1), rosterPath(QString(), 2),
+            rosterPath(QString(), 3)};
+}
+
+namespace {
+
+// The data folder names a folder of its own: not empty, absolute, and not the
+// program folder however it is spelled (links and "." resolved).
+bool usableDir(const Folders &f)
+{
+    if (f.dir.trimmed().isEmpty())
+        return false;
+    if (QDir::isRelativePath(f.data))
+        return false;
+    const QString data = QFileInfo(f.data).canonicalFilePath();
+    const QString program = QFileInfo(f.program).canonicalFilePath();
+    return data.isEmpty() || data != program;
+}
+
+void removeFile(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+} // namespace
+
+ClientStart startClient(const Folders &f)
+{
+    if (!usableDir(f))
+        return ClientStart::FolderFault;
+
+    for (const QString &file : snapshotFiles())
+        if (!fileExists(joinPath(f.data, file)))
+            return ClientStart::NetworkFault;
+
+    for (const char *folder : {"data", "data/first", "data/second", "data/third"})
+        if (!folderExists(joinPath(f.data, QLatin1String(folder))))
+            return ClientStart::FolderFault;
+
+    QDir program(f.program);
+    for (const char *folder : {"data", "data/first", "data/second", "data/third", "data/exp", "data/class", "data/teacher"})
+        if (!program.exists(QLatin1String(folder)))
+            program.mkdir(QLatin1String(folder));
+
+    for (int g = 1; g <= GradeCount; ++g) {
+        for (int n = 1; n <= 60; ++n) {
+            removeFile(gradeFilePath(f.program, g, QStringLiteral("d") + QString::number(n)));
+            removeFile(gradeFilePath(f.program, g, QStringLiteral("t") + QString::number(n)));
+        }
+    }
+    for (int g = 1; g <= GradeCount; ++g) {
+        removeFile(rosterPath(f.program, g));
+        removeFile(gradeFilePath(f.program, g, QStringLiteral("s")));
+    }
+
+    if (!fileExists(joinPath(f.data, executableName(QStringLiteral("Tavrino")))))
+        return ClientStart::FolderFault;
+
+    for (const QString &file : snapshotFiles()) {
+        const QString from = joinPath(f.data, file);
+        if (!fileExists(from))
+            continue;
+        std::error_code error;
+        const bool copied = std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
+                                                       QFile::encodeName(joinPath(f.program, file)).toStdString(),
+                                                       std::filesystem::copy_options::overwrite_existing, error);
+        if (!copied || error)
+            return ClientStart::NetworkFault;
+    }
+    return ClientStart::Ready;
+}
+
+void deleteSnapshots(const QString &programFolder)
+{
+    for (const QString &file : snapshotFiles())
+        removeFile(joinPath(programFolder, file));
+}
+
+} // namespace tvr

@@ -1,0 +1,89 @@
+#include "core/lib/loginlog.h"
+
+#include "platform/codec.h"
+#include "platform/linefile.h"
+#include "platform/recordfile.h"
+
+namespace tvr::loginlog {
+
+QString path(const QString &dataFolder)
+{
+    return joinPath(dataFolder, QStringLiteral("Tavrino.log"));
+}
+
+QString shortDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+namespace {
+
+QByteArray line(const QByteArray &no, const QByteArray &name, const QByteArray &subject,
+                const QDateTime &at, const QString &timeFormat, const char *event)
+{
+    return no + ',' + name + ',' + subject + ',' + shortDate(at.date()).toLatin1() + ','
+        + at.time().toString(timeFormat).toLatin1() + ',' + sjis::bytes(event);
+}
+
+} // namespace
+
+QByteArray loginLine(int teacherNo, const QByteArray &name, const QByteArray &subjectCode, const QDateTime &at)
+{
+    return line(QByteArray::number(teacherNo), name, subjectCode, at, QStringLiteral("HH:mm:ss"), "Login");
+}
+
+QByteArray wrongPasswordLine(const QByteArray &name, const QDateTime &at)
+{
+    return line(QByteArray(), name, QByteArray(), at, QStringLiteral("HH:mm"), "Password不正");
+}
+
+QByteArray logoutLine(const QDateTime &at)
+{
+    return line(QByteArray(), QByteArray(), QByteArray(), at, QStringLiteral("HH:mm:ss"), "Logout");
+}
+
+void append(const QString &dataFolder, const QByteArray &line)
+{
+    linefile::append(path(dataFolder), line);
+}
+
+Entry Entry::parse(const QByteArray &line)
+{
+    QList<QByteArray> f = line.split(',');
+    if (f.size() > 6) {
+        QByteArray name = f.mid(1, f.size() - 5).join(',');
+        f = {f.at(0), name, f.at(f.size() - 4), f.at(f.size() - 3), f.at(f.size() - 2), f.at(f.size() - 1)};
+    }
+    while (f.size() < 6)
+        f.append(QByteArray());
+    return Entry{f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)};
+}
+
+QList<QByteArray> load(const QString &dataFolder)
+{
+    const QString file = path(dataFolder);
+    if (!fileExists(file))
+        return {};
+    return linefile::load(file);
+}
+
+void keepLastLine(const QString &dataFolder)
+{
+    const QList<QByteArray> lines = load(dataFolder);
+    if (lines.isEmpty())
+        return;
+    linefile::save(path(dataFolder), {lines.last()});
+}
+
+QString subjectShortName(const QByteArray &subjectCode)
+{
+    static const char *const names[] = {"国語", "社会", "数学", "理科", "英語", "音楽", "美術", "体育", "技家"};
+    if (subjectCode.isEmpty())
+        return QString();
+    const char c = subjectCode.at(0);
+    if (c < '1' || c > '9')
+        return QString();
+    return QString::fromUtf8(names[c - '1']);
+}
+
+} // namespace tvr::loginlog

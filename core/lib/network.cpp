@@ -1,0 +1,134 @@
+#include "core/lib/network.h"
+
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "platform/recordfile.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+
+namespace tvr {
+namespace {
+
+int staleAfterSeconds = 5;
+int waitAtMostMs = 6000;
+
+const QString NetworkSection = QStringLiteral("Network");
+
+} // namespace
+
+QString NetworkLock::lockPath(const QString &dataFolder)
+{
+    return joinPath(dataFolder, QStringLiteral("Tavrino.ini.lock"));
+}
+
+void NetworkLock::setTiming(int staleSeconds, int waitMilliseconds)
+{
+    staleAfterSeconds = staleSeconds;
+    waitAtMostMs = waitMilliseconds;
+}
+
+NetworkLock::NetworkLock(const QString &dataFolder) : m_path(lockPath(dataFolder))
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_held = true;
+            return;
+        }
+        const QFileInfo info(m_path);
+        if (!info.exists()) {
+            // Not an existing lock: the folder does not let us make one.
+            // Only a retry makes sense while the other holder deletes it.
+            if (waited.elapsed() > 200)
+                return;
+        } else {
+            const QDateTime made = info.lastModified();
+            if (made.secsTo(QDateTime::currentDateTime()) >= staleAfterSeconds
+                || waited.elapsed() > waitAtMostMs) {
+                QFile::remove(m_path);
+                continue;
+            }
+        }
+        QThread::msleep(20);
+    }
+}
+
+NetworkLock::~NetworkLock()
+{
+    if (m_held)
+        QFile::remove(m_path);
+}
+
+SessionHold SessionHold::of(const Session &session)
+{
+    SessionHold hold;
+    const int n = session.lineCount();
+    if (n == 0)
+        return hold;
+    hold.loggedIn = session.loggedIn();
+    hold.grade = session.grade();
+    hold.subject = n > 3 ? session.subjectDigit() : 0;
+    hold.homeroomGrade = n > 35 ? session.homeroomGrade() : 0;
+    return hold;
+}
+
+Network::Network(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+
+bool Network::takeLogin(int grade, int subject, int homeroomGrade)
+{
+    NetworkLock lock(m_dataFolder);
+    Settings settings = Settings::in(m_dataFolder);
+    const bool ownsSubject = grade >= 1 && grade <= 3 && subject >= 1 && subject <= 9;
+    if (ownsSubject && settings.subjectLock(grade, subject))
+        return false;
+    IniFile &ini = settings.ini();
+    ini.writeInteger(NetworkSection, QStringLiteral("User"), settings.user() + 1);
+    if (homeroomGrade >= 1 && homeroomGrade <= 3)
+        ini.writeInteger(NetworkSection, homeroomCounterKey(homeroomGrade), settings.homeroomCounter(homeroomGrade) + 1);
+    if (ownsSubject)
+        ini.writeBool(NetworkSection, lockKey(grade, subject), true);
+    return true;
+}
+
+void Network::release(const SessionHold &hold)
+{
+    if (!hold.loggedIn && hold.homeroomGrade == 0 && (hold.grade == 0 || hold.subject == 0))
+        return;
+    NetworkLock lock(m_dataFolder);
+    Settings settings = Settings::in(m_dataFolder);
+    IniFile &ini = settings.ini();
+    if (hold.loggedIn)
+        ini.writeInteger(NetworkSection, QStringLiteral("User"), std::max(settings.user() - 1, 0));
+    if (hold.homeroomGrade >= 1 && hold.homeroomGrade <= 3) {
+        const int count = settings.homeroomCounter(hold.homeroomGrade);
+        if (count > 0)
+            ini.writeInteger(NetworkSection, homeroomCounterKey(hold.homeroomGrade), count - 1);
+    }
+    if (hold.grade >= 1 && hold.grade <= 3 && hold.subject >= 1 && hold.subject <= 9)
+        ini.writeBool(NetworkSection, lockKey(hold.grade, hold.subject), false);
+}
+
+bool Network::homeroomFree(int grade, int ownGrade, int ownSubject) const
+{
+    const Settings settings = Settings::in(m_dataFolder);
+    if (settings.homeroomCounter(grade) > 1)
+        return false;
+    for (int s = 1; s <= SubjectCount; ++s) {
+        if (grade == ownGrade && s == ownSubject)
+            continue;
+        if (settings.subjectLock(grade, s))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tvr
