@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace tvr {
+
+// The program's windows by class name ("Tinputwindow", "Tlogcheckw", ...) and
+// the one way of opening and leaving them.
+//
+// Opening a screen (open): the opener's leave hook runs (the main menu stops
+// its idle count); the window is created by its factory when it does not
+// exist; it is shown, so its show event sets it up; the opener is hidden;
+// then the entry operation, if any, is called.
+//
+// Opening a sub-window (openSub), as the main menu opens the About window: the
+// opener stays visible but is disabled until the sub-window is closed.
+//
+// Leaving: leave() closes the window, or the user closes it with its close
+// box, or the window calls close() on itself; each of these ends the visit:
+// a window registered DestroyOnClose is destroyed (deleteLater; find() no
+// longer sees it at once), a Kept one is only hidden; then the opener is shown
+// again (a screen) or enabled again (a sub-window), and the opener's return
+// hook runs (the main menu's wakeup).
+//
+// Windows are top-level widgets without a parent (a sub-window must not be a
+// child of its opener, or disabling the opener would disable it too). The
+// registry deletes the windows its factories made when it is destroyed.
+class WindowRegistry : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Lifetime {
+        DestroyOnClose, // created on first use, destroyed when closed
+        Kept,           // created on first use, only hidden when closed
+    };
+    using Factory = std::function<QWidget *()>;
+    using Entry = std::function<void(QWidget *)>;
+
+    explicit WindowRegistry(QObject *parent = nullptr);
+    ~WindowRegistry() override;
+
+    // Registers how to make the window of a class name. Registering a name
+    // again replaces its factory (an existing window stays).
+    void add(const QString &name, Factory factory, Lifetime lifetime = Lifetime::DestroyOnClose);
+    // Registers a window made elsewhere (the main menu, windows made at
+    // start-up) under a name. It is Kept and never deleted by the registry.
+    void adopt(const QString &name, QWidget *window);
+
+    // The existing window of a name, or nullptr (not created yet, or destroyed).
+    QWidget *find(const QString &name) const;
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return qobject_cast<T *>(find(name));
+    }
+    // The existing window of a name, created (not shown) when missing.
+    // Throws std::logic_error for a name nobody registered.
+    QWidget *create(const QString &name);
+
+    // Opens a screen as described above and returns it. `entry` (may be empty)
+    // gets the window. opener may be nullptr (nothing is hidden). A screen that
+    // is already open is only shown and raised. Exceptions from the entry
+    // propagate to the caller (a guarded handler); the screen stays open.
+    QWidget *open(const QString &name, QWidget *opener, const Entry &entry = {});
+    // The same with the entry operation as a member function of the screen:
+    //   windows.open<Tinputwindow>("Tinputwindow", this, &Tinputwindow::windowstart);
+    template <typename T>
+    T *open(const QString &name, QWidget *opener, void (T::*entry)())
+    {
+        return qobject_cast<T *>(open(name, opener, [entry](QWidget *w) {
+            if (auto *t = qobject_cast<T *>(w))
+                (t->*entry)();
+        }));
+    }
+
+    // Opens a sub-window: it is created when missing and shown, the opener is
+    // disabled (not hidden), then `entry` runs.
+    QWidget *openSub(const QString &name, QWidget *opener, const Entry &entry = {});
+    template <typename T>
+    T *openSub(const QString &name, QWidget *opener, void (T::*entry)())
+    {
+        return qobject_cast<T *>(openSub(name, opener, [entry](QWidget *w) {
+            if (auto *t = qobject_cast<T *>(w))
+                (t->*entry)();
+        }));
+    }
+
+    // Closes `current` without showing its opener and opens `name` in its
+    // place with the same opener (the name editor closing the score entry; the
+    // attendance screen handing over to the class grade list). Returns the new
+    // window, or nullptr when `current` refused to close (nothing opened).
+    QWidget *replace(QWidget *current, const QString &name, const Entry &entry = {});
+
+    // Ends the visit of `window` (see above). Returns false when the window
+    // refused to close (its close event was ignored): then nothing else happens.
+    bool leave(QWidget *window);
+    // As leave(), but shows `target` (and runs its return hook) instead of the
+    // window's opener.
+    bool leaveTo(QWidget *window, QWidget *target);
+
+    // The window that opened `window` (nullptr when unknown or gone).
+    QWidget *openerOf(QWidget *window) const;
+
+    // Hooks of an opener: onOpen runs when it opens a screen or a sub-window,
+    // onReturn when one of them is left and it is shown or enabled again.
+    void setOpenerHooks(QWidget *opener, std::function<void()> onOpen,
+                        std::function<void()> onReturn);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Mode { Closed, Screen, Sub };
+    struct Slot
+    {
+        QString name;
+        Factory factory;
+        Lifetime lifetime = Lifetime::DestroyOnClose;
+        bool adopted = false;
+        QPointer<QWidget> window;
+        QPointer<QWidget> opener;
+        Mode mode = Mode::Closed;
+    };
+    struct Hooks
+    {
+        std::function<void()> onOpen;
+        std::function<void()> onReturn;
+    };
+
+    Slot *slotOf(const QWidget *window) const;
+    Slot &slotNamed(const QString &name);
+    void watch(Slot &slot);
+    // Closes the window without returning to anyone; false when refused.
+    bool closeQuietly(Slot &slot);
+    void dispose(Slot &slot);
+    void returnTo(QWidget *target, Mode mode);
+    void runOpenHook(QWidget *opener);
+
+    QHash<QString, std::shared_ptr<Slot>> m_slots;
+    QHash<const QObject *, std::pair<QPointer<QObject>, Hooks>> m_hooks;
+    int m_quiet = 0; // > 0 while the registry itself hides or closes windows
+};
+
+} // namespace tvr
