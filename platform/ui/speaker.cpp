@@ -1,0 +1,184 @@
+#include "platform/ui/speaker.h"
+
+#include "platform/error.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextToSpeech>
+
+#include <deque>
+
+namespace tvr {
+
+QString noSpeechEngineMessage() { return QStringLiteral("音声合成エンジンがないため読み上げできません"); }
+
+void Speaker::fail(const QString &message) const
+{
+    if (m_failure)
+        m_failure(message);
+}
+
+namespace {
+
+// Qt TextToSpeech; texts queue up because say() would cut the one being read.
+class QtSpeaker : public Speaker
+{
+public:
+    explicit QtSpeaker(std::unique_ptr<QTextToSpeech> tts, const QString &engine)
+        : m_tts(std::move(tts)), m_engine(engine)
+    {
+        for (const QLocale &locale : m_tts->availableLocales()) {
+            if (locale.language() == QLocale::Japanese) {
+                m_tts->setLocale(locale);
+                break;
+            }
+        }
+        QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &m_context, [this](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Ready)
+                next();
+        });
+        QObject::connect(m_tts.get(), &QTextToSpeech::errorOccurred, &m_context,
+                         [this](QTextToSpeech::ErrorReason, const QString &message) {
+                             m_queue.clear();
+                             fail(message.isEmpty() ? noSpeechEngineMessage() : message);
+                         });
+    }
+
+    void speak(const QString &text) override
+    {
+        if (m_tts->state() == QTextToSpeech::Error)
+            throw Error(m_tts->errorString().isEmpty() ? noSpeechEngineMessage() : m_tts->errorString());
+        m_queue.push_back(text);
+        if (m_tts->state() == QTextToSpeech::Ready)
+            next();
+    }
+    QString engine() const override { return QStringLiteral("qt:") + m_engine; }
+    bool speaking() const override { return !m_queue.empty() || m_tts->state() == QTextToSpeech::Speaking; }
+
+private:
+    void next()
+    {
+        if (m_queue.empty())
+            return;
+        const QString text = m_queue.front();
+        m_queue.pop_front();
+        m_tts->say(text);
+    }
+
+    std::unique_ptr<QTextToSpeech> m_tts;
+    QString m_engine;
+    QObject m_context;
+    std::deque<QString> m_queue;
+};
+
+// espeak-ng, one process a text. The text goes through standard input as
+// UTF-8, so nothing in it can be taken for an option.
+class EspeakSpeaker : public Speaker
+{
+public:
+    EspeakSpeaker(const QString &program, const QString &waveFile) : m_program(program), m_waveFile(waveFile) {}
+    ~EspeakSpeaker() override
+    {
+        if (m_process) {
+            m_process->disconnect();
+            m_process->kill();
+            m_process->waitForFinished(1000);
+        }
+    }
+
+    void speak(const QString &text) override
+    {
+        m_queue.push_back(text);
+        if (!m_process)
+            next();
+    }
+    QString engine() const override { return QStringLiteral("espeak-ng"); }
+    bool speaking() const override { return m_process || !m_queue.empty(); }
+
+private:
+    void next()
+    {
+        if (m_queue.empty())
+            return;
+        const QString text = m_queue.front();
+        m_queue.pop_front();
+        QStringList args{QStringLiteral("-v"), QStringLiteral("ja"), QStringLiteral("-b"), QStringLiteral("1")};
+        if (!m_waveFile.isEmpty())
+            args << QStringLiteral("-w") << m_waveFile;
+        m_process = std::make_unique<QProcess>();
+        QProcess *process = m_process.get(); // stays valid if it fails inside start()
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, &m_context, [this](int code, QProcess::ExitStatus status) {
+            const bool ok = status == QProcess::NormalExit && code == 0;
+            finished(ok ? QString() : QStringLiteral("音声の読み上げに失敗しました（espeak-ng 終了コード %1）").arg(code));
+        });
+        QObject::connect(process, &QProcess::errorOccurred, &m_context, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finished(QStringLiteral("音声合成エンジン %1 を起動できません").arg(m_program));
+        });
+        process->start(m_program, args);
+        process->write(text.toUtf8());
+        process->closeWriteChannel();
+    }
+
+    void finished(const QString &failure)
+    {
+        // The process object may be inside its own signal: let it go later.
+        if (m_process)
+            m_process.release()->deleteLater();
+        if (!failure.isEmpty()) {
+            m_queue.clear();
+            fail(failure);
+            return;
+        }
+        next();
+    }
+
+    QString m_program;
+    QString m_waveFile;
+    QObject m_context;
+    std::unique_ptr<QProcess> m_process;
+    std::deque<QString> m_queue;
+};
+
+class SilentSpeaker : public Speaker
+{
+public:
+    void speak(const QString &) override { throw Error(noSpeechEngineMessage()); }
+    QString engine() const override { return QStringLiteral("none"); }
+    bool speaking() const override { return false; }
+};
+
+} // namespace
+
+std::unique_ptr<Speaker> makeEspeakSpeaker(const QString &program, const QString &waveFile)
+{
+    return std::make_unique<EspeakSpeaker>(program, waveFile);
+}
+
+std::unique_ptr<Speaker> makeSilentSpeaker() { return std::make_unique<SilentSpeaker>(); }
+
+std::unique_ptr<Speaker> makeSpeaker()
+{
+    for (const QString &engine : QTextToSpeech::availableEngines()) {
+        auto tts = std::make_unique<QTextToSpeech>(engine);
+        if (tts->state() != QTextToSpeech::Error)
+            return std::make_unique<QtSpeaker>(std::move(tts), engine);
+    }
+    const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+    if (!espeak.isEmpty())
+        return makeEspeakSpeaker(espeak);
+    return makeSilentSpeaker();
+}
+
+void RecordingSpeaker::speak(const QString &text)
+{
+    if (failing)
+        throw Error(noSpeechEngineMessage());
+    spoken << text;
+}
+
+} // namespace tvr
