@@ -1,0 +1,242 @@
+#include "core/lib/login.h"
+
+#include "core/lib/loginlog.h"
+#include "core/lib/network.h"
+#include "core/lib/records.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/linefile.h"
+#include "platform/recordfile.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace tvr {
+namespace {
+
+int subjectDigitOf(const QByteArray &code)
+{
+    return !code.isEmpty() && code.at(0) >= '1' && code.at(0) <= '9' ? code.at(0) - '0' : 0;
+}
+
+bool nameChosen(const QByteArray &listedName)
+{
+    return !listedName.isEmpty() && listedName != sjis::bytes("未設定");
+}
+
+TSenseiRec readTeacher(const QString &programFolder, int index)
+{
+    RecordFile file(teacherMasterPath(programFolder), TSenseiRec::Size);
+    return TSenseiRec(file.read(index));
+}
+
+bool samePassword(const TSenseiRec &rec, const QString &typed)
+{
+    const std::optional<QByteArray> bytes = sjis::tryEncode(typed);
+    return bytes && *bytes == rec.password();
+}
+
+} // namespace
+
+TeacherList teacherList(const QString &programFolder)
+{
+    TeacherList list;
+    std::vector<TSenseiRec> records;
+    try {
+        RecordFile file(teacherMasterPath(programFolder), TSenseiRec::Size);
+        for (Record &raw : file.readAll(std::min<qint64>(file.recordCount(), ListedTeacherCount)))
+            records.emplace_back(std::move(raw));
+        if (records.size() < size_t(ListedTeacherCount))
+            list.problem = QStringLiteral("先生情報のファイルが正しくありません: %1").arg(teacherMasterPath(programFolder));
+    } catch (const Error &e) {
+        list.problem = e.message();
+    }
+    for (int i = 0; i < ListedTeacherCount; ++i) {
+        if (i >= int(records.size())) {
+            list.names.append(QByteArray());
+            continue;
+        }
+        const QByteArray name = records[size_t(i)].teacherName();
+        list.names.append(name == "Noname" ? sjis::bytes("未設定") : name);
+    }
+    return list;
+}
+
+QString loginMessage(LoginOutcome outcome)
+{
+    switch (outcome) {
+    case LoginOutcome::NoGrade:
+        return QStringLiteral("学年を選択して下さい");
+    case LoginOutcome::BadInput:
+        return QStringLiteral("正しく入力されていません");
+    case LoginOutcome::WrongPassword:
+        return QStringLiteral("正しく入力して下さい");
+    case LoginOutcome::Locked:
+        return QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい");
+    case LoginOutcome::LoggedIn:
+        break;
+    }
+    return QString();
+}
+
+LoginOutcome login(const Folders &folders, const LoginRequest &request)
+{
+    if (request.grade < 1 || request.grade > GradeCount)
+        return LoginOutcome::NoGrade;
+    if (!nameChosen(request.listedName) || request.password.isEmpty() || request.index < 0
+        || request.index >= ListedTeacherCount)
+        return LoginOutcome::BadInput;
+
+    const TSenseiRec rec = readTeacher(folders.program, request.index);
+    if (!samePassword(rec, request.password)) {
+        loginlog::append(folders.data, loginlog::wrongPasswordLine(request.listedName, request.at));
+        return LoginOutcome::WrongPassword;
+    }
+
+    const int subject = subjectDigitOf(rec.subjectCode());
+    if (subject != 0 && Settings::in(folders.data).subjectLock(request.grade, subject))
+        return LoginOutcome::Locked;
+
+    session::writeLogin(folders.program, rec, request.grade);
+    Network network(folders.data);
+    bool taken = false;
+    try {
+        taken = network.takeLogin(request.grade, subject, rec.homeroomGrade());
+        if (taken)
+            loginlog::append(folders.data, loginlog::loginLine(rec.teacherNo(), request.listedName, rec.subjectCode(), request.at));
+    } catch (const Error &) {
+        if (taken)
+            network.release(SessionHold::of(Session(session::loginLines(rec, request.grade))));
+        session::writeDefault(folders.program);
+        throw;
+    }
+    if (!taken) {
+        // Another PC took the lock between the test and the take.
+        session::writeDefault(folders.program);
+        return LoginOutcome::Locked;
+    }
+    return LoginOutcome::LoggedIn;
+}
+
+QString passwordChangeMessage(PasswordChange outcome)
+{
+    switch (outcome) {
+    case PasswordChange::BadInput:
+        return QStringLiteral("正しく入力されていません");
+    case PasswordChange::WrongPassword:
+        return QStringLiteral("パスワードが間違っています");
+    case PasswordChange::OthersLoggedIn:
+        return QStringLiteral("他にログインしている先生がいるため実行できません");
+    case PasswordChange::Allowed:
+        break;
+    }
+    return QString();
+}
+
+PasswordChange checkPasswordChange(const Folders &folders, int index, const QByteArray &listedName,
+                                   const QString &typedPassword)
+{
+    if (!nameChosen(listedName) || typedPassword.isEmpty() || index < 0 || index >= ListedTeacherCount)
+        return PasswordChange::BadInput;
+    if (!samePassword(readTeacher(folders.program, index), typedPassword))
+        return PasswordChange::WrongPassword;
+    if (Settings::in(folders.data).user() > 0)
+        return PasswordChange::OthersLoggedIn;
+    return PasswordChange::Allowed;
+}
+
+std::optional<QString> newPasswordProblem(const QString &newPassword)
+{
+    const std::optional<QByteArray> bytes = sjis::tryEncode(newPassword);
+    if (!bytes)
+        return QStringLiteral("パスワードに使用できない文字が含まれています");
+    if (bytes->size() > 10)
+        return QStringLiteral("パスワードは半角10文字以内で入力して下さい");
+    return std::nullopt;
+}
+
+void storePassword(const Folders &folders, int index, const QString &newPassword)
+{
+    if (const auto problem = newPasswordProblem(newPassword))
+        throw Error(*problem);
+    const QByteArray bytes = sjis::encode(newPassword);
+    const auto store = [&](const QString &folder) {
+        RecordFile file(teacherMasterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
+        file.update(index, [&](Record &raw) {
+            TSenseiRec rec(raw);
+            rec.setPassword(bytes);
+            raw = rec.raw();
+        });
+    };
+    if (folders.clientMode && folders.data != folders.program)
+        store(folders.data);
+    store(folders.program);
+}
+
+int workingGradeCount(const Session &session, const TSenseiRec &teacher)
+{
+    const int grade = session.grade();
+    if (grade == 0)
+        return 0;
+    int count = 0;
+    for (int c = 1; c <= ClassesInUse; ++c)
+        count += session.classFlag(grade, c) ? 1 : 0;
+    for (int k = 1; k <= ElectiveCount; ++k)
+        count += teacher.electiveFlag(grade, k) ? 1 : 0;
+    return count;
+}
+
+int overallCount(const Session &session, const TSenseiRec &teacher)
+{
+    int count = 0;
+    for (int g = 1; g <= GradeCount; ++g) {
+        for (int c = 1; c <= ClassesInUse; ++c)
+            count += session.classFlag(g, c) ? 1 : 0;
+        for (int k = 1; k <= ElectiveCount; ++k)
+            count += teacher.electiveFlag(g, k) ? 1 : 0;
+    }
+    if (session.homeroomGrade() != 0 && session.homeroomClass() != 0)
+        ++count;
+    return count;
+}
+
+TSenseiRec sessionTeacher(const QString &programFolder, const Session &session)
+{
+    const int no = session.teacherNo();
+    if (no < 1 || no > TSenseiRec::Count)
+        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(no));
+    return readTeacher(programFolder, no - 1);
+}
+
+bool showsAdministration(bool clientMode, const Session &session)
+{
+    if (clientMode)
+        return false;
+    return session.isAdministrator() || session.gradeAdmin(1) || session.gradeAdmin(2) || session.gradeAdmin(3);
+}
+
+QString closeDown(const Folders &folders)
+{
+    QString problem;
+    try {
+        const QString bak = session::backupPath(folders.program);
+        const QString ini = session::path(folders.program);
+        const QString source = fileExists(bak) ? bak : ini;
+        if (fileExists(source))
+            Network(folders.data).release(SessionHold::of(Session(linefile::load(source), source)));
+    } catch (const Error &e) {
+        problem = e.message();
+    }
+    if (folders.clientMode)
+        deleteSnapshots(folders.program);
+    session::removeFiles(folders.program);
+    for (const char *leftover : {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
+        QFile::remove(joinPath(folders.program, QLatin1String(leftover)));
+    return problem;
+}
+
+} // namespace tvr
