@@ -62,6 +62,26 @@ void WindowRegistry::adopt(const QString &name, QWidget *window)
     watch(*slot);
 }
 
+void WindowRegistry::addEntry(const QString &name, const QString &entryName, Entry entry)
+{
+    m_entries[name][entryName] = std::move(entry);
+}
+
+bool WindowRegistry::hasEntry(const QString &name, const QString &entryName) const
+{
+    const auto it = m_entries.constFind(name);
+    return it != m_entries.constEnd() && it->contains(entryName);
+}
+
+QWidget *WindowRegistry::openNamed(const QString &name, QWidget *opener, const QString &entryName)
+{
+    if (entryName.isEmpty())
+        return open(name, opener);
+    if (!hasEntry(name, entryName))
+        throw std::logic_error("entry not registered: " + name.toStdString() + "." + entryName.toStdString());
+    return open(name, opener, m_entries.value(name).value(entryName));
+}
+
 QWidget *WindowRegistry::find(const QString &name) const
 {
     const auto it = m_slots.constFind(name);

@@ -53,6 +53,28 @@ public:
     // start-up) under a name. It is Kept and never deleted by the registry.
     void adopt(const QString &name, QWidget *window);
 
+    // Whether a class name is registered (by add or adopt).
+    bool has(const QString &name) const { return m_slots.contains(name); }
+
+    // Named entry operations of a registered class ("windowstart",
+    // "inputkanri", ...), so an opener can name the entry it calls without
+    // knowing the screen's type:
+    //   windows.addEntry<Tinputwindow>("Tinputwindow", "windowstart", &Tinputwindow::windowstart);
+    //   windows.openNamed("Tinputwindow", this, "windowstart");
+    void addEntry(const QString &name, const QString &entryName, Entry entry);
+    template <typename T>
+    void addEntry(const QString &name, const QString &entryName, void (T::*entry)())
+    {
+        addEntry(name, entryName, [entry](QWidget *w) {
+            if (auto *t = qobject_cast<T *>(w))
+                (t->*entry)();
+        });
+    }
+    bool hasEntry(const QString &name, const QString &entryName) const;
+    // open() with the named entry operation; an empty entryName calls none.
+    // Throws std::logic_error for an entry nobody registered.
+    QWidget *openNamed(const QString &name, QWidget *opener, const QString &entryName);
+
     // The existing window of a name, or nullptr (not created yet, or destroyed).
     QWidget *find(const QString &name) const;
     template <typename T>
@@ -144,6 +166,7 @@ private:
     void runOpenHook(QWidget *opener);
 
     QHash<QString, std::shared_ptr<Slot>> m_slots;
+    QHash<QString, QHash<QString, Entry>> m_entries;
     QHash<const QObject *, std::pair<QPointer<QObject>, Hooks>> m_hooks;
     int m_quiet = 0; // > 0 while the registry itself hides or closes windows
 };
