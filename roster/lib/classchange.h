@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// Class-change categories: up to six categories named in a category file per
+// grade transition, ticked per student in the roster's classChange bytes.
+namespace tvr {
+
+constexpr int CategoryCount = 6;
+constexpr int HalfClass = 25;
+
+// dataFolder + "data/class/onetwo.ini" (grade 1) or "data/class/twothr.ini" (grade 2).
+QString categoryFilePath(const QString &dataFolder, int grade);
+// dataFolder + "data/class/onetwo2.dat" or "data/class/twothr2.dat".
+QString categoryMarkerPath(const QString &dataFolder, int grade);
+
+struct Categories
+{
+    std::array<QString, CategoryCount> names;  // "未登録" when missing
+    std::array<bool, CategoryCount> used{};    // present, not empty, not "未登録"
+};
+
+// Keys No1..No6 of section Bunrui; a missing file gives six unused "未登録".
+Categories readCategories(const QString &path);
+
+// The name as the tick sheet shows it: family and given name joined with a
+// full-width space when their bytes add up to 1..6, joined directly above 6,
+// nothing when both are empty.
+QByteArray tickSheetName(const QByteArray &family, const QByteArray &given);
+
+struct TickRow
+{
+    QByteArray name;      // tickSheetName, CP932
+    bool enrolled = false;
+    std::array<bool, CategoryCount> ticks{};  // all false when not enrolled
+};
+using TickRows = std::array<TickRow, HalfClass>;
+using Ticks = std::array<std::array<bool, CategoryCount>, HalfClass>;
+
+// First slot of the half class shown: (class − 1) × 50, + 25 for the girls.
+int halfClassFirstSlot(int cls, bool girls);
+
+// The 25 rows of slots firstSlot .. firstSlot + 24 of the roster at path.
+// Throws tvr::Error when the roster cannot be read.
+TickRows readTickRows(const QString &rosterPath, int firstSlot);
+
+// For each of the 25 slots whose record is enrolled, sets classChange 1..6 to
+// the row's ticks ('t'/'f') and writes the record back in place; records of
+// students who are not enrolled are not written. Every path in rosterPaths is
+// updated in order (in client mode the data folder's roster, then the local
+// copy). Throws tvr::Error on a failed read or write.
+void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &ticks);
+
+} // namespace tvr
