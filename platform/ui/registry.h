@@ -66,7 +66,7 @@ public:
     void addEntry(const QString &name, const QString &entryName, void (T::*entry)())
     {
         addEntry(name, entryName, [entry](QWidget *w) {
-            if (auto *t = qobject_cast<T *>(w))
+            if (auto *t = dynamic_cast<T *>(w))
                 (t->*entry)();
         });
     }
@@ -80,7 +80,7 @@ public:
     template <typename T>
     T *find(const QString &name) const
     {
-        return qobject_cast<T *>(find(name));
+        return dynamic_cast<T *>(find(name));
     }
     // The existing window of a name, created (not shown) when missing.
     // Throws std::logic_error for a name nobody registered.
@@ -96,8 +96,8 @@ public:
     template <typename T>
     T *open(const QString &name, QWidget *opener, void (T::*entry)())
     {
-        return qobject_cast<T *>(open(name, opener, [entry](QWidget *w) {
-            if (auto *t = qobject_cast<T *>(w))
+        return dynamic_cast<T *>(open(name, opener, [entry](QWidget *w) {
+            if (auto *t = dynamic_cast<T *>(w))
                 (t->*entry)();
         }));
     }
@@ -108,8 +108,8 @@ public:
     template <typename T>
     T *openSub(const QString &name, QWidget *opener, void (T::*entry)())
     {
-        return qobject_cast<T *>(openSub(name, opener, [entry](QWidget *w) {
-            if (auto *t = qobject_cast<T *>(w))
+        return dynamic_cast<T *>(openSub(name, opener, [entry](QWidget *w) {
+            if (auto *t = dynamic_cast<T *>(w))
                 (t->*entry)();
         }));
     }

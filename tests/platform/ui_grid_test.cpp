@@ -1,0 +1,273 @@
+#include "platform/error.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tvr;
+
+namespace {
+
+// A score-entry-like grid: one heading row, three fixed columns, numbers in 3..5.
+struct GridTest : ::testing::Test
+{
+    GridTest()
+    {
+        grid.setObjectName(QStringLiteral("SG1"));
+        grid.setColCount(6);
+        grid.setRowCount(31);
+        grid.setFixedRows(1);
+        grid.setFixedCols(3);
+        grid.setDefaultRowHeight(16);
+        for (int c = 0; c < 6; ++c)
+            grid.setColWidth(c, 32);
+        for (int r = 0; r < 31; ++r)
+            for (int c = 0; c < 6; ++c)
+                grid.setCells(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+        grid.resize(300, 200);
+        grid.show();
+        grid.setFocus();
+        QApplication::processEvents();
+    }
+
+    QLineEdit *editor() const { return qobject_cast<QLineEdit *>(grid.cellEditor()); }
+    // Keys go where the user's keys would: into the open editor, else the grid.
+    void type(const QString &text)
+    {
+        for (QChar ch : text)
+            QTest::keyClick(grid.cellEditor() ? grid.cellEditor() : static_cast<QWidget *>(&grid), ch.toLatin1());
+    }
+
+    Grid grid;
+};
+
+} // namespace
+
+TEST_F(GridTest, CurrentCellStartsAtFirstMovableCellAndNeverOnFixedOnes)
+{
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_FALSE(grid.setCurrent(2, 5)); // fixed column
+    EXPECT_FALSE(grid.setCurrent(4, 0)); // fixed row
+    EXPECT_TRUE(grid.setCurrent(4, 5));
+    EXPECT_EQ(grid.col(), 4);
+    EXPECT_EQ(grid.row(), 5);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    QTest::keyClick(&grid, Qt::Key_Left); // would enter fixed column 2
+    EXPECT_EQ(grid.col(), 3);
+}
+
+TEST_F(GridTest, WidthZeroHidesAColumnAndKeysSkipIt)
+{
+    grid.setColWidth(4, 0);
+    EXPECT_TRUE(grid.isColumnHidden(4));
+    EXPECT_EQ(grid.colWidth(4), 0);
+    EXPECT_TRUE(grid.cellRect(4, 1).isEmpty());
+    grid.setCurrent(3, 1);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.col(), 5);
+    grid.setColWidth(4, 20);
+    EXPECT_FALSE(grid.isColumnHidden(4));
+    EXPECT_EQ(grid.cellRect(4, 1).width(), 20);
+}
+
+TEST_F(GridTest, FixedRowsAndColumnsAreNeverEditable)
+{
+    grid.setEditing(true);
+    auto *model = grid.gridModel();
+    EXPECT_FALSE(model->flags(model->index(0, 4)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(5, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(model->index(5, 4)) & Qt::ItemIsEditable);
+    grid.setEditing(false);
+    EXPECT_FALSE(model->flags(model->index(5, 4)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, TypingEditsCellAndEveryKeystrokeIsAnnounced)
+{
+    grid.setEditing(true);
+    grid.setInputMethodOff(4, true);
+    grid.setCurrent(4, 2);
+    QSignalSpy edited(&grid, &Grid::cellEdited);
+    QSignalSpy done(&grid, &Grid::editDone);
+    type(QStringLiteral("95"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_FALSE(editor()->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(grid.cells(4, 2), QStringLiteral("95")); // the typed text replaced the old one
+    EXPECT_EQ(edited.count(), 2);
+
+    // A change made by a handler while the editor is open shows in the editor.
+    grid.setCells(4, 2, QString());
+    EXPECT_EQ(editor()->text(), QString());
+
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents(); // the editor closes on a queued call
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.first().at(0).toInt(), 4);
+    EXPECT_EQ(grid.cellEditor(), nullptr);
+}
+
+TEST_F(GridTest, EditPermissionRefusesAnEdit)
+{
+    grid.setEditing(true);
+    grid.setCanEdit([](int col, int row) { return !(col == 5 && row == 3); });
+    grid.setCurrent(5, 3);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(grid.cellEditor(), nullptr);
+    EXPECT_EQ(grid.cells(5, 3), QStringLiteral("5,3"));
+    grid.setCurrent(5, 4);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(grid.cells(5, 4), QStringLiteral("7"));
+}
+
+TEST_F(GridTest, KeyHookSwallowsKeysInGridAndEditor)
+{
+    grid.setEditing(true);
+    QStringList refused;
+    grid.setKeyHook([&](QKeyEvent *e) {
+        if (e->key() == Qt::Key_Right) { // the screen moves by itself
+            grid.setCurrent(grid.col() == 5 ? 3 : grid.col() + 1, grid.col() == 5 ? grid.row() + 1 : grid.row());
+            return true;
+        }
+        const QString t = e->text();
+        if (!t.isEmpty() && !t.at(0).isDigit() && t != QStringLiteral("-") && t.at(0).isPrint()) {
+            refused << t;
+            return true;
+        }
+        return false;
+    });
+    grid.setCurrent(5, 1);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_EQ(grid.row(), 2);
+
+    type(QStringLiteral("a1x2"));
+    EXPECT_EQ(grid.cells(3, 2), QStringLiteral("12"));
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("a"), QStringLiteral("x")}));
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Right); // seen once, while editing
+    EXPECT_EQ(grid.col(), 4);
+}
+
+TEST_F(GridTest, SelectHookCanRefuseAMoveAndItsErrorIsShown)
+{
+    ScriptedDialogs dialogs;
+    grid.setDialogs(&dialogs);
+    grid.setSelectHook([](int col, int row) {
+        if (row == 9)
+            throw Error(QStringLiteral("読めません"));
+        return col != 5;
+    });
+    EXPECT_FALSE(grid.setCurrent(5, 2));
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_FALSE(grid.setCurrent(3, 9));
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("読めません")});
+    EXPECT_TRUE(grid.setCurrent(4, 2));
+}
+
+TEST_F(GridTest, DrawsCentredTextBelowTheTopAndHooksDrawOverDefault)
+{
+    QFont font = grid.font();
+    font.setPixelSize(10);
+    grid.setFont(font);
+    grid.setCentered(true);
+    grid.setTextTop(3);
+    grid.setCells(4, 1, QStringLiteral("W"));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        grid.drawCellDefault(p, QRect(0, 0, 40, 20), 4, 2, {}); // paint the cell's background
+        p.end();
+    }
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        grid.setCells(4, 2, QStringLiteral("W"));
+        grid.drawCellDefault(p, QRect(0, 0, 40, 20), 4, 2, {});
+    }
+    // The ink lies around the middle and starts no higher than 3 pixels down.
+    int left = 40, right = -1, top = 20;
+    const QRgb base = grid.palette().color(QPalette::Base).rgb();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (image.pixel(x, y) != base) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_NEAR((left + right) / 2.0, 19.5, 2.0);
+    EXPECT_GE(top, 3);
+
+    // A draw hook decides alone; the grid paints every cell through it, headings too.
+    QSet<QPair<int, int>> drawn;
+    grid.setDrawHook([&](QPainter &, const QRect &, int col, int row, Grid::CellState state) {
+        if (state.fixed != (col < 3 || row < 1))
+            ADD_FAILURE() << "wrong fixed state at " << col << "," << row;
+        drawn.insert({col, row});
+    });
+    grid.grab();
+    EXPECT_TRUE(drawn.contains({0, 0}));  // corner
+    EXPECT_TRUE(drawn.contains({4, 0}));  // heading row
+    EXPECT_TRUE(drawn.contains({1, 3}));  // fixed column
+    EXPECT_TRUE(drawn.contains({4, 3}));  // body
+}
+
+TEST_F(GridTest, FixedCellsStayInPlaceWhileScrollingAndAnswerTheMouse)
+{
+    grid.setTopRow(10);
+    EXPECT_EQ(grid.topRow(), 10);
+    const QRect heading = grid.cellRect(4, 0);
+    const QRect fixedCol = grid.cellRect(1, 12);
+    EXPECT_EQ(grid.cellAt(heading.center()), QPoint(4, 0));
+    EXPECT_EQ(grid.cellAt(fixedCol.center()), QPoint(1, 12));
+    EXPECT_EQ(grid.cellAt(grid.cellRect(1, 0).center()), QPoint(1, 0));
+    EXPECT_LT(heading.bottom(), grid.cellRect(4, 10).top());
+
+    QSignalSpy released(&grid, &Grid::cellMouseReleased);
+    QSignalSpy doubled(&grid, &Grid::cellDoubleClicked);
+    // Clicks go to the widget under the point (header, corner or viewport).
+    auto target = [&](QPoint p) {
+        QWidget *w = grid.childAt(p);
+        return std::make_pair(w, w->mapFrom(&grid, p));
+    };
+    auto [w1, p1] = target(fixedCol.center());
+    QTest::mouseClick(w1, Qt::LeftButton, {}, p1);
+    QTest::mouseDClick(w1, Qt::LeftButton, {}, p1);
+    ASSERT_GE(released.count(), 1);
+    EXPECT_EQ(released.first(), (QList<QVariant>{1, 12}));
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.first(), (QList<QVariant>{1, 12}));
+    EXPECT_EQ(grid.row(), 1); // a fixed cell is never current
+
+    auto [w2, p2] = target(grid.cellRect(5, 11).center());
+    QTest::mouseClick(w2, Qt::LeftButton, {}, p2);
+    EXPECT_EQ(released.last(), (QList<QVariant>{5, 11}));
+    EXPECT_EQ(grid.col(), 5);
+    EXPECT_EQ(grid.row(), 11);
+}
+
+TEST(GridModel, RowsSortWholeAndStably)
+{
+    GridModel model(3, 5);
+    const QStringList rows[] = {{QStringLiteral("h")}, {QStringLiteral("b"), QStringLiteral("1")},
+                                {QStringLiteral("a"), QStringLiteral("2")}, {QStringLiteral("b"), QStringLiteral("3")},
+                                {QStringLiteral("a"), QStringLiteral("4")}};
+    for (int r = 0; r < 5; ++r)
+        model.setRowTexts(r, rows[r]);
+    model.sortRows(1, 4, [](const QStringList &x, const QStringList &y) { return x[0] < y[0]; });
+    QStringList order;
+    for (int r = 0; r < 5; ++r)
+        order << model.cell(1, r);
+    EXPECT_EQ(order, (QStringList{QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_THROW(model.setCell(3, 0, QStringLiteral("x")), std::out_of_range);
+    EXPECT_EQ(model.cell(3, 0), QString());
+}
