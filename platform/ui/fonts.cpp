@@ -17,7 +17,7 @@ void installFontSubstitutions()
     for (const auto &m : map) {
         const QString name = QString::fromUtf8(m.name);
         const QString installed = QString::fromLatin1(m.installed);
-        if (!QFont::substitutes(name).contains(installed))
+        if (!QFont::substitutes(name).contains(installed, Qt::CaseInsensitive))
             QFont::insertSubstitution(name, installed);
     }
 }
