@@ -194,7 +194,11 @@ std::optional<QString> ScriptedDialogs::openFile(const QString &filter, const QS
 
 bool installJapaneseTranslation(QCoreApplication &app)
 {
+    const QString name = QStringLiteral("tvrQtbaseJa");
+    if (app.findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
+        return true;
     auto *translator = new QTranslator(&app);
+    translator->setObjectName(name);
     if (!translator->load(QStringLiteral("qtbase_ja"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

@@ -120,7 +120,8 @@ private:
 
 // Loads Qt's Japanese translation (qtbase_ja from Qt's translations folder)
 // into the application, so standard buttons read "はい", "いいえ", "キャンセル".
-// Returns false when the translation file is not installed.
+// Returns false when the translation file is not installed. Installs it once
+// however often it is called.
 bool installJapaneseTranslation(QCoreApplication &app);
 
 } // namespace tvr

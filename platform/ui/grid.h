@@ -81,7 +81,9 @@ private:
 };
 
 // The one grid widget of the screens (the string grid of the original): a
-// QTableView over a GridModel it owns.
+// QTableView over a GridModel it owns. A new grid has the original's
+// defaults: 5 × 5 cells, 1 fixed row and 1 fixed column, columns 64 and rows
+// 24 pixels, editing off, grid lines on.
 //
 // - Fixed rows and columns are drawn inside the grid as headings and do not
 //   scroll (fixed rows stay on top, fixed columns on the left).
@@ -94,6 +96,8 @@ private:
 //   background (headings in the button colour, the current cell highlighted)
 //   and the text on one line, left (2 pixels in) or centred, textTop() pixels
 //   below the cell's top.
+// - Screens set objectName to the grid's name ("SG1") and usually
+//   setCentered(true) and setTextTop(2 or 3) for the original's centred cells.
 // - Typing, F2 or a double-click opens a one-line editor on an editable cell.
 //   Every change of its text is stored in the cell at once and announced by
 //   cellEdited(); the key hook sees key presses in the grid and in the editor.
