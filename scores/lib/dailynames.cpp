@@ -1,0 +1,65 @@
+#include "scores/lib/dailynames.h"
+
+#include "core/lib/accounts.h"
+#include "core/lib/records.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+
+#include <QFileInfo>
+
+namespace tvr {
+namespace {
+
+QString masterPath(const QString &folder) { return joinPath(folder, QStringLiteral("data/teacher/master.dat")); }
+
+void requireTeacherNo(int teacherNo)
+{
+    if (teacherNo < 1 || teacherNo > TSenseiRec::Count)
+        throw Error(QStringLiteral("先生番号が正しくありません: %1").arg(teacherNo));
+}
+
+void writeNames(const QString &folder, int teacherNo, const DailyNames &names)
+{
+    RecordFile master(masterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
+    master.requireRecords(TSenseiRec::Count);
+    master.update(teacherNo - 1, [&](Record &raw) {
+        TSenseiRec rec(std::move(raw));
+        for (int d = 1; d <= DailyItemCount; ++d)
+            rec.setDailyItemName(d, names[size_t(d - 1)]);
+        raw = rec.raw();
+    });
+}
+
+} // namespace
+
+DailyNames readDailyItemNames(const QString &programFolder, int teacherNo)
+{
+    requireTeacherNo(teacherNo);
+    RecordFile master(masterPath(programFolder), TSenseiRec::Size);
+    const TSenseiRec rec(master.read(teacherNo - 1));
+    DailyNames names;
+    for (int d = 1; d <= DailyItemCount; ++d)
+        names[size_t(d - 1)] = rec.dailyItemName(d);
+    return names;
+}
+
+DailyNames dailyNameBytes(const std::array<QString, DailyItemCount> &shown, const DailyNames &stored)
+{
+    DailyNames bytes;
+    for (size_t k = 0; k < shown.size(); ++k)
+        bytes[k] = fieldBytes(shown[k], stored[k], QStringLiteral("平常点名"));
+    return bytes;
+}
+
+void saveDailyItemNames(const QString &programFolder, const QString &dataFolder, bool clientMode, int teacherNo,
+                        const DailyNames &names)
+{
+    requireTeacherNo(teacherNo);
+    const bool elsewhere = clientMode && !dataFolder.isEmpty()
+        && QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath();
+    if (elsewhere)
+        writeNames(dataFolder, teacherNo, names);
+    writeNames(programFolder, teacherNo, names);
+}
+
+} // namespace tvr

@@ -1,0 +1,131 @@
+#include "scores/lib/entryload.h"
+
+#include "core/lib/records.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tvr {
+
+QString EntrySetup::rosterPath() const { return tvr::rosterPath(programFolder, grade); }
+
+QString EntrySetup::subjectPath() const { return tvr::subjectPath(dataFolder, grade, subject); }
+
+QString EntrySetup::gradeLabel() const { return numberText(grade) + QStringLiteral("年"); }
+
+QString EntrySetup::subjectLabel() const { return subjectName(subject) + QStringLiteral("科"); }
+
+QString EntrySetup::teacherLabel() const { return sjis::decode(teacherName) + QStringLiteral(" 先生"); }
+
+QString EntrySetup::itemCaption(int item) const
+{
+    if (item >= 1 && item <= TestCount)
+        return testNames[size_t(item - 1)];
+    if (item > TestCount && item <= ItemCount)
+        return sjis::decode(dailyNames[size_t(item - TestCount - 1)]);
+    return {};
+}
+
+int EntrySetup::initialItem() const { return dtest >= 1 && dtest <= 30 ? dtest : 0; }
+
+int EntrySetup::initialClass() const
+{
+    for (int k = 1; k <= ClassesInUse; ++k)
+        if (classInCharge[size_t(k - 1)])
+            return k;
+    return 0;
+}
+
+EntrySetup readEntrySetup(const QString &programFolder, const QString &dataFolder, bool classno)
+{
+    EntrySetup s;
+    s.programFolder = programFolder;
+    s.dataFolder = dataFolder;
+    s.classno = classno;
+
+    const Session session = Session::load(programFolder);
+    s.grade = session.grade();
+    if (s.grade < 1)
+        throw Error(QStringLiteral("セッションファイルの学年が正しくありません"));
+    s.subject = session.subjectDigit();
+    s.column = session.subjectColumn();
+    if (s.subject < 1 || s.column < 1)
+        throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
+    s.teacherNo = session.teacherNo();
+    if (s.teacherNo < 1 || s.teacherNo > TSenseiRec::Count)
+        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません"));
+    s.teacherName = session.teacherName();
+    for (int k = 1; k <= ClassesInUse; ++k)
+        s.classInCharge[size_t(k - 1)] = session.classFlag(s.grade, k);
+    switch (session.genderScope()) {
+    case 'm': s.genderMode = 1; break;
+    case 'w': s.genderMode = 2; break;
+    default: s.genderMode = 0; break;
+    }
+
+    const Settings settings = Settings::in(dataFolder);
+    s.gyoukan = qBound(40, settings.gyoukan(), 52);
+    for (int t = 1; t <= TestCount; ++t)
+        s.testNames[size_t(t - 1)] = settings.testName(t);
+    s.woman = settings.woman();
+    s.dsort = settings.dsort();
+    s.dtest = settings.dtest();
+    for (int k = 1; k <= ElectiveCount; ++k)
+        s.electiveNames[size_t(k - 1)] = settings.electiveName(s.grade, s.subject, k);
+
+    RecordFile master(joinPath(programFolder, QStringLiteral("data/teacher/master.dat")), TSenseiRec::Size);
+    const TSenseiRec teacher(master.read(s.teacherNo - 1));
+    for (int d = 1; d <= DailyItemCount; ++d)
+        s.dailyNames[size_t(d - 1)] = teacher.dailyItemName(d);
+    for (int k = 1; k <= ElectiveCount; ++k)
+        s.electiveInCharge[size_t(k - 1)] = teacher.electiveFlag(s.grade, k);
+    return s;
+}
+
+void loadGradeTable(GradeTable &table, const EntrySetup &setup)
+{
+    const QString subjectFile = setup.subjectPath();
+    RecordFile subjects(subjectFile, TKyoukaRec::Size);
+    constexpr qint64 expected = qint64(SlotsPerGrade) * TKyoukaRec::Size;
+    if (QFileInfo(subjectFile).size() != expected)
+        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
+                        .arg(QDir::toNativeSeparators(subjectFile))
+                        .arg(QFileInfo(subjectFile).size())
+                        .arg(expected));
+    RecordFile roster(setup.rosterPath(), TMeiboRec::Size);
+    table.load(roster.readAll(ShownSlots), subjects.readAll(ShownSlots), setup.subject, setup.column, setup.woman);
+}
+
+EntryStart entryStart(const EntrySetup &setup, const GradeTable &table)
+{
+    EntryStart start;
+    bool any = false;
+    for (int k = 1; k <= ClassesInUse; ++k)
+        any = any || table.classCount(k) > 0;
+    for (int k = 1; k <= ElectiveCount; ++k)
+        any = any || table.electiveCount(k) > 0;
+    if (!any) {
+        start.outcome = EntryStart::NoStudents;
+        return start;
+    }
+    if (const int cls = setup.initialClass()) {
+        start.group = cls;
+        return start;
+    }
+    for (int k = 1; k <= ElectiveCount; ++k) {
+        if (setup.electiveInCharge[size_t(k - 1)] && table.electiveCount(k) > 0) {
+            start.elective = true;
+            start.group = k;
+            return start;
+        }
+    }
+    start.outcome = EntryStart::NothingToShow;
+    return start;
+}
+
+} // namespace tvr

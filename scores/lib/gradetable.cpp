@@ -1,0 +1,198 @@
+#include "scores/lib/gradetable.h"
+
+#include "core/lib/records.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+
+#include <QDir>
+
+namespace tvr {
+namespace {
+
+qint16 readWord(const char *p)
+{
+    const auto *u = reinterpret_cast<const uchar *>(p);
+    return static_cast<qint16>(quint16(u[0]) | (quint16(u[1]) << 8));
+}
+
+void writeWord(char *p, qint16 v)
+{
+    const auto u = static_cast<quint16>(v);
+    p[0] = static_cast<char>(u & 0xFF);
+    p[1] = static_cast<char>(u >> 8);
+}
+
+// The value columns grouped as (column 1, column 2, combined): 15 test totals
+// and 35 × 6 sub-scores.
+struct Triple { int col1, col2, combined; };
+
+const std::vector<Triple> &triples()
+{
+    static const std::vector<Triple> all = [] {
+        std::vector<Triple> t;
+        for (int test = 1; test <= TestCount; ++test)
+            t.push_back({GradeTable::totalColumn(test, 0), GradeTable::totalColumn(test, 1),
+                         GradeTable::totalColumn(test, 2)});
+        for (int item = 1; item <= ItemCount; ++item)
+            for (int x = 0; x < 6; ++x)
+                t.push_back({GradeTable::scoreColumn(item, 0, x), GradeTable::scoreColumn(item, 1, x),
+                             GradeTable::scoreColumn(item, 2, x)});
+        return t;
+    }();
+    return all;
+}
+
+const std::array<int, GradeTable::ValueCount> &offsets()
+{
+    static const auto all = [] {
+        std::array<int, GradeTable::ValueCount> o{};
+        for (int c = 0; c < GradeTable::ValueCount; ++c)
+            o[size_t(c)] = GradeTable::recordOffset(c + GradeTable::FirstValueColumn);
+        return o;
+    }();
+    return all;
+}
+
+QByteArray flagText(bool v) { return v ? QByteArray("t") : QByteArray("f"); }
+
+} // namespace
+
+int combinedValue(int column1, int column2)
+{
+    if (column1 == NoScore && column2 == NoScore)
+        return NoScore;
+    return (column1 == NoScore ? 0 : column1) + (column2 == NoScore ? 0 : column2);
+}
+
+QByteArray tableName(const QByteArray &family, const QByteArray &given)
+{
+    const auto length = family.size() + given.size();
+    if (length == 0)
+        return {};
+    if (length >= 7)
+        return family + given;
+    return family + sjis::bytes("　") + given;
+}
+
+int GradeTable::recordOffset(int column)
+{
+    if (column < totalColumn(1, 0) || column > scoreColumn(ItemCount, 2, 5))
+        throw Error(QStringLiteral("得点の列ではありません: %1").arg(column));
+    if (column < scoreColumn(1, 0, 0)) {
+        const int test = (column - 2) / 3;
+        return TKyoukaRec::totalOffset(test, (column - 2) % 3);
+    }
+    const int item = (column - 32) / 18;
+    const int rest = (column - 32) % 18;
+    return TKyoukaRec::scoreOffset(item, rest / 6, rest % 6 + 1);
+}
+
+GradeTable::GradeTable() : m_rows(ShownSlots), m_loaded(ShownSlots) {}
+
+void GradeTable::load(const std::vector<Record> &roster, const std::vector<Record> &subjects, int subject,
+                      int column, int woman)
+{
+    m_complete = false;
+    m_classCounts.fill(0);
+    m_electiveCounts.fill(0);
+    if (roster.size() < size_t(ShownSlots) || subjects.size() < size_t(ShownSlots))
+        throw Error(QStringLiteral("名簿または教科のデータが足りません"));
+    const auto &offs = offsets();
+    for (int slot = 0; slot < ShownSlots; ++slot) {
+        const TMeiboRec m(roster[size_t(slot)]);
+        const QByteArray &k = subjects[size_t(slot)].bytes();
+        if (k.size() < TKyoukaRec::Size || m.raw().size() < TMeiboRec::Size)
+            throw Error(QStringLiteral("レコードの大きさが正しくありません (生徒 %1)").arg(slot));
+        Row &r = m_rows[size_t(slot)];
+        r.classNumber = m.classNumber();
+        r.shownNumber = m.number() <= 25 ? m.number() : m.number() + woman - 31;
+        r.mixedNo = m.mixedNo();
+        r.name = tableName(m.familyName(), m.givenName());
+        r.sex = m.sex();
+        for (int c = 0; c < ValueCount; ++c)
+            r.values[size_t(c)] = readWord(k.constData() + offs[size_t(c)]);
+        m_loaded[size_t(slot)] = r.values;
+        const bool enrolled = m.enrolled();
+        r.inCharge = enrolled && m.evalCol(subject, column);
+        for (int g = 1; g <= ElectiveCount; ++g) {
+            r.elective[size_t(g - 1)] = m.elective(subject, g);
+            if (enrolled && r.elective[size_t(g - 1)])
+                ++m_electiveCounts[size_t(g - 1)];
+        }
+        if (enrolled) {
+            const int cls = classOfSlot(slot);
+            ++m_classCounts[size_t(cls - 1)];
+        }
+        r.familyKana = m.familyKana();
+        r.givenKana = m.givenKana();
+    }
+    m_complete = true;
+}
+
+QByteArray GradeTable::text(int r, int column) const
+{
+    if (r < 1 || r >= RowCount || column < 0 || column >= ColumnCount)
+        return {};
+    const Row &w = row(r);
+    switch (column) {
+    case 0: return QByteArray::number(w.classNumber);
+    case 1: return QByteArray::number(w.shownNumber);
+    case 2: return QByteArray::number(w.mixedNo);
+    case 3: return w.name;
+    case 4: return w.sex;
+    case InChargeColumn: return flagText(w.inCharge);
+    case FamilyKanaColumn: return w.familyKana;
+    case GivenKanaColumn: return w.givenKana;
+    default:
+        break;
+    }
+    if (column > InChargeColumn)
+        return flagText(w.elective[size_t(column - InChargeColumn - 1)]);
+    return QByteArray::number(value(r, column));
+}
+
+void GradeTable::save(const QString &path)
+{
+    if (!m_complete)
+        throw Error(QStringLiteral("データが正しく読み込まれていないため保存できません"));
+    constexpr qint64 expected = qint64(SlotsPerGrade) * TKyoukaRec::Size;
+    QByteArray file = readWholeFile(path);
+    if (file.size() != expected)
+        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
+                        .arg(QDir::toNativeSeparators(path)).arg(file.size()).arg(expected));
+    const auto &offs = offsets();
+    auto at = [&](int slot, int column) {
+        return file.data() + qint64(slot) * TKyoukaRec::Size + offs[size_t(column - FirstValueColumn)];
+    };
+    for (int slot = 0; slot < ShownSlots; ++slot) {
+        const int r = slot + 1;
+        for (const Triple &t : triples()) {
+            const qint16 now1 = value(r, t.col1), now2 = value(r, t.col2), nowC = value(r, t.combined);
+            const bool changed1 = now1 != loadedValue(r, t.col1);
+            const bool changed2 = now2 != loadedValue(r, t.col2);
+            const bool changedC = nowC != loadedValue(r, t.combined);
+            if (!changed1 && !changed2 && !changedC)
+                continue;
+            const qint16 merged1 = changed1 ? now1 : readWord(at(slot, t.col1));
+            const qint16 merged2 = changed2 ? now2 : readWord(at(slot, t.col2));
+            const int combined = combinedValue(merged1, merged2);
+            writeWord(at(slot, t.col1), merged1);
+            writeWord(at(slot, t.col2), merged2);
+            // Two 16-bit values can sum beyond 16 bits; the entry check keeps the
+            // table's own sums in range, so only a concurrent change can get here.
+            writeWord(at(slot, t.combined), qint16(qBound(-32768, combined, 32767)));
+        }
+    }
+    writeWholeFile(path, file);
+    // From now on the file as written is what this table loaded: a later save
+    // must not undo another PC's change that was merged in.
+    for (int slot = 0; slot < ShownSlots; ++slot) {
+        Row &w = m_rows[size_t(slot)];
+        for (int c = 0; c < ValueCount; ++c)
+            w.values[size_t(c)] = readWord(file.constData() + qint64(slot) * TKyoukaRec::Size + offs[size_t(c)]);
+        m_loaded[size_t(slot)] = w.values;
+    }
+}
+
+} // namespace tvr
