@@ -79,6 +79,19 @@ TEST_F(RegistryTest, OpenShowsThenHidesOpenerThenCallsEntry)
     EXPECT_EQ(windows.openerOf(screen), &menu);
 }
 
+TEST_F(RegistryTest, NamedEntryRunsAfterShowAndUnknownNamesAreRefused)
+{
+    windows.addEntry<Probe>(QStringLiteral("Tinputwindow"), QStringLiteral("windowstart"), &Probe::windowstart);
+    EXPECT_TRUE(windows.has(QStringLiteral("Tinputwindow")));
+    EXPECT_FALSE(windows.has(QStringLiteral("Tgsyoriw")));
+    EXPECT_FALSE(windows.hasEntry(QStringLiteral("Tinputwindow"), QStringLiteral("inputkanri")));
+    EXPECT_THROW(windows.openNamed(QStringLiteral("Tinputwindow"), &menu, QStringLiteral("inputkanri")),
+                 std::logic_error);
+    EXPECT_EQ(created, 0);
+    windows.openNamed(QStringLiteral("Tinputwindow"), &menu, QStringLiteral("windowstart"));
+    EXPECT_EQ(log.last(), QStringLiteral("entry visible=1 opener-hidden=1"));
+}
+
 TEST_F(RegistryTest, LeavingDestroysTheScreenAndShowsTheOpener)
 {
     QPointer<QWidget> screen = windows.open(QStringLiteral("Tinputwindow"), &menu);
