@@ -1,0 +1,146 @@
+#include "core/tmenu.h"
+
+#include "core/appcontext.h"
+#include "core/lib/homeroom.h"
+#include "core/lib/session.h"
+#include "platform/codec.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/registry.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tvr {
+namespace {
+
+const QString Attendance = QStringLiteral("Ttsyussekiw");
+const QString GradeList = QStringLiteral("Tclasshw");
+const QString Abstracts = QStringLiteral("Tshohonw");
+const QString ClassChange = QStringLiteral("Tbunruiw");
+const QString CareerData = QStringLiteral("Ttvsinput3w");
+
+} // namespace
+
+Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("Ttmenuw"));
+    setWindowTitle(QStringLiteral("担任作業メニュー"));
+
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    auto makeButton = [this, layout](const char *name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumHeight(36);
+        layout->addWidget(button);
+        return button;
+    };
+    BitBtn1 = makeButton("BitBtn1", QStringLiteral("出欠の入力・印刷"));
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("成績一覧表の印刷"));
+    BitBtn6 = makeButton("BitBtn6", QStringLiteral("抄本の印刷"));
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("クラス替データ入力"));
+    BitBtn5 = makeButton("BitBtn5", QStringLiteral("進路データ入力"));
+    BitBtn4 = makeButton("BitBtn4", QStringLiteral("メインメニューに戻る"));
+
+    Dialogs &dialogs = *m_context.dialogs;
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Ttmenuw::BitBtn1Click, dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Ttmenuw::BitBtn2Click, dialogs);
+    connectGuarded(BitBtn6, &QPushButton::clicked, this, &Ttmenuw::BitBtn6Click, dialogs);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Ttmenuw::BitBtn3Click, dialogs);
+    connectGuarded(BitBtn5, &QPushButton::clicked, this, &Ttmenuw::BitBtn5Click, dialogs);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &Ttmenuw::BitBtn4Click, dialogs);
+}
+
+// A button whose screen belongs to a subsystem not built into this program stays disabled.
+bool Ttmenuw::registered(const QString &className, const QString &entry) const
+{
+    const WindowRegistry &windows = *m_context.windows;
+    return windows.has(className) && (entry.isEmpty() || windows.hasEntry(className, entry));
+}
+
+void Ttmenuw::windowstart()
+{
+    BitBtn1->setEnabled(registered(Attendance, QString()));
+    BitBtn2->setEnabled(registered(GradeList, QStringLiteral("classhstart")));
+    BitBtn6->setEnabled(registered(Abstracts, QStringLiteral("shohonstart")));
+    BitBtn3->setEnabled(registered(ClassChange, QStringLiteral("windowstarta")));
+    BitBtn5->setEnabled(false);
+    m_classNumber = 0;
+
+    const Session session = Session::load(m_context.programFolder);
+    Label1->setText(sjis::decode(session.line(35)) + QStringLiteral("年") + sjis::decode(session.line(36))
+                    + QStringLiteral("組"));
+    Label2->setText(sjis::decode(session.teacherName()) + QStringLiteral(" 先生"));
+    if (careerEntryEnabled(session, m_context.programFolder) && registered(CareerData, QStringLiteral("Start"))) {
+        BitBtn5->setEnabled(true);
+        m_classNumber = session.homeroomClass();
+    }
+}
+
+void Ttmenuw::openScreen(const QString &className, const QString &entry)
+{
+    m_context.windows->openNamed(className, this, entry);
+}
+
+void Ttmenuw::BitBtn1Click()
+{
+    openScreen(Attendance, QString());
+}
+
+void Ttmenuw::BitBtn2Click()
+{
+    openScreen(GradeList, QStringLiteral("classhstart"));
+}
+
+void Ttmenuw::BitBtn6Click()
+{
+    openScreen(Abstracts, QStringLiteral("shohonstart"));
+}
+
+void Ttmenuw::BitBtn3Click()
+{
+    const QString refusal = classChangeRefusal(Session::load(m_context.programFolder), m_context.dataFolder);
+    if (!refusal.isEmpty()) {
+        m_context.dialogs->message(refusal);
+        return;
+    }
+    openScreen(ClassChange, QStringLiteral("windowstarta"));
+}
+
+void Ttmenuw::BitBtn5Click()
+{
+    const QString refusal = careerEntryRefusal(m_context.programFolder);
+    if (!refusal.isEmpty()) {
+        m_context.dialogs->message(refusal);
+        return;
+    }
+    m_context.windows->create(CareerData)->setProperty("homeroomClass", m_classNumber);
+    openScreen(CareerData, QStringLiteral("Start"));
+}
+
+void Ttmenuw::BitBtn4Click()
+{
+    m_leaving = true;
+    if (!m_context.windows->leave(this))
+        m_leaving = false;
+}
+
+void Ttmenuw::closeEvent(QCloseEvent *event)
+{
+    // No close box: left only through "メインメニューに戻る".
+    if (m_leaving)
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace tvr
