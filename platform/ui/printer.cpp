@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace tvr {
@@ -47,6 +49,8 @@ public:
     {
         m_metricsDevice = device;
         m_metrics.reset();
+        m_extentCache.clear();
+        m_extents = &m_extentCache[{m_fontName, m_fontSize}];
     }
 
     void attach(QPainter *painter)
@@ -92,8 +96,16 @@ public:
 
     QSize textExtent(const QString &text) override
     {
+        // Layouts measure the same short texts (numbers, names, captions)
+        // again and again, and shaping is the costly part of a page.
+        auto hit = m_extents->constFind(text);
+        if (hit != m_extents->constEnd())
+            return *hit;
         const QFontMetrics &fm = metrics();
-        return QSize(fm.horizontalAdvance(text), fm.height());
+        const QSize extent(fm.horizontalAdvance(text), fm.height());
+        if (m_extents->size() < 20000)
+            m_extents->insert(text, extent);
+        return extent;
     }
 
     void line(int x1, int y1, int x2, int y2) override
@@ -172,6 +184,7 @@ private:
         m_font = QFont(m_fontName);
         m_font.setPointSize(m_fontSize);
         m_metrics.reset();
+        m_extents = &m_extentCache[{m_fontName, m_fontSize}];
         if (m_painter)
             m_painter->setFont(m_font);
     }
@@ -207,6 +220,8 @@ private:
     int m_fontSize = 10;
     QFont m_font;
     std::optional<QFontMetrics> m_metrics;
+    std::map<std::pair<QString, int>, QHash<QString, QSize>> m_extentCache; // by font name and size
+    QHash<QString, QSize> *m_extents = nullptr;                            // of the current font
     int m_penWidth = 0;
     Brush m_brush = Brush::White;
 };
