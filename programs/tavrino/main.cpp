@@ -1,7 +1,18 @@
+#include "core/register_accounts.h"
+#include "core/registerscreens.h"
+#include "core/startup.h"
+
 #include <QApplication>
+
+// Each subsystem registers the screens the menus open: one line each.
+static void registerScreens(tvr::WindowRegistry &windows, tvr::AppContext &context)
+{
+    tvr::registerCoreScreens(windows, context);
+    tvr::registerAccountScreens(windows, context);
+}
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    return tvr::runTavrino(app, registerScreens);
 }

@@ -1,0 +1,113 @@
+#include "core/logcheck.h"
+
+#include "core/appcontext.h"
+#include "core/lib/loginlog.h"
+#include "platform/codec.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/registry.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tvr {
+
+Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("Tlogcheckw"));
+    setWindowTitle(QStringLiteral("Login履歴"));
+
+    SG = new Grid(this);
+    SG->setObjectName(QStringLiteral("SG"));
+    SG->setColCount(7);
+    SG->setRowCount(2);
+    SG->setFixedRows(1);
+    SG->setFixedCols(0);
+    SG->setDefaultRowHeight(16);
+    SG->setCentered(true);
+    SG->setTextTop(3);
+    SG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG->setDialogs(context.dialogs);
+    const int widths[] = {30, 40, 100, 50, 100, 50, 100};
+    const char *const headers[] = {"No", "先生No", "氏名", "教科", "日", "時", "イベント"};
+    int total = 0;
+    for (int c = 0; c < 7; ++c) {
+        SG->setColWidth(c, widths[c]);
+        SG->setCells(c, 0, QString::fromUtf8(headers[c]));
+        total += widths[c] + 1;
+    }
+    SG->setMinimumWidth(total + 24);
+
+    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("ログをクリアする"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(SG, 1);
+    layout->addLayout(buttons);
+    resize(total + 60, 440);
+
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tlogcheckw::BitBtn1Click, *context.dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tlogcheckw::BitBtn2Click, *context.dialogs);
+}
+
+void Tlogcheckw::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    runGuarded(*m_context.dialogs, [this] { FormShow(); });
+}
+
+void Tlogcheckw::FormShow()
+{
+    display();
+}
+
+void Tlogcheckw::display()
+{
+    const QList<QByteArray> lines = loginlog::load(m_context.dataFolder);
+    if (lines.isEmpty()) {
+        SG->setVisible(false);
+        return;
+    }
+    SG->setVisible(true);
+    SG->setRowCount(int(lines.size()) + 1);
+    for (int r = 1; r < SG->rowCount(); ++r)
+        for (int c = 0; c < SG->colCount(); ++c)
+            SG->setCells(c, r, QString());
+    for (int i = 0; i < lines.size(); ++i) {
+        const loginlog::Entry e = loginlog::Entry::parse(lines.at(i));
+        const int row = i + 1;
+        SG->setCells(0, row, QString::number(row));
+        SG->setCells(1, row, sjis::decode(e.teacherNo));
+        SG->setCells(2, row, sjis::decode(e.name));
+        const QString shortName = loginlog::subjectShortName(e.subjectCode);
+        SG->setCells(3, row, shortName.isNull() ? sjis::decode(e.subjectCode) : shortName);
+        SG->setCells(4, row, sjis::decode(e.date));
+        SG->setCells(5, row, sjis::decode(e.time));
+        SG->setCells(6, row, sjis::decode(e.event));
+    }
+}
+
+void Tlogcheckw::BitBtn2Click()
+{
+    loginlog::keepLastLine(m_context.dataFolder);
+    display();
+}
+
+void Tlogcheckw::BitBtn1Click()
+{
+    if (m_context.windows && m_context.windows->find(QStringLiteral("Tlogcheckw")) == this)
+        m_context.windows->leave(this);
+    else
+        hide();
+}
+
+} // namespace tvr

@@ -1,0 +1,482 @@
+#include "core/mainmemu.h"
+
+#include "core/lib/filecheck.h"
+#include "core/lib/homeroom.h"
+#include "core/lib/login.h"
+#include "core/lib/loginlog.h"
+#include "core/lib/printing.h"
+#include "core/lib/records.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "core/logcheck.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+#include "platform/ui/speaker.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tvr {
+namespace {
+
+// Heights at 96 pixels per inch: the panel and the window with the upper
+// block alone, and with both blocks.
+constexpr int PanelUpper = 193, WindowUpper = 294, PanelBoth = 441, WindowBoth = 541;
+constexpr int WindowWidth = 560;
+
+QString noClass() { return QStringLiteral("担当クラスがありません"); }
+
+} // namespace
+
+Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("Tmain"));
+    m_startProcess = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+
+    m_folders = settleFolders(programFolder);
+    m_context.programFolder = m_folders.program;
+    m_context.dataFolder = m_folders.data;
+    m_context.clientMode = m_folders.clientMode;
+    m_context.arguments = QCoreApplication::arguments().mid(1);
+    m_context.dialogs = services.dialogs;
+    m_context.clock = services.clock;
+    m_context.windows = services.windows;
+    m_context.wakeup = [this] { wakeup(); };
+
+    const Settings local = Settings::in(m_folders.program);
+    m_context.defaultPrinter = local.dp();
+    if (services.printers) {
+        m_context.printers = services.printers;
+    } else {
+        m_ownPrinters = std::make_unique<PrinterLayer>(m_folders.program);
+        m_context.printers = m_ownPrinters.get();
+    }
+    m_printing = std::make_unique<Printing>(m_context.printers);
+    m_printing->Printgx = local.printgx();
+    m_printing->Printgy = local.printgy();
+    m_context.printing = m_printing.get();
+    if (services.speaker) {
+        m_context.speaker = services.speaker;
+    } else {
+        m_ownSpeaker = makeSpeaker();
+        m_context.speaker = m_ownSpeaker.get();
+    }
+
+    buildControls();
+
+    // A start whose file creation stopped goes on: the menu still needs its
+    // settings and the school name, and the error box has said what failed.
+    if (!m_folders.clientMode)
+        runGuarded(*m_context.dialogs, [this] { filecheck(m_folders.program, Security::read(m_folders.program)); });
+
+    showClock();
+
+    std::optional<TSchoolRec> school;
+    try {
+        school = TSchoolRec::read(m_folders.program);
+    } catch (const Error &) {
+        school.reset();   // a short record reads as no record
+    }
+    m_context.schoolName = TSchoolRec::shownSchoolName(school);
+    SpeedButton1->setText(m_context.schoolName);
+    QString caption = QStringLiteral("TavrinoV3 メインメニュー");
+    if (school && !school->adminName.isEmpty())
+        caption += QStringLiteral(" : 管理者 ") + sjis::decode(school->adminName) + QStringLiteral("先生");
+    setWindowTitle(caption);
+
+    const Settings shared = Settings::in(m_folders.data);
+    m_idleLimit = shared.time();
+    m_context.classno = shared.classno();
+    m_idleOn = false;
+
+    if (m_context.windows) {
+        m_context.windows->adopt(QStringLiteral("Tmain"), this);
+        m_context.windows->setOpenerHooks(this, [this] { m_idleOn = false; }, [this] { wakeup(); });
+    }
+    updateButtons();
+
+    connect(Timer1, &QTimer::timeout, this, &Tmain::Timer1Timer);
+    Timer1->start(1000);
+}
+
+Tmain::~Tmain() = default;
+
+void Tmain::buildControls()
+{
+    const double scale = logicalDpiY() / 96.0;
+    const auto px = [scale](int v) { return int(std::lround(v * scale)); };
+
+    auto *top = new QWidget(this);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(8, 4, 8, 0);
+
+    auto *names = new QVBoxLayout;
+    SpeedButton1 = new QToolButton(top);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setStatusTip(QStringLiteral("バージョン情報を表示します"));
+    QFont schoolFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    schoolFont.setPointSize(18);
+    schoolFont.setBold(true);
+    SpeedButton1->setFont(schoolFont);
+    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: #707070; }"));
+    names->addWidget(SpeedButton1, 0, Qt::AlignLeft);
+
+    BlinkLabel1 = new QLabel(top);
+    BlinkLabel1->setObjectName(QStringLiteral("BlinkLabel1"));
+    QSizePolicy keep = BlinkLabel1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    BlinkLabel1->setSizePolicy(keep);
+    BlinkLabel1->setStyleSheet(QStringLiteral("QLabel { color: #0000a0; }"));
+    names->addWidget(BlinkLabel1);
+    topLayout->addLayout(names, 1);
+
+    auto *clock = new QVBoxLayout;
+    Label2 = new QLabel(top);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1 = new QLabel(top);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont timeFont = Label1->font();
+    timeFont.setPointSize(16);
+    timeFont.setBold(true);
+    Label1->setFont(timeFont);
+    clock->addWidget(Label2);
+    clock->addWidget(Label1);
+    topLayout->addLayout(clock);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *panel = new QVBoxLayout(Panel1);
+    panel->setContentsMargins(8, 4, 8, 4);
+    panel->setSpacing(6);
+
+    const auto makeBlock = [&](const char *name, int columns) {
+        auto *block = new QFrame(Panel1);
+        block->setObjectName(QLatin1String(name));
+        block->setFrameShape(QFrame::StyledPanel);
+        block->setFrameShadow(QFrame::Raised);
+        auto *grid = new QGridLayout(block);
+        grid->setContentsMargins(8, 8, 8, 8);
+        grid->setSpacing(6);
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnStretch(c, 1);
+        panel->addWidget(block);
+        return block;
+    };
+    Bevel1 = makeBlock("Bevel1", 2);
+    Bevel2 = makeBlock("Bevel2", 3);
+
+    BitBtn7 = addButton(Bevel1, "BitBtn7", "素点･平常点の入力", "担当するクラスの素点入力", 0, 0, 1);
+    BitBtn8 = addButton(Bevel1, "BitBtn8", "評定の自動計算", "担当するクラスの評定を計算します", 0, 1, 1);
+    BitBtn15 = addButton(Bevel1, "BitBtn15", "素点・評定の読み込み", "担当クラスの素点・平常点をＣＳＶファイルから読み込みます", 1, 0, 1);
+    BitBtn11 = addButton(Bevel1, "BitBtn11", "評定入力･修正･印刷", "自動計算した評定を修正し印刷します", 1, 1, 1);
+    BitBtn20 = addButton(Bevel1, "BitBtn20", "名表の印刷", "担当クラスの名表を印刷します", 2, 0, 1);
+    BitBtn12 = addButton(Bevel1, "BitBtn12", "学級データ(担任)", "担任の先生が自分のクラスの出欠管理、成績一覧表と抄本の印刷ができます", 2, 1, 1);
+    BitBtn3 = addButton(Bevel1, "BitBtn3", "終了する", "アプリケーションを終了します", 3, 0, 2);
+
+    BitBtn14 = addButton(Bevel2, "BitBtn14", "素点入力状況", "素点が入力されているテストを一覧で確認します", 0, 0, 1);
+    BitBtn6 = addButton(Bevel2, "BitBtn6", "学年成績処理", "各テストの平均･偏差値･順位を計算し､印刷します", 0, 1, 1);
+    BitBtn4 = addButton(Bevel2, "BitBtn4", "各種設定", "各学年のクラス数やテストの名前などの初期設定を行います", 0, 2, 1);
+    BitBtn13 = addButton(Bevel2, "BitBtn13", "素点･評定管理", "素点データと評定の一括入力を行います", 1, 0, 1);
+    BitBtn5 = addButton(Bevel2, "BitBtn5", "インポート", "表計算ソフトで準備した素点、評定データを取り込みます", 1, 1, 1);
+    BitBtn1 = addButton(Bevel2, "BitBtn1", "先生情報", "各先生の情報(パスワードや担当教科･クラス)の入力", 1, 2, 1);
+    BitBtn18 = addButton(Bevel2, "BitBtn18", "評定チェック", "各評定人数をチェックします", 2, 0, 1);
+    BitBtn9 = addButton(Bevel2, "BitBtn9", "名簿管理", "必修、選択授業の管理や、転出･転入の処理を行います", 2, 1, 1);
+    BitBtn10 = addButton(Bevel2, "BitBtn10", "新規名簿", "データベースソフト等から､生徒名簿をコンバートします", 2, 2, 1);
+    BitBtn17 = addButton(Bevel2, "BitBtn17", "懇談用個票", "懇談用の個票を印刷します", 3, 0, 1);
+    BitBtn2 = addButton(Bevel2, "BitBtn2", "出欠統計", "出欠日数等で生徒を抽出します", 3, 1, 1);
+    BitBtn19 = addButton(Bevel2, "BitBtn19", "ログイン履歴", "ログイン履歴を表示します", 3, 2, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(Panel1);
+    layout->addStretch(1);
+    layout->addWidget(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    const auto S = [](const char *c) { return QString::fromUtf8(c); };
+    m_buttons = {
+        {BitBtn7, S("Tinputwindow"), S("windowstart"), Rule::Daily},
+        {BitBtn8, S("THyoteiw"), S("hyoteistart"), Rule::Daily},
+        {BitBtn15, S("Tinportw"), S("windowstart2"), Rule::Daily},
+        {BitBtn11, S("Tsyuuseiw"), S("windowstart"), Rule::Daily},
+        {BitBtn20, S("Tmeihyow"), QString(), Rule::Overall},
+        {BitBtn12, S("Ttmenuw"), S("windowstart"), Rule::Homeroom},
+        {BitBtn3, QString(), QString(), Rule::Always},
+        {BitBtn14, S("Tncheckw"), S("windowstart"), Rule::Always},
+        {BitBtn6, S("Tgsyoriw"), S("windowstart"), Rule::Always},
+        {BitBtn4, QString(), QString(), Rule::AdminOnly},
+        {BitBtn13, S("Tkanriw"), S("windowstart"), Rule::Always},
+        {BitBtn5, S("Tinportw"), S("windowstart"), Rule::Always},
+        {BitBtn1, S("Tsenseit"), S("windowstart"), Rule::AdminOnly},
+        {BitBtn18, S("Tkanrichw"), S("windowstart"), Rule::Always},
+        {BitBtn9, S("Tnewrec"), S("start"), Rule::Always},
+        {BitBtn10, S("Tmeibo"), S("windowstart"), Rule::AdminOnly},
+        {BitBtn17, S("Tgkimatuw"), S("windowstart"), Rule::Always},
+        {BitBtn2, S("Tsyukketuw"), QString(), Rule::Always},
+        {BitBtn19, S("Tlogcheckw"), QString(), Rule::Always},
+    };
+
+    Dialogs &dialogs = *m_context.dialogs;
+    connectGuarded(BitBtn7, &QPushButton::clicked, this, &Tmain::BitBtn7Click, dialogs);
+    connectGuarded(BitBtn8, &QPushButton::clicked, this, &Tmain::BitBtn8Click, dialogs);
+    connectGuarded(BitBtn15, &QPushButton::clicked, this, &Tmain::BitBtn15Click, dialogs);
+    connectGuarded(BitBtn11, &QPushButton::clicked, this, &Tmain::BitBtn11Click, dialogs);
+    connectGuarded(BitBtn20, &QPushButton::clicked, this, &Tmain::BitBtn20Click, dialogs);
+    connectGuarded(BitBtn12, &QPushButton::clicked, this, &Tmain::BitBtn12Click, dialogs);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tmain::BitBtn3Click, dialogs);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &Tmain::BitBtn4Click, dialogs);
+    connectGuarded(BitBtn19, &QPushButton::clicked, this, &Tmain::BitBtn19Click, dialogs);
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &Tmain::SpeedButton1Click, dialogs);
+    // The other administration buttons only open their screen.
+    for (const MenuButton &b : std::as_const(m_buttons)) {
+        if (b.rule == Rule::Daily || b.rule == Rule::Overall || b.rule == Rule::Homeroom || b.className.isEmpty()
+            || b.button == BitBtn19)
+            continue;
+        const QString name = b.className, entry = b.entry;
+        connect(b.button, &QPushButton::clicked, this,
+                guarded(dialogs, [this, name, entry] { openScreen(name, entry); }));
+    }
+
+    Panel1->setFixedHeight(px(PanelBoth));
+    setFixedSize(px(WindowWidth), px(WindowBoth));
+}
+
+QPushButton *Tmain::addButton(QWidget *block, const char *name, const char *caption, const char *hint, int row,
+                              int column, int span)
+{
+    auto *button = new QPushButton(QString::fromUtf8(caption), block);
+    button->setObjectName(QLatin1String(name));
+    button->setStatusTip(QString::fromUtf8(hint));
+    button->setMinimumHeight(36);
+    button->setAutoDefault(false);
+    static_cast<QGridLayout *>(block->layout())->addWidget(button, row, column, 1, span);
+    return button;
+}
+
+void Tmain::setBlocks(bool both)
+{
+    const double scale = logicalDpiY() / 96.0;
+    const auto px = [scale](int v) { return int(std::lround(v * scale)); };
+    Bevel2->setVisible(both);
+    Panel1->setFixedHeight(px(both ? PanelBoth : PanelUpper));
+    setFixedSize(px(WindowWidth), px(both ? WindowBoth : WindowUpper));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool Tmain::registered(const MenuButton &b) const
+{
+    if (b.className.isEmpty())
+        return true;
+    const WindowRegistry *windows = m_context.windows;
+    if (!windows || !windows->has(b.className))
+        return false;
+    return b.entry.isEmpty() || windows->hasEntry(b.className, b.entry);
+}
+
+void Tmain::updateButtons()
+{
+    for (const MenuButton &b : std::as_const(m_buttons)) {
+        bool allowed = true;
+        switch (b.rule) {
+        case Rule::Daily:
+        case Rule::Overall:
+        case Rule::Homeroom:
+            allowed = m_loggedIn;
+            break;
+        case Rule::Always:
+            break;
+        case Rule::AdminOnly:
+            allowed = m_administrator;
+            break;
+        }
+        b.button->setEnabled(allowed && registered(b));
+    }
+}
+
+void Tmain::showClock()
+{
+    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    Label1->setText(now.time().toString(QStringLiteral("HH:mm")));
+    Label2->setText(loginlog::shortDate(now.date()));
+}
+
+Session Tmain::loadSession() const
+{
+    return Session::load(m_folders.program);
+}
+
+void Tmain::afterpass()
+{
+    const Session session = loadSession();
+    BlinkLabel1->setText(sjis::decode(session.teacherName()) + QStringLiteral(" 先生が作業中です"));
+    m_gradeCount = tvr::workingGradeCount(session, sessionTeacher(m_folders.program, session));
+}
+
+void Tmain::mbshow()
+{
+    const Session session = loadSession();
+    m_loggedIn = true;
+    const bool both = showsAdministration(m_folders.clientMode, session);
+    m_administrator = both && session.isAdministrator();
+    setBlocks(both);
+    updateButtons();
+}
+
+void Tmain::wakeup()
+{
+    m_idleOn = true;
+    m_idleCount = 0;
+}
+
+int Tmain::countallclass()
+{
+    const Session session = loadSession();
+    m_overallCount = overallCount(session, sessionTeacher(m_folders.program, session));
+    return m_overallCount;
+}
+
+void Tmain::Timer1Timer()
+{
+    showClock();
+    if (m_idleOn) {
+        ++m_idleCount;
+        if (m_idleCount > m_idleLimit) {
+            m_idleOn = false;
+            runGuarded(*m_context.dialogs, [this] { BitBtn3Click(); });
+            return;
+        }
+    }
+    BlinkLabel1->setHidden(!BlinkLabel1->isHidden());
+}
+
+void Tmain::openScreen(const QString &className, const QString &entry)
+{
+    m_idleOn = false;
+    m_context.windows->openNamed(className, this, entry);
+}
+
+void Tmain::openCounted(int count, const QString &className, const QString &entry)
+{
+    if (count == 0) {
+        m_context.dialogs->message(noClass());
+        return;
+    }
+    openScreen(className, entry);
+}
+
+void Tmain::BitBtn7Click() { openCounted(m_gradeCount, QStringLiteral("Tinputwindow"), QStringLiteral("windowstart")); }
+void Tmain::BitBtn8Click() { openCounted(m_gradeCount, QStringLiteral("THyoteiw"), QStringLiteral("hyoteistart")); }
+void Tmain::BitBtn15Click() { openCounted(m_gradeCount, QStringLiteral("Tinportw"), QStringLiteral("windowstart2")); }
+void Tmain::BitBtn11Click() { openCounted(m_gradeCount, QStringLiteral("Tsyuuseiw"), QStringLiteral("windowstart")); }
+void Tmain::BitBtn20Click() { openCounted(countallclass(), QStringLiteral("Tmeihyow"), QString()); }
+
+void Tmain::BitBtn12Click()
+{
+    const QString refusal = homeroomMenuRefusal(loadSession(), m_folders.data);
+    if (!refusal.isEmpty()) {
+        m_context.dialogs->message(refusal);
+        return;
+    }
+    openScreen(QStringLiteral("Ttmenuw"), QStringLiteral("windowstart"));
+}
+
+void Tmain::BitBtn3Click()
+{
+    // The close goes on when the log cannot be written: the error box says so.
+    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    runGuarded(*m_context.dialogs, [&] { loginlog::append(m_folders.data, loginlog::logoutLine(now)); });
+    close();
+}
+
+void Tmain::BitBtn4Click()
+{
+    if (!loadSession().isAdministrator())
+        return;
+    const QString accessWord = Security::read(m_folders.program).accessWord;
+    const QString program = joinPath(m_folders.program, executableName(QStringLiteral("TVRcfg")));
+    close();
+    if (!m_startProcess(program, {accessWord}))
+        m_context.dialogs->error(QStringLiteral("設定プログラムを起動できません: %1").arg(program));
+}
+
+void Tmain::BitBtn19Click()
+{
+    WindowRegistry &windows = *m_context.windows;
+    auto *history = qobject_cast<Tlogcheckw *>(windows.create(QStringLiteral("Tlogcheckw")));
+    if (history)
+        history->BitBtn2->setEnabled(loadSession().isAdministrator());
+    openScreen(QStringLiteral("Tlogcheckw"), QString());
+}
+
+void Tmain::SpeedButton1Click()
+{
+    m_idleOn = false;
+    m_context.windows->openSub(QStringLiteral("Topeningw"), this);
+}
+
+bool Tmain::event(QEvent *event)
+{
+    // hintshow: the long hint of the control under the mouse goes to the status bar.
+    if (event->type() == QEvent::StatusTip) {
+        StatusBar1->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Tmain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void Tmain::FormClose()
+{
+    Timer1->stop();
+    m_idleOn = false;
+    const QString problem = closeDown(m_folders);
+    if (!problem.isEmpty())
+        m_context.dialogs->error(problem);
+    emit ended();
+}
+
+} // namespace tvr

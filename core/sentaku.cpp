@@ -1,0 +1,283 @@
+#include "core/sentaku.h"
+
+#include "core/lib/login.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "core/mainmemu.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/ui/checkfire.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tvr {
+namespace {
+
+// Shows every typed character of the password as "#".
+class HashEchoStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+{
+    setObjectName(QStringLiteral("Tsentakuw"));
+    setWindowTitle(QStringLiteral("パスワード入力"));
+    setModal(true);
+    Dialogs &dialogs = *main.context().dialogs;
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setMinimumWidth(170);
+
+    auto *hint1 = new QLabel(QStringLiteral("左のボックスからお名前を選択してクリックして下さい"), this);
+    auto *hint2 = new QLabel(QStringLiteral("パスワードを入力し､処理する学年を選んで下さい"), this);
+    Lname = new QLabel(this);
+    Lname->setObjectName(QStringLiteral("Lname"));
+    QFont nameFont = Lname->font();
+    nameFont.setPointSize(14);
+    nameFont.setBold(true);
+    Lname->setFont(nameFont);
+    Lname->setMinimumHeight(28);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    auto *hashStyle = new HashEchoStyle;
+    hashStyle->setParent(Edit1);
+    Edit1->setStyle(hashStyle);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Edit1->installEventFilter(this);
+    auto *hint3 = new QLabel(QStringLiteral("（入力した文字はパスワード保守のため ＃ で表示されます）"), this);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *grades = new QHBoxLayout(GroupBox1);
+    RadioButton1 = new QRadioButton(QStringLiteral("１年"), GroupBox1);
+    RadioButton2 = new QRadioButton(QStringLiteral("２年"), GroupBox1);
+    RadioButton3 = new QRadioButton(QStringLiteral("３年"), GroupBox1);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
+        grades->addWidget(r);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn3 = new QPushButton(QStringLiteral("パスワード変更"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setAutoDefault(false);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(hint1);
+    right->addWidget(Lname);
+    right->addSpacing(8);
+    right->addWidget(hint2);
+    right->addWidget(Edit1);
+    right->addWidget(hint3);
+    right->addWidget(GroupBox1);
+    right->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn3);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(ListBox1);
+    layout->addLayout(right, 1);
+    resize(620, 360);
+
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tsentakuw::BitBtn1Click, dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tsentakuw::BitBtn2Click, dialogs);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tsentakuw::BitBtn3Click, dialogs);
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButtonClick(1); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButtonClick(2); });
+    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButtonClick(3); });
+    connect(ListBox1, &QListWidget::itemClicked, this, &Tsentakuw::ListBox1Click);
+    // Keys in the list move the selection too; the label follows, so "OK"
+    // always checks the teacher it shows.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &Tsentakuw::showName);
+
+    // Creation: no working grade, the grades of the settings, the list, the
+    // default session file.
+    m_grade = 0;
+    const Settings shared = Settings::in(main.folders().data);
+    RadioButton1->setEnabled(shared.gradeSelectable(1));
+    RadioButton2->setEnabled(shared.gradeSelectable(2));
+    RadioButton3->setEnabled(shared.gradeSelectable(3));
+
+    const TeacherList list = teacherList(main.folders().program);
+    m_names = list.names;
+    for (const QByteArray &name : std::as_const(m_names))
+        ListBox1->addItem(sjis::decode(name));
+    if (!list.problem.isEmpty())
+        dialogs.error(list.problem);
+
+    runGuarded(dialogs, [&] { session::writeDefault(main.folders().program); });
+}
+
+void Tsentakuw::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tsentakuw::FormShow()
+{
+    QList<QRadioButton *> enabled;
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
+        if (r->isEnabled())
+            enabled.append(r);
+    if (enabled.size() == 1)
+        checkAndFire(enabled.first(), true);
+    Edit1->setFocus();
+}
+
+void Tsentakuw::RadioButtonClick(int grade)
+{
+    m_grade = grade;
+    Edit1->setFocus();
+}
+
+void Tsentakuw::ListBox1Click()
+{
+    showName(ListBox1->currentRow());
+    Edit1->setFocus();
+}
+
+void Tsentakuw::showName(int row)
+{
+    // An empty entry clears the label, so "OK" cannot log in the teacher shown before.
+    m_lname = row >= 0 && row < m_names.size() ? m_names.at(row) : QByteArray();
+    Lname->setText(sjis::decode(m_lname));
+}
+
+bool Tsentakuw::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Edit1KeyDown(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tsentakuw::Edit1KeyDown(int key)
+{
+    const int row = ListBox1->currentRow();
+    if (key == Qt::Key_Up) {
+        if (row < 0)
+            return;
+        ListBox1->setCurrentRow(std::max(row - 1, 0));
+    } else {
+        ListBox1->setCurrentRow(row < 0 ? 0 : std::min(row + 1, ListBox1->count() - 1));
+    }
+    showName(ListBox1->currentRow());
+    Edit1->setFocus();
+}
+
+void Tsentakuw::BitBtn1Click()
+{
+    LoginRequest request;
+    request.index = ListBox1->currentRow();
+    request.listedName = m_lname;
+    request.password = Edit1->text();
+    request.grade = m_grade;
+    request.at = m_main.context().clock->now();
+
+    // The field is emptied after every attempt, also one that failed with an error.
+    struct ClearField
+    {
+        QLineEdit *edit;
+        ~ClearField()
+        {
+            edit->clear();
+            edit->setFocus();
+        }
+    } clear{Edit1};
+
+    const LoginOutcome outcome = login(m_main.folders(), request);
+    if (outcome != LoginOutcome::LoggedIn) {
+        m_main.context().dialogs->message(loginMessage(outcome));
+        return;
+    }
+    accept();
+    m_main.afterpass();
+    m_main.mbshow();
+    m_main.wakeup();
+    m_main.show();
+}
+
+void Tsentakuw::BitBtn2Click()
+{
+    done(QDialog::Rejected);
+    m_main.close();
+}
+
+void Tsentakuw::reject()
+{
+    runGuarded(*m_main.context().dialogs, [this] { BitBtn2Click(); });
+}
+
+void Tsentakuw::BitBtn3Click()
+{
+    Dialogs &dialogs = *m_main.context().dialogs;
+    struct Refocus
+    {
+        QLineEdit *edit;
+        ~Refocus() { edit->setFocus(); }
+    } refocus{Edit1};
+
+    const int index = ListBox1->currentRow();
+    const PasswordChange check = checkPasswordChange(m_main.folders(), index, m_lname, Edit1->text());
+    if (check != PasswordChange::Allowed) {
+        dialogs.message(passwordChangeMessage(check));
+        if (check == PasswordChange::WrongPassword)
+            Edit1->clear();
+        return;
+    }
+    const std::optional<QString> answer =
+        dialogs.input(QStringLiteral("Password Entry Form"), QStringLiteral("新しいパスワードを半角８文字以内で入力して下さい"),
+                      QString(), Dialogs::Echo::Password);
+    if (!answer || answer->isEmpty())
+        return;
+    if (const auto problem = newPasswordProblem(*answer)) {
+        dialogs.message(*problem);
+        return;
+    }
+    if (!dialogs.confirm(QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
+        return;
+    storePassword(m_main.folders(), index, *answer);
+    dialogs.message(QStringLiteral("新しいパスワードでログインして下さい"));
+}
+
+} // namespace tvr

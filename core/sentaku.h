@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace tvr {
+
+class Tmain;
+
+// The login window "パスワード入力": the teacher picks a name, types the
+// password and chooses the grade. Shown modally once at start; a login hands
+// over to the main menu, the cancel button closes the main window (the
+// program ends). Its creation writes the default session file.
+class Tsentakuw : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tsentakuw(Tmain &main, QWidget *parent = nullptr);
+
+    // The working grade 1..3, 0 while none is chosen.
+    int workingGrade() const { return m_grade; }
+    // The bytes the name label shows (CP932).
+    const QByteArray &listedName() const { return m_lname; }
+
+    QListWidget *ListBox1;
+    QLabel *Lname;
+    QLineEdit *Edit1;
+    QGroupBox *GroupBox1;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+public slots:
+    // Esc is the cancel button.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void RadioButtonClick(int grade);
+    void ListBox1Click();
+    void showName(int row);
+    void Edit1KeyDown(int key);
+
+    Tmain &m_main;
+    QList<QByteArray> m_names;
+    QByteArray m_lname;
+    int m_grade = 0;
+};
+
+} // namespace tvr

@@ -1,0 +1,60 @@
+#include "core/waiting.h"
+
+#include "platform/ui/dialogs.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tvr {
+
+Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("Twaitingw"));
+
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(2);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(32, 24, 32, 24);
+    layout->setSpacing(6);
+    const auto addLabel = [&](const QString &text, int pointSize, bool bold) {
+        auto *label = new QLabel(text, frame);
+        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+        font.setPointSize(pointSize);
+        font.setBold(bold);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        return label;
+    };
+    addLabel(QStringLiteral("TavrinoV3"), 26, true);
+    addLabel(QStringLiteral("for Windows"), 12, false);
+    layout->addSpacing(12);
+    addLabel(QStringLiteral("アプリケーションを起動しています"), 11, false);
+    addLabel(QStringLiteral("しばらくお待ち下さい"), 11, false);
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_folders = settleFolders(programFolder);
+    if (m_folders.clientMode)
+        filecheckc();
+}
+
+void Twaitingw::filecheckc()
+{
+    m_outcome = startClient(m_folders);
+    if (m_outcome != ClientStart::Ready)
+        m_dialogs.message(clientStartMessage(m_outcome));
+}
+
+} // namespace tvr

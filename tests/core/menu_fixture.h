@@ -1,0 +1,186 @@
+#pragma once
+
+// The start of the main program in a test: a program folder with the data
+// files in place, scripted dialogs, a test clock, the core screens and stand-in
+// screens for the classes of later subsystems, so the main menu's buttons can
+// be pressed and what they open observed.
+
+#include "core/appcontext.h"
+#include "core/lib/filecheck.h"
+#include "core/lib/records.h"
+#include "core/lib/settings.h"
+#include "core/mainmemu.h"
+#include "core/registerscreens.h"
+#include "core/sentaku.h"
+#include "core/startup.h"
+#include "platform/clock.h"
+#include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/registry.h"
+#include "platform/ui/speaker.h"
+#include "tests/support/tempfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace tvr::test {
+
+// The data files of a stand-alone installation, made once per test run and
+// hard-linked into each program folder (the teacher master is copied, since
+// tests change it). Without the master, the main menu's filecheck makes it
+// from the folder's own settings.
+inline void installDataFiles(const TempFolder &folder, bool withMaster = true)
+{
+    static QTemporaryDir installation;
+    static bool made = false;
+    if (!made) {
+        filecheck(installation.path() + QLatin1Char('/'), Security::read(installation.path() + QLatin1Char('/')));
+        made = true;
+    }
+    const QString root = installation.path() + QLatin1Char('/');
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = from.mid(root.size());
+        const QString to = folder.file(relative);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (relative == QStringLiteral("data/teacher/master.dat")) {
+            if (withMaster)
+                QFile::copy(from, to);
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::create_hard_link(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+        if (error)
+            QFile::copy(from, to);
+    }
+}
+
+// Every class a main-menu button opens, with its entry operation ("" none).
+inline const QList<std::pair<QString, QString>> &menuScreens()
+{
+    static const QList<std::pair<QString, QString>> screens = {
+        {QStringLiteral("Tinputwindow"), QStringLiteral("windowstart")},
+        {QStringLiteral("THyoteiw"), QStringLiteral("hyoteistart")},
+        {QStringLiteral("Tinportw"), QStringLiteral("windowstart2")},
+        {QStringLiteral("Tinportw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tsyuuseiw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tmeihyow"), QString()},
+        {QStringLiteral("Ttmenuw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tncheckw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tgsyoriw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tkanriw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tsenseit"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tkanrichw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tnewrec"), QStringLiteral("start")},
+        {QStringLiteral("Tmeibo"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tgkimatuw"), QStringLiteral("windowstart")},
+        {QStringLiteral("Tsyukketuw"), QString()},
+    };
+    return screens;
+}
+
+struct MenuStart
+{
+    TempFolder p;
+    TempFolder lockFolder;
+    ScriptedDialogs dialogs;
+    TestClock clock{QDateTime(QDate(2024, 6, 3), QTime(8, 30, 0))};
+    RecordingSpeaker speaker;
+    std::unique_ptr<Startup> startup;
+    bool stubs = true;                 // register stand-ins for the later screens
+    QStringList entered;               // "Class.entry" of every entry operation called
+
+    MenuStart() { dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); }); }
+
+    // Runs the start-up; false when the program ended there.
+    bool start()
+    {
+        Startup::Options options;
+        options.programFolder = p.path();
+        options.lockFolder = lockFolder.path();
+        options.dialogs = &dialogs;
+        options.clock = &clock;
+        options.speaker = &speaker;
+        startup = std::make_unique<Startup>(options);
+        return startup->prepare([this](WindowRegistry &windows, AppContext &context) {
+            registerCoreScreens(windows, context);
+            if (stubs)
+                registerStandIns(windows);
+        });
+    }
+
+    void registerStandIns(WindowRegistry &windows)
+    {
+        for (const auto &[name, entry] : menuScreens()) {
+            windows.add(name, [name = name] {
+                auto *w = new QWidget;
+                w->setObjectName(name);
+                return w;
+            });
+            if (!entry.isEmpty())
+                windows.addEntry(name, entry, [this, name = name, entry = entry](QWidget *) {
+                    entered.append(name + QLatin1Char('.') + entry);
+                });
+        }
+    }
+
+    Tmain &main() const { return *startup->mainWindow(); }
+    Tsentakuw &login() const { return *startup->loginWindow(); }
+    WindowRegistry &windows() const { return startup->windows(); }
+
+    void editTeacher(int index, const std::function<void(TSenseiRec &)> &change) const
+    {
+        RecordFile f(teacherMasterPath(p.path()), TSenseiRec::Size, RecordFile::ReadWrite);
+        f.update(index, [&](Record &raw) {
+            TSenseiRec rec(raw);
+            change(rec);
+            raw = rec.raw();
+        });
+    }
+
+    // Picks list entry `row`, types the password, chooses the grade and presses OK.
+    void tryLogin(int row, const QString &password, int grade) const
+    {
+        Tsentakuw &w = login();
+        if (!w.isVisible())
+            w.show();
+        w.ListBox1->setCurrentRow(row);
+        emit w.ListBox1->itemClicked(w.ListBox1->item(row));
+        w.Edit1->setText(password);
+        QRadioButton *radios[] = {w.RadioButton1, w.RadioButton2, w.RadioButton3};
+        if (grade >= 1 && grade <= 3)
+            checkAndFire(radios[grade - 1], true);
+        w.BitBtn1->click();
+    }
+
+    Settings shared() const { return Settings::in(p.path()); }
+};
+
+// A teacher in record `index`: name, password "pw", subject code, and what the caller sets.
+inline void makeTeacher(const MenuStart &m, int index, const char *name, const QByteArray &subject,
+                        const std::function<void(TSenseiRec &)> &more = {})
+{
+    m.editTeacher(index, [&](TSenseiRec &r) {
+        r.setTeacherName(sj(name));
+        r.setPassword("pw");
+        r.setSubjectCode(subject);
+        if (more)
+            more(r);
+    });
+}
+
+} // namespace tvr::test
