@@ -109,14 +109,17 @@ void Tsenseit::buildControls()
             classGrid->addWidget(box, g - 1, c - 1);
         }
     }
+    auto *electiveGrid = new QGridLayout;
     for (int g = 1; g <= GradeCount; ++g) {
+        electiveGrid->addWidget(new QLabel(numberText(g) + QStringLiteral("年"), classes), 2 * (g - 1), 0, 2, 1);
         for (int k = 1; k <= ElectiveCount; ++k) {
             auto *box = new QCheckBox(classes);
             box->setObjectName(QStringLiteral("CBS%1%2").arg(g).arg(k, 2, 10, QLatin1Char('0')));
             CBS[g - 1][k - 1] = box;
-            classGrid->addWidget(box, GradeCount + 1 + 2 * (g - 1) + (k - 1) / 6, (k - 1) % 6, 1, 1);
+            electiveGrid->addWidget(box, 2 * (g - 1) + (k - 1) / 6, 1 + (k - 1) % 6);
         }
     }
+    classGrid->addLayout(electiveGrid, GradeCount, 0, 1, ClassesInUse);
 
     auto *admins = new QGroupBox(QStringLiteral("学年管理者"), this);
     auto *adminBox = new QVBoxLayout(admins);
