@@ -255,6 +255,12 @@ protected:
             // The key that opened the editor was already seen by the grid.
             if (key != m_grid->m_gridKey && m_grid->runKeyHook(key))
                 return true;
+            if (QStyledItemDelegate::eventFilter(object, event))
+                return true;
+            // Keys the editor leaves unused travel on to the grid, which must
+            // not show them to the hook a second time.
+            m_grid->m_editorKey = key;
+            return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -849,7 +855,8 @@ void Grid::keyPressEvent(QKeyEvent *event)
     // A key the open editor did not use comes here after the editor's filter
     // already showed it to the hook.
     QWidget *editor = cellEditor();
-    const bool fromEditor = editor && editor->hasFocus();
+    const bool fromEditor = event == m_editorKey || (editor && editor->hasFocus());
+    m_editorKey = nullptr;
     if (!fromEditor && runKeyHook(event)) {
         event->accept();
         return;
@@ -888,6 +895,7 @@ void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
     const QVariant row = editor->property(kEditRow);
     if (m_editor == editor)
         m_editor = nullptr;
+    m_editorKey = nullptr;
     QTableView::closeEditor(editor, hint);
     if (col.isValid() && row.isValid())
         emit editDone(col.toInt(), row.toInt());

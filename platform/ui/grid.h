@@ -259,7 +259,8 @@ private:
     SelectHook m_selectHook;
     Dialogs *m_dialogs = nullptr;
     bool m_silentMove = false;
-    QKeyEvent *m_gridKey = nullptr; // the key event the grid itself is handling
+    QKeyEvent *m_gridKey = nullptr;   // the key event the grid itself is handling
+    QKeyEvent *m_editorKey = nullptr; // the last key the editor passed on unused
     QPointer<QWidget> m_editor;
 };
 

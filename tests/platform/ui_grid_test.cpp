@@ -154,6 +154,15 @@ TEST_F(GridTest, KeyHookSwallowsKeysInGridAndEditor)
     ASSERT_NE(editor(), nullptr);
     QTest::keyClick(editor(), Qt::Key_Right); // seen once, while editing
     EXPECT_EQ(grid.col(), 4);
+
+    // A key the editor does not use reaches the grid, still seen once.
+    int downs = 0;
+    grid.setKeyHook([&](QKeyEvent *e) { downs += e->key() == Qt::Key_Down; return false; });
+    type(QStringLiteral("3"));
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Down);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(grid.row(), 3);
 }
 
 TEST_F(GridTest, SelectHookCanRefuseAMoveAndItsErrorIsShown)
