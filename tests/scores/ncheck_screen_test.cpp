@@ -1,0 +1,181 @@
+#include "scores/ncheck.h"
+
+#include "core/appcontext.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "platform/linefile.h"
+#include "platform/ui/checkfire.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "tests/scores/import_fixture.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace tvr;
+
+namespace {
+
+// Grade 2 with 30 enrolled students in class 1 and ClassSecond 5, a session
+// of a grade administrator of grade 2.
+struct NcheckScreen : ::testing::Test
+{
+    test::ImportGrade grade{2};
+    ScriptedDialogs dialogs;
+    AppContext context;
+
+    NcheckScreen()
+    {
+        for (int k = 0; k < 30; ++k)
+            grade.enrol(k, k + 1, "生徒", "名");
+        grade.writeRoster();
+        for (int s = 1; s <= 9; ++s)
+            grade.writeSubject(s);
+        std::vector<TKyoukaRec> records = grade.subject(3);
+        for (int k = 0; k < 21; ++k)
+            records[size_t(k)].setTotal(1, TKyoukaRec::Combined, 50);
+        grade.writeSubject(3, records);
+        Settings::in(grade.folder.path())
+            .ini()
+            .writeInteger(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), 5);
+        Settings::in(grade.folder.path())
+            .ini()
+            .writeString(QStringLiteral("Testname"), QStringLiteral("No01"),
+                         QStringLiteral("中間テスト"));
+        writeSession({false, true, false}, false);
+
+        context.programFolder = grade.folder.path();
+        context.dataFolder = grade.folder.path();
+        context.dialogs = &dialogs;
+    }
+
+    void writeSession(std::array<bool, 3> gradeAdmin, bool administrator)
+    {
+        QList<QByteArray> lines = session::defaultLines();
+        lines[0] = "tvr2";
+        lines[31] = administrator ? "schoolmaster" : "teacher";
+        for (int g = 0; g < 3; ++g)
+            lines[32 + g] = gradeAdmin[size_t(g)] ? "t" : "f";
+        linefile::save(session::path(grade.folder.path()), lines);
+    }
+};
+
+} // namespace
+
+TEST_F(NcheckScreen, AGradeAdministratorOfGradeTwoSeesGradeTwo)
+{
+    Tncheckw w(context);
+    w.show();
+    w.windowstart();
+    EXPECT_FALSE(w.RBG1->isEnabled());
+    EXPECT_TRUE(w.RBG2->isEnabled());
+    EXPECT_FALSE(w.RBG3->isEnabled());
+    EXPECT_TRUE(w.RBG2->isChecked());
+    EXPECT_EQ(w.RB[0]->text(), QStringLiteral("中間テスト"));
+    EXPECT_EQ(w.RB[14]->text(), QStringLiteral("テスト15"));
+    for (QRadioButton *rb : w.RB) {
+        EXPECT_TRUE(rb->isEnabled());
+        EXPECT_FALSE(rb->isChecked());
+    }
+    EXPECT_EQ(w.SG1->cells(0, 2), QString());
+
+    checkAndFire(w.RB[0], true);
+    EXPECT_EQ(w.SG1->cells(0, 2), QStringLiteral("OK")); // 数学, class 1: 21 of 30
+    EXPECT_EQ(w.SG1->cells(0, 0), QStringLiteral("NG")); // 国語
+    EXPECT_EQ(w.SG1->cells(1, 2), QStringLiteral("NG")); // no students, no totals
+    EXPECT_EQ(w.SG1->cells(4, 10), QStringLiteral("NG"));
+    for (int c = 5; c < 9; ++c)
+        for (int r = 0; r < 11; ++r)
+            EXPECT_EQ(w.SG1->cells(c, r), QString()) << c << "," << r;
+    EXPECT_EQ(w.SG1->colWidth(0), std::lround(w.logicalDpiX() * 40.0 / 96.0));
+
+    // Choosing the grade again empties the table and asks for a test.
+    w.RBGClick(2);
+    EXPECT_EQ(w.SG1->cells(0, 2), QString());
+    EXPECT_FALSE(w.RB[0]->isChecked());
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+TEST_F(NcheckScreen, WithoutAnyGradeRightGradeThreeIsChosen)
+{
+    writeSession({false, false, false}, false);
+    grade.folder.write(QStringLiteral("data/third/tvr3.dat"),
+                       grade.folder.read(grade.rosterFile()));
+    Tncheckw w(context);
+    w.show();
+    w.windowstart();
+    EXPECT_TRUE(w.RBG3->isChecked());
+    EXPECT_FALSE(w.RBG3->isEnabled());
+
+    // The administrator may choose every grade; grade 1 comes first. Its
+    // roster is missing: the error box, and the test radios stay off.
+    writeSession({false, false, false}, true);
+    Tncheckw admin(context);
+    admin.show();
+    admin.windowstart();
+    EXPECT_TRUE(admin.RBG1->isChecked() && admin.RBG2->isEnabled() && admin.RBG3->isEnabled());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_FALSE(admin.RB[0]->isEnabled());
+}
+
+TEST_F(NcheckScreen, TheEraseButtonNeedsTheAccessWordAndErasesNothing)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString accessWord; // empty: not set
+        bool visible;
+    } cases[] = {
+        {{}, {}, false},
+        {{QStringLiteral("/zentrova")}, {}, true},
+        {{QStringLiteral("zentrova")}, {}, false},
+        {{QStringLiteral("/zentrova"), QStringLiteral("x")}, {}, true},
+        {{QStringLiteral("x"), QStringLiteral("/zentrova")}, {}, false},
+        {{QStringLiteral("/zentrova")}, QStringLiteral("kagi"), false},
+        {{QStringLiteral("/kagi")}, QStringLiteral("kagi"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        if (!c.accessWord.isEmpty())
+            Settings::in(grade.folder.path())
+                .ini()
+                .writeString(QStringLiteral("Security"), QStringLiteral("AccessWord"),
+                             c.accessWord);
+        context.arguments = c.arguments;
+        Tncheckw w(context);
+        w.show();
+        EXPECT_EQ(w.BitBtn2->isVisible(), c.visible);
+    }
+
+    context.arguments = {QStringLiteral("/kagi")};
+    Tncheckw w(context);
+    w.show();
+    w.BitBtn2Click();
+    w.windowstart();
+    w.BitBtn2Click();
+    checkAndFire(w.RB[0], true);
+    const QByteArray before = grade.folder.read(grade.subjectFile(3));
+    w.BitBtn2Click();
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("消去する学年とテストを選択して下さい"),
+                           QStringLiteral("消去するテストを選択して下さい")}));
+    EXPECT_FALSE(w.RB[0]->isChecked());
+    EXPECT_EQ(w.SG1->cells(0, 2), QStringLiteral("OK"));
+    EXPECT_EQ(grade.folder.read(grade.subjectFile(3)), before);
+}
+
+TEST_F(NcheckScreen, ReturningEmptiesTheChoices)
+{
+    Tncheckw w(context);
+    w.show();
+    w.windowstart();
+    checkAndFire(w.RB[0], true);
+    w.BitBtn1Click();
+    EXPECT_FALSE(w.RBG2->isChecked());
+    EXPECT_FALSE(w.RB[0]->isChecked());
+    EXPECT_FALSE(w.RB[0]->isEnabled());
+    EXPECT_EQ(w.SG1->cells(0, 2), QString());
+    EXPECT_FALSE(w.isVisible());
+}
