@@ -1,0 +1,141 @@
+#include "core/lib/loginlog.h"
+#include "core/lib/session.h"
+#include "menu_fixture.h"
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+// 山田: 体育 "81", homeroom teacher of 3-2.
+void loginYamada(MenuStart &m, int grade = 2)
+{
+    makeTeacher(m, 1, "山田", "81", [grade](TSenseiRec &r) {
+        r.setHomeroomGrade(3);
+        r.setHomeroomClass(2);
+        r.setClassFlag(grade, 1, true);
+    });
+    ASSERT_TRUE(m.start());
+    m.tryLogin(1, QStringLiteral("pw"), grade);
+    ASSERT_TRUE(m.main().isVisible());
+}
+
+void expectReleased(const MenuStart &m)
+{
+    EXPECT_EQ(m.shared().user(), 0);
+    EXPECT_EQ(m.shared().homeroomCounter(3), 0);
+    EXPECT_FALSE(m.shared().subjectLock(2, 8));
+    EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.ini")));
+    EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.bak")));
+}
+
+} // namespace
+
+TEST(MainMenuExit, ExitLogsOutReleasesAndEndsTheProgram)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    loginYamada(m);
+    EXPECT_EQ(m.shared().user(), 1);
+    EXPECT_EQ(m.shared().homeroomCounter(3), 1);
+    EXPECT_TRUE(m.shared().subjectLock(2, 8));
+
+    m.clock.advance(75);
+    m.main().BitBtn3->click();
+    EXPECT_TRUE(m.startup->ended());
+    EXPECT_FALSE(m.main().isVisible());
+    expectReleased(m);
+    EXPECT_EQ(loginlog::load(m.p.path()),
+              (QList<QByteArray>{sj("2,山田,81,2024/06/03,08:30:00,Login"), QByteArray(",,,2024/06/03,08:31:15,Logout")}));
+}
+
+TEST(MainMenuExit, TheIdleLimitEndsTheProgramAsExitDoes)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    m.p.write(QStringLiteral("Tavrino.ini"), "[End]\r\nTime=5\r\n");
+    loginYamada(m);
+    Tmain &main = m.main();
+    for (int tick = 1; tick <= 5; ++tick)
+        main.Timer1Timer();
+    EXPECT_FALSE(m.startup->ended());
+    main.Timer1Timer();
+    EXPECT_TRUE(m.startup->ended());
+    expectReleased(m);
+    EXPECT_TRUE(loginlog::load(m.p.path()).last().endsWith("Logout"));
+}
+
+TEST(MainMenuExit, NoIdleExitWhileAScreenIsOpen)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    m.p.write(QStringLiteral("Tavrino.ini"), "[End]\r\nTime=5\r\n");
+    loginYamada(m);
+    Tmain &main = m.main();
+    main.Timer1Timer();
+    main.BitBtn7->click();
+    QWidget *screen = m.windows().find(QStringLiteral("Tinputwindow"));
+    ASSERT_NE(screen, nullptr);
+    for (int tick = 0; tick < 1000; ++tick)
+        main.Timer1Timer();
+    EXPECT_FALSE(m.startup->ended());
+    EXPECT_EQ(loginlog::load(m.p.path()).size(), 1);
+
+    m.windows().leave(screen);   // back to the menu: the count starts again
+    for (int tick = 1; tick <= 5; ++tick)
+        main.Timer1Timer();
+    EXPECT_FALSE(m.startup->ended());
+    main.Timer1Timer();
+    EXPECT_TRUE(m.startup->ended());
+}
+
+TEST(MainMenuExit, NothingIsCountedBeforeTheLogin)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    m.p.write(QStringLiteral("Tavrino.ini"), "[End]\r\nTime=1\r\n");
+    ASSERT_TRUE(m.start());
+    for (int tick = 0; tick < 10; ++tick)
+        m.main().Timer1Timer();
+    EXPECT_FALSE(m.startup->ended());
+    EXPECT_EQ(m.main().idleCount(), 0);
+}
+
+TEST(MainMenuExit, SettingsClosesWithoutALogLineAndStartsTheSettingsProgramWithTheAccessWord)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    m.p.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAccessWord=opensesame\r\n");
+    ASSERT_TRUE(m.start());
+    QString program;
+    QStringList arguments;
+    bool endedFirst = false;
+    m.main().setProcessStarter([&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+        endedFirst = m.startup->ended();
+        return true;
+    });
+    m.tryLogin(0, QStringLiteral("3859"), 1);
+    m.main().BitBtn4->click();
+    EXPECT_TRUE(endedFirst);
+    EXPECT_EQ(program, m.p.path() + executableName(QStringLiteral("TVRcfg")));
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("opensesame")});
+    EXPECT_EQ(loginlog::load(m.p.path()).size(), 1);   // the Login line only
+    EXPECT_EQ(m.shared().user(), 0);
+    EXPECT_FALSE(m.shared().subjectLock(1, 1));
+    EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.ini")));
+}
+
+TEST(MainMenuExit, TheCloseDuringBulkEntryReleasesTheRealSession)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    loginYamada(m);
+    session::saveBackup(m.p.path());
+    session::writeBulkEntry(m.p.path(), 1, "41");
+    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true);   // someone else's
+    m.main().close();
+    expectReleased(m);
+    EXPECT_TRUE(m.shared().subjectLock(1, 4));
+}
