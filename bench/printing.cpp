@@ -34,10 +34,13 @@ const Texts &texts()
 {
     static const Texts t = [] {
         Texts t;
-        const char *family[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村", "小林", "加藤"};
-        const char *given[] = {"太郎", "花子", "一郎", "美咲", "健太", "陽菜", "翔", "さくら", "大輔", "結衣"};
+        const char *family[] = {"山田", "佐藤", "鈴木", "高橋", "田中",
+                                "渡辺", "伊藤", "中村", "小林", "加藤"};
+        const char *given[] = {"太郎", "花子", "一郎",   "美咲", "健太",
+                               "陽菜", "翔",   "さくら", "大輔", "結衣"};
         for (int i = 0; i < pages * rows; ++i)
-            t.names.push_back(sjis::bytes(family[i % 10]) + sjis::bytes("\xe3\x80\x80") + sjis::bytes(given[(i / 10) % 10]));
+            t.names.push_back(sjis::bytes(family[i % 10]) + sjis::bytes("\xe3\x80\x80") +
+                              sjis::bytes(given[(i / 10) % 10]));
         for (int s = 0; s <= 100; ++s)
             t.scores.push_back(QByteArray::number(s));
         return t;
@@ -89,6 +92,10 @@ void BM_PrintJobRecording(benchmark::State &state)
     texts();
     RecordingDevice device;
     Printing p(&device);
+    // One untimed job first: both runs are measured warm (the log's memory
+    // and the fonts are there already).
+    printJob(p, device);
+    device.recording().clear();
     for (auto _ : state) {
         printJob(p, device);
         benchmark::DoNotOptimize(device.calls().size());
@@ -106,6 +113,8 @@ void BM_PrintJobPdf(benchmark::State &state)
     layer.setSystemPrinters({});
     layer.select(0);
     Printing p(&layer);
+    printJob(p, layer);
+    QFile::remove(layer.lastPdfFile());
     for (auto _ : state) {
         printJob(p, layer);
         state.PauseTiming();

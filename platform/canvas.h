@@ -9,10 +9,22 @@
 namespace tvr {
 
 // The inside of a rectangle. The canvas starts with a white brush.
-enum class Brush { White, Black };
+enum class Brush
+{
+    White,
+    Black
+};
 
-enum class PaperSize { A4, B4 }; // B4 is JIS B4, 257 x 364 mm
-enum class Orientation { Portrait, Landscape };
+enum class PaperSize
+{
+    A4,
+    B4
+}; // B4 is JIS B4, 257 x 364 mm
+enum class Orientation
+{
+    Portrait,
+    Landscape
+};
 
 // What a page layout draws on: a printer page, a PDF page or a recording.
 // Coordinates are device dots from the top left corner of the printable page
@@ -50,7 +62,8 @@ public:
     virtual void text(int x, int y, const QString &text) = 0;
     // Text drawn one character at a time: character i + 1 starts
     // advances[i] dots to the right of character i. Missing advances are 0.
-    virtual void textWithAdvances(int x, int y, const QString &text, const QList<int> &advances) = 0;
+    virtual void textWithAdvances(int x, int y, const QString &text,
+                                  const QList<int> &advances) = 0;
 };
 
 // A printer as the print code sees it: resolution, paper, copies, jobs and
@@ -108,7 +121,16 @@ private:
 // One logged call of a recording device.
 struct DrawCall
 {
-    enum Kind { BeginJob, NewPage, EndJob, AbortJob, Line, Rectangle, Text };
+    enum Kind
+    {
+        BeginJob,
+        NewPage,
+        EndJob,
+        AbortJob,
+        Line,
+        Rectangle,
+        Text
+    };
 
     Kind kind = Line;
     // Line: the ends. Rectangle: the corners. Text: x1, y1 = the cell's top
@@ -120,7 +142,7 @@ struct DrawCall
     int fontSize = 0;
     int penWidth = 0;
     Brush brush = Brush::White;
-    int page = 0;        // 1-based page of the job (0 outside a job)
+    int page = 0; // 1-based page of the job (0 outside a job)
 };
 
 // A canvas that draws nothing and logs every call. Text extent rule, so tests
@@ -203,8 +225,8 @@ public:
     RecordingCanvas &recording() { return m_canvas; }
     const std::vector<DrawCall> &calls() const { return m_canvas.calls(); }
     std::vector<DrawCall> calls(DrawCall::Kind kind) const { return m_canvas.calls(kind); }
-    int jobs() const { return m_jobs; }     // jobs ended
-    int pages() const { return m_page; }   // pages of the current or last job
+    int jobs() const { return m_jobs; }  // jobs ended
+    int pages() const { return m_page; } // pages of the current or last job
 
 private:
     int m_dpiX, m_dpiY;

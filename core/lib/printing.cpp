@@ -13,7 +13,10 @@ namespace {
 constexpr double b4Scale = 1.2238;
 constexpr int smallestFont = 1;
 
-int round(double v) { return int(std::nearbyint(v)); }
+int round(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 // Puts the caller's font size back however the primitive leaves.
 class FontSizeKeeper
@@ -30,8 +33,7 @@ private:
 
 // Lowers the font one point at a time while `tooBig` holds, stopping at the
 // smallest size (where the text is drawn anyway).
-template<typename TooBig>
-void shrinkWhile(Canvas &canvas, TooBig tooBig)
+template <typename TooBig> void shrinkWhile(Canvas &canvas, TooBig tooBig)
 {
     while (canvas.fontSize() > smallestFont && tooBig())
         canvas.setFontSize(canvas.fontSize() - 1);
@@ -48,13 +50,31 @@ PrintDevice &Printing::current() const
     return *m_device;
 }
 
-Canvas &Printing::canvas() const { return current().canvas(); }
+Canvas &Printing::canvas() const
+{
+    return current().canvas();
+}
 
-double Printing::fx() const { return current().dpiX() / 360.0 * printscale; }
-double Printing::fy() const { return current().dpiY() / 360.0 * printscale; }
-int Printing::X(int x) const { return round((x + Printgx) * fx()); }
-int Printing::Y(int y) const { return round((y + Printgy) * fy()); }
-int Printing::length(int w) const { return round(w * fx()); }
+double Printing::fx() const
+{
+    return current().dpiX() / 360.0 * printscale;
+}
+double Printing::fy() const
+{
+    return current().dpiY() / 360.0 * printscale;
+}
+int Printing::X(int x) const
+{
+    return round((x + Printgx) * fx());
+}
+int Printing::Y(int y) const
+{
+    return round((y + Printgy) * fy());
+}
+int Printing::length(int w) const
+{
+    return round(w * fx());
+}
 
 void Printing::lineprint(int x1, int y1, int x2, int y2, int width)
 {
@@ -65,7 +85,10 @@ void Printing::lineprint(int x1, int y1, int x2, int y2, int width)
 
 namespace {
 // The first multiple of 10 at or after v (negative values included).
-int firstTen(int v) { return v + (10 - v % 10) % 10; }
+int firstTen(int v)
+{
+    return v + (10 - v % 10) % 10;
+}
 } // namespace
 
 void Printing::hdashprint(int x1, int y1, int x2, int y2, int width)
@@ -177,7 +200,8 @@ void Printing::tateprint(int x1, int y1, int x2, int y2, int align, const QByteA
 
 void Printing::setPaper(bool isA4, bool portrait)
 {
-    current().setPaper(isA4 ? PaperSize::A4 : PaperSize::B4, portrait ? Orientation::Portrait : Orientation::Landscape);
+    current().setPaper(isA4 ? PaperSize::A4 : PaperSize::B4,
+                       portrait ? Orientation::Portrait : Orientation::Landscape);
 }
 
 void Printing::paperset(bool isA4, bool portrait)
@@ -192,7 +216,13 @@ void Printing::papersetfix(bool isA4, bool portrait)
     setPaper(isA4, portrait);
 }
 
-void Printing::a4set() { setPaper(true, true); }
-void Printing::a4setl() { setPaper(true, false); }
+void Printing::a4set()
+{
+    setPaper(true, true);
+}
+void Printing::a4setl()
+{
+    setPaper(true, false);
+}
 
 } // namespace tvr

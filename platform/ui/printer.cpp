@@ -25,14 +25,20 @@ namespace tvr {
 
 namespace {
 
-QPageSize pageSizeOf(PaperSize paper) { return QPageSize(paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::JisB4); }
+QPageSize pageSizeOf(PaperSize paper)
+{
+    return QPageSize(paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::JisB4);
+}
 
 QPageLayout::Orientation orientationOf(Orientation o)
 {
     return o == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
 
-QString notPrinting() { return QStringLiteral("印刷が開始されていません"); }
+QString notPrinting()
+{
+    return QStringLiteral("印刷が開始されていません");
+}
 
 // A canvas over a QPainter. Metrics come from a device of the job's
 // resolution, so measuring works before and between jobs. While `tee` is set
@@ -151,15 +157,20 @@ public:
             setPenWidth(c.penWidth);
             setBrush(c.brush);
             switch (c.kind) {
-            case DrawCall::Line: line(c.x1, c.y1, c.x2, c.y2); break;
-            case DrawCall::Rectangle: rectangle(c.x1, c.y1, c.x2, c.y2); break;
+            case DrawCall::Line:
+                line(c.x1, c.y1, c.x2, c.y2);
+                break;
+            case DrawCall::Rectangle:
+                rectangle(c.x1, c.y1, c.x2, c.y2);
+                break;
             case DrawCall::Text:
                 if (c.advances.isEmpty())
                     text(c.x1, c.y1, c.text);
                 else
                     textWithAdvances(c.x1, c.y1, c.text, c.advances);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -192,7 +203,8 @@ private:
     void applyPen()
     {
         // Width 0 is the thinnest line: one dot, as a printer draws it.
-        m_painter->setPen(QPen(Qt::black, std::max(1, m_penWidth), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter->setPen(
+            QPen(Qt::black, std::max(1, m_penWidth), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     void applyBrush() { m_painter->setBrush(m_brush == Brush::Black ? Qt::black : Qt::white); }
 
@@ -221,7 +233,7 @@ private:
     QFont m_font;
     std::optional<QFontMetrics> m_metrics;
     std::map<std::pair<QString, int>, QHash<QString, QSize>> m_extentCache; // by font name and size
-    QHash<QString, QSize> *m_extents = nullptr;                            // of the current font
+    QHash<QString, QSize> *m_extents = nullptr;                             // of the current font
     int m_penWidth = 0;
     Brush m_brush = Brush::White;
 };
@@ -230,7 +242,8 @@ private:
 class QtPrinterDevice : public PrintDevice
 {
 public:
-    explicit QtPrinterDevice(const QString &name) : m_printer(QPrinter::HighResolution), m_canvas(&m_printer)
+    explicit QtPrinterDevice(const QString &name)
+        : m_name(name), m_printer(QPrinter::HighResolution), m_canvas(&m_printer)
     {
         m_printer.setPrinterName(name);
         m_canvas.setMetricsDevice(&m_printer);
@@ -239,12 +252,16 @@ public:
 
     int dpiX() const override { return m_printer.resolution(); }
     int dpiY() const override { return m_printer.resolution(); }
-    QSize pageSize() const override { return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size(); }
+    QSize pageSize() const override
+    {
+        return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size();
+    }
 
     bool setPaper(PaperSize paper, Orientation orientation) override
     {
         const QPageLayout before = m_printer.pageLayout();
-        if (!m_printer.setPageSize(pageSizeOf(paper)) || !m_printer.setPageOrientation(orientationOf(orientation))) {
+        if (!m_printer.setPageSize(pageSizeOf(paper)) ||
+            !m_printer.setPageOrientation(orientationOf(orientation))) {
             m_printer.setPageLayout(before);
             return false;
         }
@@ -253,12 +270,14 @@ public:
     }
     PaperSize paper() const override
     {
-        return m_printer.pageLayout().pageSize().id() == QPageSize::JisB4 ? PaperSize::B4 : PaperSize::A4;
+        return m_printer.pageLayout().pageSize().id() == QPageSize::JisB4 ? PaperSize::B4
+                                                                          : PaperSize::A4;
     }
     Orientation orientation() const override
     {
-        return m_printer.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
-                                                                               : Orientation::Portrait;
+        return m_printer.pageLayout().orientation() == QPageLayout::Landscape
+                   ? Orientation::Landscape
+                   : Orientation::Portrait;
     }
     void setCopies(int copies) override { m_printer.setCopyCount(std::max(1, copies)); }
     int copies() const override { return m_printer.copyCount(); }
@@ -269,7 +288,7 @@ public:
             throw Error(QStringLiteral("印刷中です"));
         m_printer.setDocName(title);
         if (!m_painter.begin(&m_printer))
-            throw Error(QStringLiteral("プリンタ %1 で印刷を開始できません").arg(m_printer.printerName()));
+            throw Error(QStringLiteral("プリンタ %1 で印刷を開始できません").arg(m_name));
         m_canvas.attach(&m_painter);
     }
     void newPage() override
@@ -277,7 +296,7 @@ public:
         if (!m_painter.isActive())
             throw Error(notPrinting());
         if (!m_printer.newPage())
-            throw Error(QStringLiteral("プリンタ %1 で改ページできません").arg(m_printer.printerName()));
+            throw Error(QStringLiteral("プリンタ %1 で改ページできません").arg(m_name));
     }
     void endJob() override
     {
@@ -285,7 +304,7 @@ public:
             throw Error(notPrinting());
         m_canvas.detach();
         if (!m_painter.end())
-            throw Error(QStringLiteral("プリンタ %1 で印刷を終了できません").arg(m_printer.printerName()));
+            throw Error(QStringLiteral("プリンタ %1 で印刷を終了できません").arg(m_name));
     }
     void abortJob() override
     {
@@ -299,6 +318,7 @@ public:
     Canvas &canvas() override { return m_canvas; }
 
 private:
+    QString m_name; // as listed; QPrinter forgets a name it does not know
     QPrinter m_printer;
     QPainter m_painter;
     PainterCanvas m_canvas;
@@ -415,23 +435,28 @@ public:
 private:
     QPageLayout layout() const
     {
-        return QPageLayout(pageSizeOf(m_paper), orientationOf(m_orientation), QMarginsF(0, 0, 0, 0));
+        return QPageLayout(pageSizeOf(m_paper), orientationOf(m_orientation),
+                           QMarginsF(0, 0, 0, 0));
     }
 
     void openFile()
     {
         QDir dir(m_folder);
-        if (!dir.exists() && !QDir().mkdir(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        if (!dir.exists() &&
+            !QDir().mkdir(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             throw Error(QStringLiteral("フォルダ %1 を作成できません").arg(m_folder));
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // Names sort by time; a second job within the same millisecond gets
         // a suffix that sorts after it, and no file is ever overwritten.
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         for (int i = 0; i < 100; ++i) {
-            const QString name = i == 0 ? stamp : stamp + QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString name =
+                i == 0 ? stamp : stamp + QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0'));
             m_path = QDir(m_folder).filePath(name + QStringLiteral(".pdf"));
             m_file = std::make_unique<QFile>(m_path);
-            if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                             QFile::ReadOwner | QFile::WriteOwner))
                 return;
             if (!m_file->exists())
                 break;
@@ -477,27 +502,49 @@ PrinterLayer::PrinterLayer(const QString &programFolder) : m_programFolder(progr
 
 PrinterLayer::~PrinterLayer() = default;
 
-QString PrinterLayer::pdfPrinterName() { return QStringLiteral("PDF"); }
+QString PrinterLayer::pdfPrinterName()
+{
+    return QStringLiteral("PDF");
+}
 
-QStringList PrinterLayer::printers() const { return m_names; }
-int PrinterLayer::count() const { return int(m_names.size()); }
-QString PrinterLayer::selectedName() const { return m_names.value(m_selected); }
-bool PrinterLayer::pdfSelected() const { return m_selected == count() - 1; }
-QString PrinterLayer::pdfFolder() const { return QDir(m_programFolder).filePath(QStringLiteral("print")) + QLatin1Char('/'); }
+QStringList PrinterLayer::printers() const
+{
+    return m_names;
+}
+int PrinterLayer::count() const
+{
+    return int(m_names.size());
+}
+QString PrinterLayer::selectedName() const
+{
+    return m_names.value(m_selected);
+}
+bool PrinterLayer::pdfSelected() const
+{
+    return m_selected == count() - 1;
+}
+QString PrinterLayer::pdfFolder() const
+{
+    return QDir(m_programFolder).filePath(QStringLiteral("print")) + QLatin1Char('/');
+}
 
 void PrinterLayer::rebuild(const QStringList &systemPrinters)
 {
     if (inJob())
         throw Error(QStringLiteral("印刷中はプリンタを変更できません"));
     m_names = systemPrinters;
-    std::sort(m_names.begin(), m_names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(m_names.begin(), m_names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     m_names.append(pdfPrinterName());
     m_selected = 0;
     m_device.reset();
 }
 
-void PrinterLayer::setSystemPrinters(const QStringList &names) { rebuild(names); }
+void PrinterLayer::setSystemPrinters(const QStringList &names)
+{
+    rebuild(names);
+}
 
 void PrinterLayer::select(int index)
 {
@@ -511,7 +558,10 @@ void PrinterLayer::select(int index)
     }
 }
 
-void PrinterLayer::setRecordingDevice(RecordingDevice *device) { m_recording = device; }
+void PrinterLayer::setRecordingDevice(RecordingDevice *device)
+{
+    m_recording = device;
+}
 
 void PrinterLayer::setPdfResolution(int dpi)
 {
@@ -534,9 +584,18 @@ PrintDevice &PrinterLayer::current() const
     return *m_device;
 }
 
-int PrinterLayer::dpiX() const { return current().dpiX(); }
-int PrinterLayer::dpiY() const { return current().dpiY(); }
-QSize PrinterLayer::pageSize() const { return current().pageSize(); }
+int PrinterLayer::dpiX() const
+{
+    return current().dpiX();
+}
+int PrinterLayer::dpiY() const
+{
+    return current().dpiY();
+}
+QSize PrinterLayer::pageSize() const
+{
+    return current().pageSize();
+}
 
 bool PrinterLayer::setPaper(PaperSize paper, Orientation orientation)
 {
@@ -545,12 +604,30 @@ bool PrinterLayer::setPaper(PaperSize paper, Orientation orientation)
     return current().setPaper(paper, orientation);
 }
 
-PaperSize PrinterLayer::paper() const { return current().paper(); }
-Orientation PrinterLayer::orientation() const { return current().orientation(); }
-void PrinterLayer::setCopies(int copies) { current().setCopies(copies); }
-int PrinterLayer::copies() const { return current().copies(); }
-void PrinterLayer::beginJob(const QString &title) { current().beginJob(title); }
-void PrinterLayer::newPage() { current().newPage(); }
+PaperSize PrinterLayer::paper() const
+{
+    return current().paper();
+}
+Orientation PrinterLayer::orientation() const
+{
+    return current().orientation();
+}
+void PrinterLayer::setCopies(int copies)
+{
+    current().setCopies(copies);
+}
+int PrinterLayer::copies() const
+{
+    return current().copies();
+}
+void PrinterLayer::beginJob(const QString &title)
+{
+    current().beginJob(title);
+}
+void PrinterLayer::newPage()
+{
+    current().newPage();
+}
 
 void PrinterLayer::endJob()
 {
@@ -560,7 +637,10 @@ void PrinterLayer::endJob()
         m_lastPdf = pdf->lastFile();
 }
 
-void PrinterLayer::abortJob() { current().abortJob(); }
+void PrinterLayer::abortJob()
+{
+    current().abortJob();
+}
 
 bool PrinterLayer::inJob() const
 {
@@ -569,6 +649,9 @@ bool PrinterLayer::inJob() const
     return m_device && m_device->inJob();
 }
 
-Canvas &PrinterLayer::canvas() { return current().canvas(); }
+Canvas &PrinterLayer::canvas()
+{
+    return current().canvas();
+}
 
 } // namespace tvr

@@ -8,11 +8,15 @@
 #include <QStandardPaths>
 #include <QTextToSpeech>
 
+#include <algorithm>
 #include <deque>
 
 namespace tvr {
 
-QString noSpeechEngineMessage() { return QStringLiteral("音声合成エンジンがないため読み上げできません"); }
+QString noSpeechEngineMessage()
+{
+    return QStringLiteral("音声合成エンジンがないため読み上げできません");
+}
 
 void Speaker::fail(const QString &message) const
 {
@@ -35,10 +39,11 @@ public:
                 break;
             }
         }
-        QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &m_context, [this](QTextToSpeech::State state) {
-            if (state == QTextToSpeech::Ready)
-                next();
-        });
+        QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &m_context,
+                         [this](QTextToSpeech::State state) {
+                             if (state == QTextToSpeech::Ready)
+                                 next();
+                         });
         QObject::connect(m_tts.get(), &QTextToSpeech::errorOccurred, &m_context,
                          [this](QTextToSpeech::ErrorReason, const QString &message) {
                              m_queue.clear();
@@ -49,13 +54,17 @@ public:
     void speak(const QString &text) override
     {
         if (m_tts->state() == QTextToSpeech::Error)
-            throw Error(m_tts->errorString().isEmpty() ? noSpeechEngineMessage() : m_tts->errorString());
+            throw Error(m_tts->errorString().isEmpty() ? noSpeechEngineMessage()
+                                                       : m_tts->errorString());
         m_queue.push_back(text);
         if (m_tts->state() == QTextToSpeech::Ready)
             next();
     }
     QString engine() const override { return QStringLiteral("qt:") + m_engine; }
-    bool speaking() const override { return !m_queue.empty() || m_tts->state() == QTextToSpeech::Speaking; }
+    bool speaking() const override
+    {
+        return !m_queue.empty() || m_tts->state() == QTextToSpeech::Speaking;
+    }
 
 private:
     void next()
@@ -78,7 +87,10 @@ private:
 class EspeakSpeaker : public Speaker
 {
 public:
-    EspeakSpeaker(const QString &program, const QString &waveFile) : m_program(program), m_waveFile(waveFile) {}
+    EspeakSpeaker(const QString &program, const QString &waveFile)
+        : m_program(program), m_waveFile(waveFile)
+    {
+    }
     ~EspeakSpeaker() override
     {
         if (m_process) {
@@ -104,21 +116,28 @@ private:
             return;
         const QString text = m_queue.front();
         m_queue.pop_front();
-        QStringList args{QStringLiteral("-v"), QStringLiteral("ja"), QStringLiteral("-b"), QStringLiteral("1")};
+        QStringList args{QStringLiteral("-v"), QStringLiteral("ja"), QStringLiteral("-b"),
+                         QStringLiteral("1")};
         if (!m_waveFile.isEmpty())
             args << QStringLiteral("-w") << m_waveFile;
         m_process = std::make_unique<QProcess>();
         QProcess *process = m_process.get(); // stays valid if it fails inside start()
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(process, &QProcess::finished, &m_context, [this](int code, QProcess::ExitStatus status) {
-            const bool ok = status == QProcess::NormalExit && code == 0;
-            finished(ok ? QString() : QStringLiteral("音声の読み上げに失敗しました（espeak-ng 終了コード %1）").arg(code));
-        });
-        QObject::connect(process, &QProcess::errorOccurred, &m_context, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                finished(QStringLiteral("音声合成エンジン %1 を起動できません").arg(m_program));
-        });
+        QObject::connect(
+            process, &QProcess::finished, &m_context,
+            [this](int code, QProcess::ExitStatus status) {
+                const bool ok = status == QProcess::NormalExit && code == 0;
+                finished(
+                    ok ? QString()
+                       : QStringLiteral("音声の読み上げに失敗しました（espeak-ng 終了コード %1）")
+                             .arg(code));
+            });
+        QObject::connect(
+            process, &QProcess::errorOccurred, &m_context, [this](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    finished(QStringLiteral("音声合成エンジン %1 を起動できません").arg(m_program));
+            });
         process->start(m_program, args);
         process->write(text.toUtf8());
         process->closeWriteChannel();
@@ -159,18 +178,35 @@ std::unique_ptr<Speaker> makeEspeakSpeaker(const QString &program, const QString
     return std::make_unique<EspeakSpeaker>(program, waveFile);
 }
 
-std::unique_ptr<Speaker> makeSilentSpeaker() { return std::make_unique<SilentSpeaker>(); }
+std::unique_ptr<Speaker> makeSilentSpeaker()
+{
+    return std::make_unique<SilentSpeaker>();
+}
 
 std::unique_ptr<Speaker> makeSpeaker()
 {
+    // An engine without a Japanese voice would read the kana as noise, so it
+    // only wins over espeak-ng when it has one (or espeak-ng is missing).
+    std::unique_ptr<QTextToSpeech> fallback;
+    QString fallbackEngine;
     for (const QString &engine : QTextToSpeech::availableEngines()) {
         auto tts = std::make_unique<QTextToSpeech>(engine);
-        if (tts->state() != QTextToSpeech::Error)
+        if (tts->state() == QTextToSpeech::Error)
+            continue;
+        const auto locales = tts->availableLocales();
+        if (std::any_of(locales.begin(), locales.end(),
+                        [](const QLocale &l) { return l.language() == QLocale::Japanese; }))
             return std::make_unique<QtSpeaker>(std::move(tts), engine);
+        if (!fallback) {
+            fallback = std::move(tts);
+            fallbackEngine = engine;
+        }
     }
     const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
     if (!espeak.isEmpty())
         return makeEspeakSpeaker(espeak);
+    if (fallback)
+        return std::make_unique<QtSpeaker>(std::move(fallback), fallbackEngine);
     return makeSilentSpeaker();
 }
 

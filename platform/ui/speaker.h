@@ -24,7 +24,10 @@ public:
     // True while a text is being read or waits to be.
     virtual bool speaking() const = 0;
 
-    void setFailureHandler(std::function<void(const QString &message)> handler) { m_failure = std::move(handler); }
+    void setFailureHandler(std::function<void(const QString &message)> handler)
+    {
+        m_failure = std::move(handler);
+    }
 
 protected:
     void fail(const QString &message) const;
@@ -33,8 +36,9 @@ private:
     std::function<void(const QString &)> m_failure;
 };
 
-// The speaker of this PC: Qt TextToSpeech when an engine loads, else
-// espeak-ng with the Japanese voice, else one that reports the failure.
+// The speaker of this PC: Qt TextToSpeech when an engine with a Japanese
+// voice loads, else espeak-ng with its Japanese voice, else any Qt engine
+// that loads, else one that reports the failure.
 std::unique_ptr<Speaker> makeSpeaker();
 
 // espeak-ng -v ja, one process a text, the text on its standard input (no

@@ -12,7 +12,10 @@ using tvr::test::sj;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // At 360 dpi and 10 points the recording canvas makes a double-byte character
 // 50 x 50 dots and a single-byte one 25 x 50, so page units are dots.
@@ -116,8 +119,8 @@ TEST_F(PrintingTest, AlignmentsPlaceTheTextInTheBox)
         {3, "国語", {{300, 125, 400, 175}}},
         // Spread: "国" at the left edge, "語" flush right.
         {2, "国語", {{200, 125, 250, 175}, {350, 125, 400, 175}}},
-        {2, "国", {{275, 125, 325, 175}}},         // two bytes: centred
-        {2, "AB", {{275, 125, 325, 175}}},         // two bytes: centred
+        {2, "国", {{275, 125, 325, 175}}}, // two bytes: centred
+        {2, "AB", {{275, 125, 325, 175}}}, // two bytes: centred
         {5, "国語", {}},
         {-1, "国語", {}},
     };
