@@ -1,6 +1,7 @@
 #include "core/register_accounts.h"
 #include "core/registerscreens.h"
 #include "core/startup.h"
+#include "scores/screens.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ static void registerScreens(tvr::WindowRegistry &windows, tvr::AppContext &conte
 {
     tvr::registerCoreScreens(windows, context);
     tvr::registerAccountScreens(windows, context);
+    tvr::registerScoresScreens(windows, context);
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,115 @@
+#include "scores/heijyo.h"
+
+#include "core/appcontext.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/registry.h"
+#include "scores/input.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tvr {
+
+Theijyow::Theijyow(AppContext &context, QWidget *parent) : QWidget(parent, Qt::Window), m_context(context)
+{
+    setObjectName(QStringLiteral("Theijyow"));
+    setWindowTitle(QStringLiteral("平常点名の修正"));
+    SG = new Grid(this);
+    SG->setObjectName(QStringLiteral("SG"));
+    SG->setColCount(2);
+    SG->setRowCount(DailyItemCount + 1);
+    SG->setFixedRows(1);
+    SG->setFixedCols(1);
+    SG->setDefaultRowHeight(16);
+    SG->setColWidth(0, 80);
+    SG->setCentered(true);
+    SG->setTextTop(2);
+    SG->setEditing(true);
+    SG->setDialogs(context.dialogs);
+    BitBtn1 = new QPushButton(QStringLiteral("素点入力に戻る"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(SG);
+    layout->addWidget(BitBtn1);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Theijyow::BitBtn1Click, *context.dialogs);
+    FormCreate();
+    setFixedSize(240, 21 * 17 + 80);
+}
+
+void Theijyow::FormCreate()
+{
+    SG->setColWidth(1, 120);
+    SG->setCells(0, 0, QStringLiteral("平常点"));
+    SG->setCells(1, 0, QStringLiteral("平常点名"));
+}
+
+void Theijyow::setShownNames(const QStringList &names)
+{
+    for (int k = 1; k <= DailyItemCount; ++k)
+        SG->setCells(0, k, k - 1 < names.size() ? names[k - 1] : QString());
+}
+
+void Theijyow::FormShow()
+{
+    m_read = false;
+    m_stored = readDailyItemNames(m_context.programFolder, m_teacherNo);
+    for (int k = 1; k <= DailyItemCount; ++k)
+        SG->setCells(1, k, sjis::decode(m_stored[size_t(k - 1)]));
+    m_read = true;
+}
+
+void Theijyow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    runGuarded(*m_context.dialogs, [this] { FormShow(); });
+}
+
+void Theijyow::BitBtn1Click() { close(); }
+
+void Theijyow::FormClose()
+{
+    // Names that could not be read are not written back: the record is unknown.
+    if (!m_read)
+        throw Error(QStringLiteral("平常点名を読み込めなかったため保存しません"));
+    std::array<QString, DailyItemCount> shown;
+    for (int k = 1; k <= DailyItemCount; ++k)
+        shown[size_t(k - 1)] = SG->cells(1, k);
+    saveDailyItemNames(m_context.programFolder, m_context.dataFolder, m_context.clientMode, m_teacherNo,
+                       dailyNameBytes(shown, m_stored));
+}
+
+void Theijyow::closeEvent(QCloseEvent *event)
+{
+    const bool saved = runGuarded(*m_context.dialogs, [this] { FormClose(); });
+    if (!saved
+        && !m_context.dialogs->confirm(QStringLiteral("平常点名を保存できませんでした\r保存しないで素点入力に戻りますか"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    reopenEntry();
+}
+
+void Theijyow::reopenEntry()
+{
+    const QString entry = m_returnEntry;
+    m_context.windows->replace(this, QStringLiteral("Tinputwindow"), [entry](QWidget *w) {
+        if (auto *input = dynamic_cast<Tinputwindow *>(w)) {
+            if (entry == QStringLiteral("inputkanri"))
+                input->inputkanri();
+            else
+                input->windowstart();
+        }
+    });
+}
+
+} // namespace tvr

@@ -1,0 +1,361 @@
+#include "core/appcontext.h"
+#include "core/lib/printing.h"
+#include "platform/canvas.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+#include "platform/ui/speaker.h"
+#include "scores/heijyo.h"
+#include "scores/input.h"
+#include "scores/screens.h"
+#include "scores/tvspeechs.h"
+#include "platform/linefile.h"
+#include "platform/recordfile.h"
+#include "tests/scores/entry_fixture.h"
+#include "tests/support/tempfolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tvr;
+using tvr::test::EntryFixture;
+using tvr::test::sj;
+
+namespace {
+
+// The score screens registered over a fixture folder, with a plain window as
+// the opener (main menu or bulk-entry menu) whose return hook counts wakeups.
+struct EntryScreens : ::testing::Test
+{
+    test::TempFolder dir;
+    EntryFixture f{dir.path()};
+    ScriptedDialogs dialogs;
+    WindowRegistry windows;
+    RecordingDevice device;
+    PrinterLayer printers{dir.path()};
+    Printing printing{&printers};
+    RecordingSpeaker speaker;
+    AppContext context;
+    QWidget menu;
+    int wakeups = 0;
+
+    EntryScreens()
+    {
+        printers.setSystemPrinters({});
+        printers.setRecordingDevice(&device);
+        context.programFolder = f.folder();
+        context.dataFolder = f.folder();
+        context.dialogs = &dialogs;
+        context.windows = &windows;
+        context.printers = &printers;
+        context.printing = &printing;
+        context.speaker = &speaker;
+        context.schoolName = QStringLiteral("○○市立△△中学校");
+        context.wakeup = [this] { ++wakeups; };
+        registerScoresScreens(windows, context);
+        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.setOpenerHooks(&menu, {}, context.wakeup);
+        menu.show();
+        f.setClassesInCharge({1, 2});
+    }
+
+    Tinputwindow *open(const QString &entry = QStringLiteral("windowstart"))
+    {
+        f.write();
+        return dynamic_cast<Tinputwindow *>(windows.openNamed(QStringLiteral("Tinputwindow"), &menu, entry));
+    }
+    Tinputwindow *input() const { return windows.find<Tinputwindow>(QStringLiteral("Tinputwindow")); }
+    static void settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Keys go where a teacher's keys go: into the open cell editor, else the grid.
+    void type(Grid *grid, const QString &text)
+    {
+        for (QChar ch : text) {
+            QWidget *target = grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid);
+            QTest::keyClick(target, ch.toLatin1());
+        }
+    }
+    void key(Grid *grid, Qt::Key k)
+    {
+        QTest::keyClick(grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid), k);
+        QApplication::processEvents();
+    }
+    TKyoukaRec saved(int slot) const
+    {
+        RecordFile file(f.subjectPath(), TKyoukaRec::Size);
+        return TKyoukaRec(file.read(slot));
+    }
+};
+
+} // namespace
+
+TEST_F(EntryScreens, TypingShowsTheRunningTotalAndLeavingSavesTheScores)
+{
+    f.enroll(0, "山田", "太郎", "やまだ");
+    f.enroll(1, "林", "希", "はやし");
+    Tinputwindow *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label53->text(), QStringLiteral("１年"));
+    EXPECT_EQ(w->Label52->text(), QStringLiteral("国語科"));
+    EXPECT_EQ(w->Label54->text(), QStringLiteral("佐藤 先生"));
+    EXPECT_FALSE(w->SB1->isVisibleTo(w));
+    EXPECT_TRUE(w->RBC[0]->isChecked());
+    EXPECT_FALSE(w->RBC[1]->isEnabled());   // in charge, but nobody enrolled
+    EXPECT_FALSE(w->RBC[2]->isEnabled());   // not in charge
+    EXPECT_TRUE(w->RBtest[0]->isChecked());
+    ASSERT_EQ(w->SG1->rowCount(), 3);
+
+    Grid *g = w->SG1;
+    g->setCurrent(6, 1);
+    type(g, QStringLiteral("40"));
+    key(g, Qt::Key_Right);
+    type(g, QStringLiteral("50"));
+    key(g, Qt::Key_Right);
+    type(g, QStringLiteral("-30"));
+    EXPECT_EQ(g->cells(5, 1), QStringLiteral("90"));
+    EXPECT_EQ(w->Lkeim->text(), QStringLiteral("90"));
+
+    // 9 then 5 in a row whose other counted cell holds 10.
+    g->setCurrent(6, 2);
+    type(g, QStringLiteral("10"));
+    key(g, Qt::Key_Right);
+    type(g, QStringLiteral("9"));
+    EXPECT_EQ(g->cells(5, 2), QStringLiteral("19"));
+    type(g, QStringLiteral("5"));
+    EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("合計点が100点を超えています"));
+    EXPECT_EQ(g->cells(7, 2), QString());
+    EXPECT_EQ(g->cells(5, 2), QStringLiteral("10"));
+    // Letters and a "-" after digits are refused as typed.
+    type(g, QStringLiteral("a"));
+    type(g, QStringLiteral("3-"));
+    EXPECT_EQ(dialogs.messages().mid(1), QStringList(2, QStringLiteral("その文字は使用できません")));
+    EXPECT_EQ(g->cells(7, 2), QStringLiteral("3"));
+
+    QTest::mouseClick(w->SB3, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(input(), nullptr);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(wakeups, 1);
+    const TKyoukaRec first = saved(0);
+    EXPECT_EQ(first.score(1, 0, 1), 40);
+    EXPECT_EQ(first.score(1, 0, 2), 50);
+    EXPECT_EQ(first.score(1, 0, 3), -30);
+    EXPECT_EQ(first.total(1, 0), 90);
+    EXPECT_EQ(first.total(1, 2), 90);
+    EXPECT_EQ(saved(1).total(1, 0), 13);
+}
+
+TEST_F(EntryScreens, EstimatesOnlyAveragesAndCombinedValues)
+{
+    f.enroll(0, "山田", "太郎");
+    f.enroll(1, "林", "希");
+    f.enroll(2, "森", "崇");
+    for (int slot : {0, 1}) {
+        TKyoukaRec k = f.subjectRecord(slot);
+        k.setTotal(1, 0, slot ? 71 : 70);
+        k.setScore(2, 1, 1, 20);        // the other column's A of test 2
+        f.setSubjectRecord(slot, k);
+    }
+    Tinputwindow *w = open();
+    EXPECT_EQ(w->Lkeim->text(), QStringLiteral("70"));
+    EXPECT_EQ(w->Lkeimk->text(), QStringLiteral("141"));
+    EXPECT_EQ(w->Lkeiw->text(), QString());
+
+    Grid *g = w->SG1;
+    g->setCurrent(6, 3);
+    type(g, QStringLiteral("-5"));
+    EXPECT_EQ(g->cells(5, 3), QString());
+
+    QTest::mouseClick(w->RBtest[1], Qt::LeftButton);   // test 2: commits test 1
+    EXPECT_EQ(g->cells(16, 1), QStringLiteral("20"));
+    g->setCurrent(6, 1);
+    type(g, QStringLiteral("-30"));
+    QTest::mouseClick(w->RBtest[15], Qt::LeftButton);  // a daily-score item
+    EXPECT_FALSE(w->Panel1->isVisibleTo(w));
+    EXPECT_EQ(g->cells(5, 1), QString());
+    EXPECT_EQ(g->cells(6, 1), QStringLiteral("0"));
+    QTest::mouseClick(w->SB3, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(saved(2).total(1, 0), -200);
+    EXPECT_EQ(saved(2).score(1, 0, 1), -5);
+    EXPECT_EQ(saved(0).score(2, 2, 1), -10);
+}
+
+TEST_F(EntryScreens, RefusedCommitNamesTheCellAndKeepsTheGroup)
+{
+    f.enroll(0, "山田", "太郎");
+    f.enroll(50, "林", "希");
+    Tinputwindow *w = open();
+    Grid *g = w->SG1;
+    g->setCurrent(8, 1);
+    type(g, QStringLiteral("-"));
+    QTest::mouseClick(w->RBC[1], Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QString::fromUtf8("１組 1番 山田太郎 のＣ欄")));
+    EXPECT_TRUE(w->RBC[0]->isChecked());
+    EXPECT_EQ(g->cells(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(g->col(), 8);
+
+    // Corrected, the switch goes through and the class keeps what was typed.
+    g->setCells(8, 1, QStringLiteral("-4"));
+    QTest::mouseClick(w->RBC[1], Qt::LeftButton);
+    EXPECT_EQ(g->cells(3, 1), sjis::decode(sj("林　希")));
+    QTest::mouseClick(w->RBC[0], Qt::LeftButton);
+    EXPECT_EQ(g->cells(8, 1), QStringLiteral("-4"));
+}
+
+TEST_F(EntryScreens, FromTheBulkEntryMenuAndWithLetterClasses)
+{
+    f.enroll(100, "山田", "太郎");
+    f.setClassesInCharge({3});
+    context.classno = false;
+    Tinputwindow *w = open(QStringLiteral("inputkanri"));
+    EXPECT_TRUE(w->SB1->isVisibleTo(w));
+    EXPECT_FALSE(w->SB3->isVisibleTo(w));
+    EXPECT_FALSE(w->SB2->isVisibleTo(w));
+    EXPECT_TRUE(w->BBE->isVisibleTo(w));
+    EXPECT_EQ(w->RBC[2]->text(), QStringLiteral("Ｃ組"));
+    EXPECT_EQ(w->SG1->cells(0, 1), QStringLiteral("C"));
+    w->SG1->setCurrent(6, 1);
+    type(w->SG1, QStringLiteral("8"));
+    QTest::mouseClick(w->SB1, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(saved(100).score(1, 0, 1), 8);
+}
+
+TEST_F(EntryScreens, NothingToEnterOrNothingLoadedReturnsAtOnce)
+{
+    open();
+    settle();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("対象となる生徒が存在しません")});
+    EXPECT_EQ(input(), nullptr);
+    EXPECT_TRUE(menu.isVisible());
+
+    // A roster that went missing: the error box, back to the opener, nothing written.
+    dialogs.clearShown();
+    f.enroll(0, "山田", "太郎");
+    f.write();
+    const QByteArray before = dir.read(QStringLiteral("data/first/tvr11.dat"));
+    QFile::remove(f.rosterPath());
+    windows.openNamed(QStringLiteral("Tinputwindow"), &menu, QStringLiteral("windowstart"));
+    settle();
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(input(), nullptr);
+    EXPECT_EQ(dir.read(QStringLiteral("data/first/tvr11.dat")), before);
+}
+
+TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
+{
+    f.enroll(0, "山田", "太郎");
+    Tinputwindow *w = open(QStringLiteral("inputkanri"));
+    w->SG1->setCurrent(6, 1);
+    type(w->SG1, QStringLiteral("7"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(input(), nullptr);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(saved(0).score(1, 0, 1), 7);   // saved before the editor opened
+
+    auto *editor = windows.find<Theijyow>(QStringLiteral("Theijyow"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->SG->cells(0, 3), QStringLiteral("平常点３"));
+    EXPECT_EQ(editor->SG->cells(1, 3), QStringLiteral("平常点３"));
+    editor->SG->setCells(1, 3, QStringLiteral("小テスト"));
+    editor->SG->setCells(1, 4, QStringLiteral("一二三四五六七八九十"));
+    editor->close();   // the close box
+    settle();
+
+    EXPECT_EQ(f.teacher().dailyItemName(3), sj("平常点３"));   // the fixture's copy is the old one
+    RecordFile master(f.masterPath(), TSenseiRec::Size);
+    const TSenseiRec rec(master.read(f.teacherNo() - 1));
+    EXPECT_EQ(rec.dailyItemName(3), sj("小テスト"));
+    EXPECT_EQ(rec.dailyItemName(4), sj("一二三四五六七"));
+    Tinputwindow *again = input();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->RBtest[17]->text(), QStringLiteral("小テスト"));
+    EXPECT_TRUE(again->SB1->isVisibleTo(again));   // back through the bulk-entry entry
+    QTest::mouseClick(again->SB1, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(menu.isVisible());
+}
+
+TEST_F(EntryScreens, ReadAloudSpeaksTheTickedScoresAndStopsAfterTheLastRow)
+{
+    f.enroll(0, "山田", "太郎", "やまだ");
+    f.enroll(1, "林", "希", "はやし");
+    Tinputwindow *w = open();
+    w->SG1->setCurrent(6, 1);
+    type(w->SG1, QStringLiteral("40"));
+    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    auto *speech = windows.find<Ttvspeechsw>(QStringLiteral("Ttvspeechsw"));
+    ASSERT_NE(speech, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    QTest::mouseClick(speech->CheckBox[0], Qt::LeftButton);
+    QTest::mouseClick(speech->CheckBox[1], Qt::LeftButton);
+    QTest::mouseClick(speech->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(speaker.spoken.value(0), QString::fromUtf8("やまだ、40点、なし、計40点、"));
+    EXPECT_EQ(speech->BitBtn1->text(), QStringLiteral("次を読む"));
+    QTest::mouseClick(speech->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(speaker.spoken.value(1), QString::fromUtf8("はやし、なし、なし、計なし、"));
+    EXPECT_FALSE(speech->BitBtn1->isEnabled());
+
+    QTest::mouseClick(speech->BitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(speech->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(windows.find<Ttvspeechsw>(QStringLiteral("Ttvspeechsw")), speech);   // kept
+    EXPECT_TRUE(speech->BitBtn1->isEnabled());
+    EXPECT_EQ(speech->BitBtn1->text(), QStringLiteral("読み上げ"));
+    EXPECT_TRUE(speech->CheckBox[1]->isChecked());
+    QTest::mouseClick(speech->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(speaker.spoken.size(), 3);
+    EXPECT_TRUE(speaker.spoken[2].startsWith(QString::fromUtf8("やまだ")));
+    QTest::mouseClick(speech->BitBtn3, Qt::LeftButton);
+}
+
+TEST_F(EntryScreens, PrintsTheSheetAndExportsTheCsv)
+{
+    f.enroll(0, "山田", "太郎");
+    f.enroll(25, "林", "希");
+    Tinputwindow *w = open();
+    w->SG1->setCurrent(6, 1);
+    type(w->SG1, QStringLiteral("33"));
+
+    dialogs.answerNo();
+    QTest::mouseClick(w->SB2, Qt::LeftButton);
+    EXPECT_EQ(device.jobs(), 0);
+    dialogs.answerYes();
+    QTest::mouseClick(w->SB2, Qt::LeftButton);
+    EXPECT_EQ(device.jobs(), 1);
+    bool printed = false;
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        printed = printed || (c.text == QStringLiteral("33") && c.y1 > 250 + 71 && c.y2 < 250 + 2 * 71);
+    EXPECT_TRUE(printed);
+
+    dialogs.answerYes();
+    QTest::mouseClick(w->BBE, Qt::LeftButton);
+    const QString name = QString::fromUtf8("data/exp/１年 国語科 佐藤 先生 テスト１１組.csv");
+    ASSERT_TRUE(dir.exists(name));
+    const auto lines = linefile::split(dir.read(name));
+    ASSERT_EQ(lines.size(), 3);
+    QList<QByteArray> fields = {"1", "1", "0", sj("山田"), sj("太郎"), sj("男"), "33", "33"};
+    while (fields.size() < 20)
+        fields.append(QByteArray());
+    EXPECT_EQ(lines[1], fields.join(','));
+    EXPECT_TRUE(dialogs.questions().last().contains(QString::fromUtf8("テスト１１組.csv」")));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("処理を終了しました"));
+}
