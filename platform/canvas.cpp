@@ -96,14 +96,20 @@ QSize RecordingCanvas::textExtent(const QString &text)
     return QSize(width, dotsOf(m_fontSize, m_dpiY));
 }
 
-DrawCall RecordingCanvas::stamped(DrawCall::Kind kind) const
+DrawCall DrawCall::withState(Kind kind, const Canvas &canvas)
 {
     DrawCall call;
     call.kind = kind;
-    call.fontName = m_fontName;
-    call.fontSize = m_fontSize;
-    call.penWidth = m_penWidth;
-    call.brush = m_brush;
+    call.fontName = canvas.fontName();
+    call.fontSize = canvas.fontSize();
+    call.penWidth = canvas.penWidth();
+    call.brush = canvas.brush();
+    return call;
+}
+
+DrawCall RecordingCanvas::stamped(DrawCall::Kind kind) const
+{
+    DrawCall call = DrawCall::withState(kind, *this);
     call.page = m_page;
     return call;
 }

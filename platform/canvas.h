@@ -143,6 +143,9 @@ struct DrawCall
     int penWidth = 0;
     Brush brush = Brush::White;
     int page = 0; // 1-based page of the job (0 outside a job)
+
+    // A call of the kind with the canvas's font, pen width and brush.
+    static DrawCall withState(Kind kind, const Canvas &canvas);
 };
 
 // A canvas that draws nothing and logs every call. Text extent rule, so tests

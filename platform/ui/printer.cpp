@@ -213,15 +213,10 @@ private:
     {
         if (!m_tee)
             return;
-        DrawCall c;
-        c.kind = kind;
+        DrawCall c = DrawCall::withState(kind, *this);
         c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
         c.text = text;
         c.advances = advances;
-        c.fontName = m_fontName;
-        c.fontSize = m_fontSize;
-        c.penWidth = m_penWidth;
-        c.brush = m_brush;
         m_tee->push_back(std::move(c));
     }
 

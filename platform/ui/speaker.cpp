@@ -26,8 +26,51 @@ void Speaker::fail(const QString &message) const
 
 namespace {
 
-// Qt TextToSpeech; texts queue up because say() would cut the one being read.
-class QtSpeaker : public Speaker
+// Texts wait their turn: a new text never cuts the one being read.
+class QueuedSpeaker : public Speaker
+{
+public:
+    void speak(const QString &text) override
+    {
+        m_queue.push_back(text);
+        if (!busy())
+            next();
+    }
+    bool speaking() const override { return busy() || !m_queue.empty(); }
+
+protected:
+    // Starts reading one text; done() follows when it is over.
+    virtual void start(const QString &text) = 0;
+    virtual bool busy() const = 0;
+
+    // The text being read is over; an empty failure means it went well. A
+    // failure drops the waiting texts.
+    void done(const QString &failure)
+    {
+        if (!failure.isEmpty()) {
+            m_queue.clear();
+            fail(failure);
+            return;
+        }
+        next();
+    }
+
+    QObject m_context; // receiver of the engine's signals
+
+private:
+    void next()
+    {
+        if (m_queue.empty())
+            return;
+        const QString text = m_queue.front();
+        m_queue.pop_front();
+        start(text);
+    }
+
+    std::deque<QString> m_queue;
+};
+
+class QtSpeaker : public QueuedSpeaker
 {
 public:
     explicit QtSpeaker(std::unique_ptr<QTextToSpeech> tts, const QString &engine)
@@ -41,50 +84,50 @@ public:
         }
         QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &m_context,
                          [this](QTextToSpeech::State state) {
-                             if (state == QTextToSpeech::Ready)
-                                 next();
+                             if (state == QTextToSpeech::Ready && m_reading) {
+                                 m_reading = false;
+                                 done(QString());
+                             }
                          });
         QObject::connect(m_tts.get(), &QTextToSpeech::errorOccurred, &m_context,
                          [this](QTextToSpeech::ErrorReason, const QString &message) {
-                             m_queue.clear();
-                             fail(message.isEmpty() ? noSpeechEngineMessage() : message);
+                             m_reading = false;
+                             done(message.isEmpty() ? noSpeechEngineMessage() : message);
                          });
     }
+
+    ~QtSpeaker() override { QObject::disconnect(m_tts.get(), nullptr, &m_context, nullptr); }
 
     void speak(const QString &text) override
     {
         if (m_tts->state() == QTextToSpeech::Error)
             throw Error(m_tts->errorString().isEmpty() ? noSpeechEngineMessage()
                                                        : m_tts->errorString());
-        m_queue.push_back(text);
-        if (m_tts->state() == QTextToSpeech::Ready)
-            next();
+        QueuedSpeaker::speak(text);
     }
     QString engine() const override { return QStringLiteral("qt:") + m_engine; }
-    bool speaking() const override
-    {
-        return !m_queue.empty() || m_tts->state() == QTextToSpeech::Speaking;
-    }
 
 private:
-    void next()
+    void start(const QString &text) override
     {
-        if (m_queue.empty())
+        // An engine may not change state for a blank text: nothing to wait for.
+        if (text.trimmed().isEmpty()) {
+            done(QString());
             return;
-        const QString text = m_queue.front();
-        m_queue.pop_front();
+        }
+        m_reading = true;
         m_tts->say(text);
     }
+    bool busy() const override { return m_reading; }
 
     std::unique_ptr<QTextToSpeech> m_tts;
     QString m_engine;
-    QObject m_context;
-    std::deque<QString> m_queue;
+    bool m_reading = false; // said, and not back to Ready yet
 };
 
 // espeak-ng, one process a text. The text goes through standard input as
 // UTF-8, so nothing in it can be taken for an option.
-class EspeakSpeaker : public Speaker
+class EspeakSpeaker : public QueuedSpeaker
 {
 public:
     EspeakSpeaker(const QString &program, const QString &waveFile)
@@ -100,22 +143,13 @@ public:
         }
     }
 
-    void speak(const QString &text) override
-    {
-        m_queue.push_back(text);
-        if (!m_process)
-            next();
-    }
     QString engine() const override { return QStringLiteral("espeak-ng"); }
-    bool speaking() const override { return m_process || !m_queue.empty(); }
 
 private:
-    void next()
+    bool busy() const override { return bool(m_process); }
+
+    void start(const QString &text) override
     {
-        if (m_queue.empty())
-            return;
-        const QString text = m_queue.front();
-        m_queue.pop_front();
         QStringList args{QStringLiteral("-v"), QStringLiteral("ja"), QStringLiteral("-b"),
                          QStringLiteral("1")};
         if (!m_waveFile.isEmpty())
@@ -148,19 +182,12 @@ private:
         // The process object may be inside its own signal: let it go later.
         if (m_process)
             m_process.release()->deleteLater();
-        if (!failure.isEmpty()) {
-            m_queue.clear();
-            fail(failure);
-            return;
-        }
-        next();
+        done(failure);
     }
 
     QString m_program;
     QString m_waveFile;
-    QObject m_context;
     std::unique_ptr<QProcess> m_process;
-    std::deque<QString> m_queue;
 };
 
 class SilentSpeaker : public Speaker
