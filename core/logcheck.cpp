@@ -14,7 +14,8 @@
 namespace tvr {
 
 Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_context(context)
 {
     setObjectName(QStringLiteral("Tlogcheckw"));
     setWindowTitle(QStringLiteral("Login履歴"));
@@ -55,8 +56,10 @@ Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
     layout->addLayout(buttons);
     resize(total + 60, 440);
 
-    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tlogcheckw::BitBtn1Click, *context.dialogs);
-    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tlogcheckw::BitBtn2Click, *context.dialogs);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tlogcheckw::BitBtn1Click,
+                   *context.dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tlogcheckw::BitBtn2Click,
+                   *context.dialogs);
 }
 
 void Tlogcheckw::showEvent(QShowEvent *event)

@@ -45,7 +45,8 @@ public:
         PrinterLayer *printers = nullptr;
         Speaker *speaker = nullptr;
     };
-    using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    using ProcessStarter =
+        std::function<bool(const QString &program, const QStringList &arguments)>;
 
     Tmain(const QString &programFolder, const Services &services, QWidget *parent = nullptr);
     ~Tmain() override;
@@ -96,18 +97,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum class Rule { Daily, Overall, Homeroom, Always, AdminOnly };
+    enum class Rule
+    {
+        Daily,
+        Overall,
+        Homeroom,
+        Always,
+        AdminOnly
+    };
     struct MenuButton
     {
         QPushButton *button;
-        QString className;  // the screen it opens (empty: none)
-        QString entry;      // its entry operation (empty: none)
+        QString className; // the screen it opens (empty: none)
+        QString entry;     // its entry operation (empty: none)
         Rule rule;
     };
 
     void buildControls();
-    QPushButton *addButton(QWidget *block, const char *name, const char *caption, const char *hint, int row, int column,
-                           int span);
+    QPushButton *addButton(QWidget *block, const char *name, const char *caption, const char *hint,
+                           int row, int column, int span);
     void setBlocks(bool both);
     void updateButtons();
     bool registered(const MenuButton &b) const;

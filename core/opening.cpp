@@ -20,7 +20,8 @@ QUrl Topeningw::webAddress()
 }
 
 Topeningw::Topeningw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_context(context)
 {
     setObjectName(QStringLiteral("Topeningw"));
     setWindowTitle(QStringLiteral("About..."));
@@ -45,7 +46,8 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     layout->addSpacing(8);
     Label10 = addLabel(webAddress().toString(), 10, false);
     Label10->setObjectName(QStringLiteral("Label10"));
-    Label10->setStyleSheet(QStringLiteral("QLabel { color: #0000c0; text-decoration: underline; }"));
+    Label10->setStyleSheet(
+        QStringLiteral("QLabel { color: #0000c0; text-decoration: underline; }"));
     Label10->setCursor(Qt::PointingHandCursor);
     Label10->installEventFilter(this);
     layout->addSpacing(8);
@@ -61,7 +63,8 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     adjustSize();
     setFixedSize(size());
 
-    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Topeningw::BitBtn1Click, *context.dialogs);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Topeningw::BitBtn1Click,
+                   *context.dialogs);
 }
 
 void Topeningw::BitBtn1Click()
@@ -80,8 +83,8 @@ void Topeningw::Label10Click()
 
 bool Topeningw::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label10 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched == Label10 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Label10Click();
         return true;
     }

@@ -8,8 +8,9 @@ namespace tvr {
 
 void registerCoreScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Tlogcheckw"), [&context] { return new Tlogcheckw(context); },
-                WindowRegistry::Lifetime::Kept);
+    windows.add(
+        QStringLiteral("Tlogcheckw"), [&context] { return new Tlogcheckw(context); },
+        WindowRegistry::Lifetime::Kept);
 }
 
 } // namespace tvr

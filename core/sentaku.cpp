@@ -52,7 +52,8 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setMinimumWidth(170);
 
-    auto *hint1 = new QLabel(QStringLiteral("左のボックスからお名前を選択してクリックして下さい"), this);
+    auto *hint1 =
+        new QLabel(QStringLiteral("左のボックスからお名前を選択してクリックして下さい"), this);
     auto *hint2 = new QLabel(QStringLiteral("パスワードを入力し､処理する学年を選んで下さい"), this);
     Lname = new QLabel(this);
     Lname->setObjectName(QStringLiteral("Lname"));
@@ -70,7 +71,8 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
     Edit1->installEventFilter(this);
-    auto *hint3 = new QLabel(QStringLiteral("（入力した文字はパスワード保守のため ＃ で表示されます）"), this);
+    auto *hint3 = new QLabel(
+        QStringLiteral("（入力した文字はパスワード保守のため ＃ で表示されます）"), this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -258,7 +260,8 @@ void Tsentakuw::BitBtn3Click()
     } refocus{Edit1};
 
     const int index = ListBox1->currentRow();
-    const PasswordChange check = checkPasswordChange(m_main.folders(), index, m_lname, Edit1->text());
+    const PasswordChange check =
+        checkPasswordChange(m_main.folders(), index, m_lname, Edit1->text());
     if (check != PasswordChange::Allowed) {
         dialogs.message(passwordChangeMessage(check));
         if (check == PasswordChange::WrongPassword)
@@ -266,15 +269,17 @@ void Tsentakuw::BitBtn3Click()
         return;
     }
     const std::optional<QString> answer =
-        dialogs.input(QStringLiteral("Password Entry Form"), QStringLiteral("新しいパスワードを半角８文字以内で入力して下さい"),
-                      QString(), Dialogs::Echo::Password);
+        dialogs.input(QStringLiteral("Password Entry Form"),
+                      QStringLiteral("新しいパスワードを半角８文字以内で入力して下さい"), QString(),
+                      Dialogs::Echo::Password);
     if (!answer || answer->isEmpty())
         return;
     if (const auto problem = newPasswordProblem(*answer)) {
         dialogs.message(*problem);
         return;
     }
-    if (!dialogs.confirm(QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
+    if (!dialogs.confirm(
+            QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
         return;
     storePassword(m_main.folders(), index, *answer);
     dialogs.message(QStringLiteral("新しいパスワードでログインして下さい"));

@@ -32,12 +32,12 @@ class Startup
 public:
     struct Options
     {
-        QString programFolder;     // the executable's folder
-        QString lockFolder;        // single-instance locks; empty: the user's runtime folder
-        Dialogs *dialogs = nullptr;         // nullptr: boxes on screen
-        Clock *clock = nullptr;             // nullptr: the computer's clock
-        PrinterLayer *printers = nullptr;   // nullptr: the main menu makes one
-        Speaker *speaker = nullptr;         // nullptr: the main menu makes one
+        QString programFolder;            // the executable's folder
+        QString lockFolder;               // single-instance locks; empty: the user's runtime folder
+        Dialogs *dialogs = nullptr;       // nullptr: boxes on screen
+        Clock *clock = nullptr;           // nullptr: the computer's clock
+        PrinterLayer *printers = nullptr; // nullptr: the main menu makes one
+        Speaker *speaker = nullptr;       // nullptr: the main menu makes one
     };
 
     explicit Startup(Options options);

@@ -47,7 +47,8 @@ QString clientStartMessage(ClientStart outcome)
     case ClientStart::Ready:
         return QString();
     case ClientStart::NetworkFault:
-        return QStringLiteral("ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい");
+        return QStringLiteral(
+            "ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい");
     case ClientStart::FolderFault:
         return QStringLiteral("フォルダの指定が正しくありません");
     }
@@ -56,8 +57,8 @@ QString clientStartMessage(ClientStart outcome)
 
 QStringList snapshotFiles()
 {
-    return {QStringLiteral("data/teacher/master.dat"), rosterPath(QString(), 1), rosterPath(QString(), 2),
-            rosterPath(QString(), 3)};
+    return {QStringLiteral("data/teacher/master.dat"), rosterPath(QString(), 1),
+            rosterPath(QString(), 2), rosterPath(QString(), 3)};
 }
 
 namespace {
@@ -97,7 +98,8 @@ ClientStart startClient(const Folders &f)
             return ClientStart::FolderFault;
 
     QDir program(f.program);
-    for (const char *folder : {"data", "data/first", "data/second", "data/third", "data/exp", "data/class", "data/teacher"})
+    for (const char *folder : {"data", "data/first", "data/second", "data/third", "data/exp",
+                               "data/class", "data/teacher"})
         if (!program.exists(QLatin1String(folder)))
             program.mkdir(QLatin1String(folder));
 
@@ -120,9 +122,10 @@ ClientStart startClient(const Folders &f)
         if (!fileExists(from))
             continue;
         std::error_code error;
-        const bool copied = std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
-                                                       QFile::encodeName(joinPath(f.program, file)).toStdString(),
-                                                       std::filesystem::copy_options::overwrite_existing, error);
+        const bool copied =
+            std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
+                                       QFile::encodeName(joinPath(f.program, file)).toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
         if (!copied || error)
             return ClientStart::NetworkFault;
     }

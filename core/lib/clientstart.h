@@ -12,10 +12,10 @@ namespace tvr {
 
 struct Folders
 {
-    QString program;        // ends in "/"
-    QString data;           // ends in "/"; the program folder unless clientMode
+    QString program; // ends in "/"
+    QString data;    // ends in "/"; the program folder unless clientMode
     bool clientMode = false;
-    QString dir;            // Dir as read (client mode only; may be empty)
+    QString dir; // Dir as read (client mode only; may be empty)
 };
 
 // Reads Mode and Dir of section Network from the program folder's
@@ -27,7 +27,8 @@ Folders settleFolders(const QString &programFolder);
 // Windows, "Tavrino" elsewhere).
 QString executableName(const QString &program);
 
-enum class ClientStart {
+enum class ClientStart
+{
     Ready,        // the snapshots are in place
     NetworkFault, // a data file is missing in the data folder, or a copy failed
     FolderFault,  // Dir is no usable folder, a data folder is missing, or no Tavrino there

@@ -51,7 +51,8 @@ TeacherList teacherList(const QString &programFolder)
         for (Record &raw : file.readAll(std::min<qint64>(file.recordCount(), ListedTeacherCount)))
             records.emplace_back(std::move(raw));
         if (records.size() < size_t(ListedTeacherCount))
-            list.problem = QStringLiteral("先生情報のファイルが正しくありません: %1").arg(teacherMasterPath(programFolder));
+            list.problem = QStringLiteral("先生情報のファイルが正しくありません: %1")
+                               .arg(teacherMasterPath(programFolder));
     } catch (const Error &e) {
         list.problem = e.message();
     }
@@ -76,7 +77,8 @@ QString loginMessage(LoginOutcome outcome)
     case LoginOutcome::WrongPassword:
         return QStringLiteral("正しく入力して下さい");
     case LoginOutcome::Locked:
-        return QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい");
+        return QStringLiteral(
+            "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい");
     case LoginOutcome::LoggedIn:
         break;
     }
@@ -87,8 +89,8 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request)
 {
     if (request.grade < 1 || request.grade > GradeCount)
         return LoginOutcome::NoGrade;
-    if (!nameChosen(request.listedName) || request.password.isEmpty() || request.index < 0
-        || request.index >= ListedTeacherCount)
+    if (!nameChosen(request.listedName) || request.password.isEmpty() || request.index < 0 ||
+        request.index >= ListedTeacherCount)
         return LoginOutcome::BadInput;
 
     const TSenseiRec rec = readTeacher(folders.program, request.index);
@@ -107,7 +109,8 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request)
     try {
         taken = network.takeLogin(request.grade, subject, rec.homeroomGrade());
         if (taken)
-            loginlog::append(folders.data, loginlog::loginLine(rec.teacherNo(), request.listedName, rec.subjectCode(), request.at));
+            loginlog::append(folders.data, loginlog::loginLine(rec.teacherNo(), request.listedName,
+                                                               rec.subjectCode(), request.at));
     } catch (const Error &) {
         if (taken)
             network.release(SessionHold::of(Session(session::loginLines(rec, request.grade))));
@@ -140,7 +143,8 @@ QString passwordChangeMessage(PasswordChange outcome)
 PasswordChange checkPasswordChange(const Folders &folders, int index, const QByteArray &listedName,
                                    const QString &typedPassword)
 {
-    if (!nameChosen(listedName) || typedPassword.isEmpty() || index < 0 || index >= ListedTeacherCount)
+    if (!nameChosen(listedName) || typedPassword.isEmpty() || index < 0 ||
+        index >= ListedTeacherCount)
         return PasswordChange::BadInput;
     if (!samePassword(readTeacher(folders.program, index), typedPassword))
         return PasswordChange::WrongPassword;
@@ -216,7 +220,8 @@ bool showsAdministration(bool clientMode, const Session &session)
 {
     if (clientMode)
         return false;
-    return session.isAdministrator() || session.gradeAdmin(1) || session.gradeAdmin(2) || session.gradeAdmin(3);
+    return session.isAdministrator() || session.gradeAdmin(1) || session.gradeAdmin(2) ||
+           session.gradeAdmin(3);
 }
 
 QString closeDown(const Folders &folders)
@@ -234,7 +239,8 @@ QString closeDown(const Folders &folders)
     if (folders.clientMode)
         deleteSnapshots(folders.program);
     session::removeFiles(folders.program);
-    for (const char *leftover : {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
+    for (const char *leftover :
+         {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
         QFile::remove(joinPath(folders.program, QLatin1String(leftover)));
     return problem;
 }

@@ -29,22 +29,23 @@ struct TeacherList
 };
 TeacherList teacherList(const QString &programFolder);
 
-enum class LoginOutcome {
-    NoGrade,        // "学年を選択して下さい"
-    BadInput,       // "正しく入力されていません"
-    WrongPassword,  // "正しく入力して下さい"; a "Password不正" line is in the log
-    Locked,         // the subject lock of the grade is set by another teacher
-    LoggedIn,       // session written, counters and lock taken, "Login" logged
+enum class LoginOutcome
+{
+    NoGrade,       // "学年を選択して下さい"
+    BadInput,      // "正しく入力されていません"
+    WrongPassword, // "正しく入力して下さい"; a "Password不正" line is in the log
+    Locked,        // the subject lock of the grade is set by another teacher
+    LoggedIn,      // session written, counters and lock taken, "Login" logged
 };
 QString loginMessage(LoginOutcome outcome);
 
 struct LoginRequest
 {
-    int index = -1;          // the selected list entry (record number), -1 none
-    QByteArray listedName;   // what the name label shows (CP932)
-    QString password;        // as typed
-    int grade = 0;           // the working grade 1..3, 0 none chosen
-    QDateTime at;            // for the log line
+    int index = -1;        // the selected list entry (record number), -1 none
+    QByteArray listedName; // what the name label shows (CP932)
+    QString password;      // as typed
+    int grade = 0;         // the working grade 1..3, 0 none chosen
+    QDateTime at;          // for the log line
 };
 
 // "OK" of the login window. Reads record `index` of the program folder's
@@ -55,10 +56,11 @@ struct LoginRequest
 // session back and gives back what was taken, then throws.
 LoginOutcome login(const Folders &folders, const LoginRequest &request);
 
-enum class PasswordChange {
-    BadInput,        // "正しく入力されていません"
-    WrongPassword,   // "パスワードが間違っています"
-    OthersLoggedIn,  // "他にログインしている先生がいるため実行できません"
+enum class PasswordChange
+{
+    BadInput,       // "正しく入力されていません"
+    WrongPassword,  // "パスワードが間違っています"
+    OthersLoggedIn, // "他にログインしている先生がいるため実行できません"
     Allowed,
 };
 QString passwordChangeMessage(PasswordChange outcome);

@@ -52,8 +52,8 @@ NetworkLock::NetworkLock(const QString &dataFolder) : m_path(lockPath(dataFolder
                 return;
         } else {
             const QDateTime made = info.lastModified();
-            if (made.secsTo(QDateTime::currentDateTime()) >= staleAfterSeconds
-                || waited.elapsed() > waitAtMostMs) {
+            if (made.secsTo(QDateTime::currentDateTime()) >= staleAfterSeconds ||
+                waited.elapsed() > waitAtMostMs) {
                 QFile::remove(m_path);
                 continue;
             }
@@ -93,7 +93,8 @@ bool Network::takeLogin(int grade, int subject, int homeroomGrade)
     IniFile &ini = settings.ini();
     ini.writeInteger(NetworkSection, QStringLiteral("User"), settings.user() + 1);
     if (homeroomGrade >= 1 && homeroomGrade <= 3)
-        ini.writeInteger(NetworkSection, homeroomCounterKey(homeroomGrade), settings.homeroomCounter(homeroomGrade) + 1);
+        ini.writeInteger(NetworkSection, homeroomCounterKey(homeroomGrade),
+                         settings.homeroomCounter(homeroomGrade) + 1);
     if (ownsSubject)
         ini.writeBool(NetworkSection, lockKey(grade, subject), true);
     return true;

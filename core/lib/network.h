@@ -45,10 +45,10 @@ class Session;
 // What a session file says was taken at login, as the release needs it.
 struct SessionHold
 {
-    bool loggedIn = false;  // line 0 is not "0"
-    int grade = 0;          // 1..3 from line 0 "tvr1".."tvr3", else 0
-    int subject = 0;        // first character of line 3, 1..9, else 0
-    int homeroomGrade = 0;  // line 35 "1".."3", else 0
+    bool loggedIn = false; // line 0 is not "0"
+    int grade = 0;         // 1..3 from line 0 "tvr1".."tvr3", else 0
+    int subject = 0;       // first character of line 3, 1..9, else 0
+    int homeroomGrade = 0; // line 35 "1".."3", else 0
 
     // From a session file; lines it lacks read as nothing taken.
     static SessionHold of(const Session &session);

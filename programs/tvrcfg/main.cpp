@@ -22,7 +22,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("環境設定"));
     tvr::setupApplication(app);
 
-    QWidget window(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget window(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowCloseButtonHint);
     window.setObjectName(QStringLiteral("Tsetteiw"));
     window.setWindowTitle(QStringLiteral("設定"));
     window.setFixedSize(459, 407);

@@ -32,7 +32,8 @@ struct LoginFixture
 
     LoginFixture()
     {
-        p.write(QStringLiteral("data/teacher/master.dat"), teacherMasterBytes(Security::read(p.path())));
+        p.write(QStringLiteral("data/teacher/master.dat"),
+                teacherMasterBytes(Security::read(p.path())));
         folders = settleFolders(p.path());
         edit(1, [](TSenseiRec &r) {
             r.setTeacherName(sj("山田"));
@@ -61,7 +62,8 @@ struct LoginFixture
     }
     LoginOutcome login(int index, const char *name, const char *password, int grade)
     {
-        return tvr::login(folders, LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At});
+        return tvr::login(folders,
+                          LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At});
     }
     QList<QByteArray> log() const { return loginlog::load(p.path()); }
     Settings settings() const { return Settings::in(p.path()); }
@@ -135,7 +137,8 @@ TEST(LoginRules, ALoginWritesTheSessionTakesTheLocksAndLogs)
     EXPECT_EQ(f.settings().user(), 1);
     EXPECT_EQ(f.log().size(), 1);
     EXPECT_EQ(loginMessage(LoginOutcome::Locked),
-              QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい"));
+              QStringLiteral(
+                  "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい"));
     // ... but may work on grade 1.
     EXPECT_EQ(f.login(2, "佐藤", "pw", 1), LoginOutcome::LoggedIn);
     EXPECT_EQ(f.settings().user(), 2);
@@ -145,18 +148,21 @@ TEST(LoginRules, TheAdministratorLogsInWithThePasswordFromTheSettings)
 {
     TempFolder p;
     p.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAdminPassword=k9#x\r\n");
-    p.write(QStringLiteral("data/teacher/master.dat"), teacherMasterBytes(Security::read(p.path())));
+    p.write(QStringLiteral("data/teacher/master.dat"),
+            teacherMasterBytes(Security::read(p.path())));
     const Folders folders = settleFolders(p.path());
-    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("3859"), 1, At}), LoginOutcome::WrongPassword);
-    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("k9#x"), 1, At}), LoginOutcome::LoggedIn);
-    EXPECT_TRUE(Settings::in(p.path()).subjectLock(1, 1));   // the administrator's "11"
+    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("3859"), 1, At}),
+              LoginOutcome::WrongPassword);
+    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("k9#x"), 1, At}),
+              LoginOutcome::LoggedIn);
+    EXPECT_TRUE(Settings::in(p.path()).subjectLock(1, 1)); // the administrator's "11"
 }
 
 TEST(LoginRules, ALoginThatFailsToWriteTakesNothingAndLeavesTheDefaultSession)
 {
     LoginFixture f;
     session::writeDefault(f.p.path());
-    QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));   // the log cannot be written
+    QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log"))); // the log cannot be written
     EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
     EXPECT_EQ(Session::load(f.p.path()).lineCount(), 38);
     EXPECT_EQ(f.settings().user(), 0);
@@ -168,23 +174,29 @@ TEST(LoginRules, PasswordChangeChecksAndStores)
 {
     LoginFixture f;
     EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QString()), PasswordChange::BadInput);
-    EXPECT_EQ(checkPasswordChange(f.folders, 3, sj("未設定"), QStringLiteral("Zud")), PasswordChange::BadInput);
-    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("px")), PasswordChange::WrongPassword);
-    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")), PasswordChange::Allowed);
+    EXPECT_EQ(checkPasswordChange(f.folders, 3, sj("未設定"), QStringLiteral("Zud")),
+              PasswordChange::BadInput);
+    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("px")),
+              PasswordChange::WrongPassword);
+    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")),
+              PasswordChange::Allowed);
     f.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=1\r\n");
-    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")), PasswordChange::OthersLoggedIn);
+    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")),
+              PasswordChange::OthersLoggedIn);
 
     EXPECT_TRUE(newPasswordProblem(QStringLiteral("abcdefghij")) == std::nullopt);
-    EXPECT_EQ(newPasswordProblem(QStringLiteral("abcdefghijk")), QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
+    EXPECT_EQ(newPasswordProblem(QStringLiteral("abcdefghijk")),
+              QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
     EXPECT_TRUE(newPasswordProblem(QString::fromUtf8("😀")).has_value());
 
     const QByteArray before = f.p.read(QStringLiteral("data/teacher/master.dat"));
-    EXPECT_THROW(storePassword(f.folders, 1, QString::fromUtf8("あいうえおか")), Error);   // 12 bytes
+    EXPECT_THROW(storePassword(f.folders, 1, QString::fromUtf8("あいうえおか")), Error); // 12 bytes
     EXPECT_EQ(f.p.read(QStringLiteral("data/teacher/master.dat")), before);
 
     storePassword(f.folders, 1, QString::fromUtf8("新しい"));
     const QByteArray after = f.p.read(QStringLiteral("data/teacher/master.dat"));
-    EXPECT_EQ(TSenseiRec(Record(after.mid(TSenseiRec::Size, TSenseiRec::Size))).password(), sj("新しい"));
+    EXPECT_EQ(TSenseiRec(Record(after.mid(TSenseiRec::Size, TSenseiRec::Size))).password(),
+              sj("新しい"));
     EXPECT_EQ(after.left(TSenseiRec::Size), before.left(TSenseiRec::Size));
     EXPECT_EQ(after.mid(2 * TSenseiRec::Size), before.mid(2 * TSenseiRec::Size));
 }
@@ -193,7 +205,8 @@ TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderFirst)
 {
     LoginFixture f;
     TempFolder d;
-    d.write(QStringLiteral("data/teacher/master.dat"), f.p.read(QStringLiteral("data/teacher/master.dat")));
+    d.write(QStringLiteral("data/teacher/master.dat"),
+            f.p.read(QStringLiteral("data/teacher/master.dat")));
     Folders client = f.folders;
     client.clientMode = true;
     client.data = d.path();
@@ -218,7 +231,10 @@ TEST(LoginRules, CountsOfClassesInCharge)
     EXPECT_EQ(overallCount(Session(session::loginLines(yamada, 1)), yamada), 4);
 
     // A homeroom teacher with nothing else in charge still counts one.
-    f.edit(2, [](TSenseiRec &r) { r.setHomeroomGrade(1); r.setHomeroomClass(4); });
+    f.edit(2, [](TSenseiRec &r) {
+        r.setHomeroomGrade(1);
+        r.setHomeroomClass(4);
+    });
     const TSenseiRec sato = readTeacherMaster(teacherMasterPath(f.p.path()))[2];
     EXPECT_EQ(workingGradeCount(Session(session::loginLines(sato, 1)), sato), 0);
     EXPECT_EQ(overallCount(Session(session::loginLines(sato, 1)), sato), 1);
@@ -251,7 +267,8 @@ TEST(LoginRules, TheCloseReleasesBySessionAndDeletesTheSessionFiles)
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
     for (const char *gone : {"qorel.ini", "qorel.bak", "data/count.ini", "data/qorel.ini"})
         EXPECT_FALSE(f.p.exists(QLatin1String(gone))) << gone;
-    EXPECT_TRUE(f.p.exists(QStringLiteral("data/teacher/master.dat")));   // stand-alone: no snapshots to delete
+    EXPECT_TRUE(f.p.exists(
+        QStringLiteral("data/teacher/master.dat"))); // stand-alone: no snapshots to delete
 }
 
 TEST(LoginRules, TheCloseTakesTheRealSessionFromTheBackupDuringBulkEntry)
@@ -260,7 +277,8 @@ TEST(LoginRules, TheCloseTakesTheRealSessionFromTheBackupDuringBulkEntry)
     session::writeDefault(f.p.path());
     ASSERT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
     // Another teacher holds grade 1 数学; the bulk-entry profile names grade 1, subject 3.
-    f.p.write(QStringLiteral("Tavrino.ini"), f.p.read(QStringLiteral("Tavrino.ini")) + "1Math=1\r\n");
+    f.p.write(QStringLiteral("Tavrino.ini"),
+              f.p.read(QStringLiteral("Tavrino.ini")) + "1Math=1\r\n");
     session::saveBackup(f.p.path());
     session::writeBulkEntry(f.p.path(), 1, "31");
     closeDown(f.folders);
@@ -280,5 +298,6 @@ TEST(LoginRules, TheCloseAfterACancelledLoginReleasesNothing)
     EXPECT_EQ(f.settings().user(), 2);
     EXPECT_EQ(f.settings().homeroomCounter(1), 1);
     EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.ini")));
-    EXPECT_FALSE(f.p.exists(QStringLiteral("data/teacher/master.dat")));   // client mode: snapshot deleted
+    EXPECT_FALSE(
+        f.p.exists(QStringLiteral("data/teacher/master.dat"))); // client mode: snapshot deleted
 }

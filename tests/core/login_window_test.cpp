@@ -1,7 +1,7 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/session.h"
-#include "platform/linefile.h"
 #include "menu_fixture.h"
+#include "platform/linefile.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,22 +65,24 @@ TEST(LoginWindow, RefusalsShowTheirMessagesAndTheWindowStays)
     MenuStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "41");
-    makeTeacher(m, 2, "", "51");   // an entry that shows nothing
+    makeTeacher(m, 2, "", "51"); // an entry that shows nothing
     makeTeacher(m, 3, "佐藤", "42");
     ASSERT_TRUE(m.start());
 
     m.tryLogin(1, QStringLiteral("pw"), 0);
-    m.tryLogin(4, QStringLiteral("Zud"), 1);                 // "未設定"
+    m.tryLogin(4, QStringLiteral("Zud"), 1); // "未設定"
     // A click on the empty entry clears the name: OK does not log in 山田.
     m.tryLogin(1, QString(), 0);
     m.tryLogin(2, QStringLiteral("pw"), 1);
     EXPECT_TRUE(m.login().Lname->text().isEmpty());
     m.tryLogin(1, QStringLiteral("bad"), 1);
-    EXPECT_EQ(m.dialogs.messages(),
-              (QStringList{QStringLiteral("学年を選択して下さい"), QStringLiteral("正しく入力されていません"),
-                           QStringLiteral("正しく入力されていません"), QStringLiteral("正しく入力されていません"),
-                           QStringLiteral("正しく入力して下さい")}));
-    EXPECT_EQ(loginlog::load(m.p.path()), QList<QByteArray>{sj(",山田,,2024/06/03,08:30,Password不正")});
+    EXPECT_EQ(m.dialogs.messages(), (QStringList{QStringLiteral("学年を選択して下さい"),
+                                                 QStringLiteral("正しく入力されていません"),
+                                                 QStringLiteral("正しく入力されていません"),
+                                                 QStringLiteral("正しく入力されていません"),
+                                                 QStringLiteral("正しく入力して下さい")}));
+    EXPECT_EQ(loginlog::load(m.p.path()),
+              QList<QByteArray>{sj(",山田,,2024/06/03,08:30,Password不正")});
     EXPECT_EQ(m.shared().user(), 0);
     EXPECT_TRUE(m.login().isVisible());
     EXPECT_FALSE(m.main().isVisible());
@@ -91,7 +93,8 @@ TEST(LoginWindow, RefusalsShowTheirMessagesAndTheWindowStays)
     m.dialogs.clearShown();
     m.tryLogin(3, QStringLiteral("pw"), 1);
     EXPECT_EQ(m.dialogs.messages(),
-              QStringList{QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい")});
+              QStringList{QStringLiteral(
+                  "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい")});
     EXPECT_EQ(m.shared().user(), 1);
     EXPECT_EQ(loginlog::load(m.p.path()).size(), 1);
     // The same teacher may work on grade 2.
@@ -180,7 +183,9 @@ TEST(LoginWindow, PasswordChange)
         w.Edit1->setText(typed);
         w.BitBtn3->click();
     };
-    const auto password = [&] { return readTeacherMaster(teacherMasterPath(m.p.path()))[1].password(); };
+    const auto password = [&] {
+        return readTeacherMaster(teacherMasterPath(m.p.path()))[1].password();
+    };
 
     change(QStringLiteral("wrong"));
     EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("パスワードが間違っています"));
@@ -188,7 +193,8 @@ TEST(LoginWindow, PasswordChange)
 
     m.dialogs.answerInput(QStringLiteral("abcdefghijk"));
     change(QStringLiteral("pw"));
-    EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
+    EXPECT_EQ(m.dialogs.messages().last(),
+              QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
     EXPECT_EQ(password(), "pw");
 
     m.dialogs.answerInput(QStringLiteral("neu")).answerNo();
@@ -197,14 +203,17 @@ TEST(LoginWindow, PasswordChange)
 
     m.dialogs.answerInput(QStringLiteral("neu")).answerYes();
     change(QStringLiteral("pw"));
-    EXPECT_EQ(m.dialogs.questions().last(), QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"));
+    EXPECT_EQ(
+        m.dialogs.questions().last(),
+        QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"));
     EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("新しいパスワードでログインして下さい"));
     EXPECT_EQ(password(), "neu");
-    EXPECT_EQ(w.Edit1->text(), QStringLiteral("pw"));   // the field keeps what was typed
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("pw")); // the field keeps what was typed
 
     // Someone logged in elsewhere: refused before the question.
     m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=1\r\n");
     change(QStringLiteral("neu"));
-    EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("他にログインしている先生がいるため実行できません"));
+    EXPECT_EQ(m.dialogs.messages().last(),
+              QStringLiteral("他にログインしている先生がいるため実行できません"));
     EXPECT_EQ(m.dialogs.pendingAnswers(), 0);
 }

@@ -13,15 +13,17 @@ const QDateTime At(QDate(2024, 5, 7), QTime(8, 5, 9));
 
 TEST(LoginLog, TheThreeLineForms)
 {
-    EXPECT_EQ(loginlog::loginLine(12, sj("山田"), "82", At), sj("12,山田,82,2024/05/07,08:05:09,Login"));
-    EXPECT_EQ(loginlog::wrongPasswordLine(sj("山田"), At), sj(",山田,,2024/05/07,08:05,Password不正"));
+    EXPECT_EQ(loginlog::loginLine(12, sj("山田"), "82", At),
+              sj("12,山田,82,2024/05/07,08:05:09,Login"));
+    EXPECT_EQ(loginlog::wrongPasswordLine(sj("山田"), At),
+              sj(",山田,,2024/05/07,08:05,Password不正"));
     EXPECT_EQ(loginlog::logoutLine(At), QByteArray(",,,2024/05/07,08:05:09,Logout"));
 }
 
 TEST(LoginLog, AppendsLinesWithCrLfAndKeepsOnlyTheLastOnClear)
 {
     TempFolder d;
-    loginlog::keepLastLine(d.path());   // missing log: nothing happens
+    loginlog::keepLastLine(d.path()); // missing log: nothing happens
     EXPECT_FALSE(d.exists(QStringLiteral("Tavrino.log")));
 
     loginlog::append(d.path(), loginlog::loginLine(1, sj("ｼｽﾃﾑ管理者"), "11", At));
@@ -30,12 +32,17 @@ TEST(LoginLog, AppendsLinesWithCrLfAndKeepsOnlyTheLastOnClear)
               sj("1,ｼｽﾃﾑ管理者,11,2024/05/07,08:05:09,Login\r\n,,,2024/05/07,08:05:09,Logout\r\n"));
     EXPECT_EQ(loginlog::load(d.path()).size(), 2);
     loginlog::keepLastLine(d.path());
-    EXPECT_EQ(d.read(QStringLiteral("Tavrino.log")), QByteArray(",,,2024/05/07,08:05:09,Logout\r\n"));
+    EXPECT_EQ(d.read(QStringLiteral("Tavrino.log")),
+              QByteArray(",,,2024/05/07,08:05:09,Logout\r\n"));
 }
 
 TEST(LoginLog, ParsesMalformedLinesWithoutLosingFields)
 {
-    struct Case { QByteArray line; QList<QByteArray> fields; };
+    struct Case
+    {
+        QByteArray line;
+        QList<QByteArray> fields;
+    };
     const Case cases[] = {
         {"3,a,41,d,t,Login", {"3", "a", "41", "d", "t", "Login"}},
         {",,,d,t,Logout", {"", "", "", "d", "t", "Logout"}},
@@ -46,7 +53,9 @@ TEST(LoginLog, ParsesMalformedLinesWithoutLosingFields)
     };
     for (const Case &c : cases) {
         const auto e = loginlog::Entry::parse(c.line);
-        EXPECT_EQ((QList<QByteArray>{e.teacherNo, e.name, e.subjectCode, e.date, e.time, e.event}), c.fields) << c.line.constData();
+        EXPECT_EQ((QList<QByteArray>{e.teacherNo, e.name, e.subjectCode, e.date, e.time, e.event}),
+                  c.fields)
+            << c.line.constData();
     }
 }
 

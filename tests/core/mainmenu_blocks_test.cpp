@@ -15,7 +15,10 @@ using namespace tvr::test;
 
 namespace {
 
-int scaled(const QWidget &w, int v) { return int(std::lround(v * w.logicalDpiY() / 96.0)); }
+int scaled(const QWidget &w, int v)
+{
+    return int(std::lround(v * w.logicalDpiY() / 96.0));
+}
 
 QStringList enabledButtons(const Tmain &main)
 {
@@ -53,9 +56,9 @@ TEST(MainMenuBlocks, TheAdministratorSeesBothBlocksWithTheAdministratorButtons)
     EXPECT_TRUE(main.Bevel2->isVisibleTo(&main));
     EXPECT_EQ(main.height(), scaled(main, 541));
     EXPECT_EQ(main.Panel1->height(), scaled(main, 441));
-    EXPECT_TRUE(main.BitBtn1->isEnabled());    // 先生情報
-    EXPECT_TRUE(main.BitBtn4->isEnabled());    // 各種設定
-    EXPECT_TRUE(main.BitBtn10->isEnabled());   // 新規名簿
+    EXPECT_TRUE(main.BitBtn1->isEnabled());  // 先生情報
+    EXPECT_TRUE(main.BitBtn4->isEnabled());  // 各種設定
+    EXPECT_TRUE(main.BitBtn10->isEnabled()); // 新規名簿
     EXPECT_EQ(enabledButtons(main).size(), 19);
     EXPECT_EQ(main.SpeedButton1->text(), QStringLiteral("○○市立△△中学校"));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("TavrinoV3 メインメニュー"));
@@ -63,7 +66,8 @@ TEST(MainMenuBlocks, TheAdministratorSeesBothBlocksWithTheAdministratorButtons)
     EXPECT_EQ(main.Label2->text(), QStringLiteral("2024/06/03"));
 }
 
-TEST(MainMenuBlocks, APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWithoutAdministratorButtons)
+TEST(MainMenuBlocks,
+     APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWithoutAdministratorButtons)
 {
     {
         MenuStart m;
@@ -75,7 +79,8 @@ TEST(MainMenuBlocks, APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWit
         EXPECT_FALSE(main.Bevel2->isVisibleTo(&main));
         EXPECT_EQ(main.height(), scaled(main, 294));
         EXPECT_EQ(main.Panel1->height(), scaled(main, 193));
-        for (QPushButton *b : {main.BitBtn7, main.BitBtn8, main.BitBtn15, main.BitBtn11, main.BitBtn20, main.BitBtn12, main.BitBtn3})
+        for (QPushButton *b : {main.BitBtn7, main.BitBtn8, main.BitBtn15, main.BitBtn11,
+                               main.BitBtn20, main.BitBtn12, main.BitBtn3})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     {
@@ -100,7 +105,8 @@ TEST(MainMenuBlocks, AClientPcShowsTheUpperBlockWhoeverLogsIn)
     TempFolder d;
     installDataFiles(d);
     d.write(executableName(QStringLiteral("Tavrino")), "exe");
-    m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(d.path()) + "\r\n");
+    m.p.write(QStringLiteral("Tavrino.ini"),
+              "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(d.path()) + "\r\n");
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 3);
     Tmain &main = m.main();
@@ -120,11 +126,14 @@ TEST(MainMenuBlocks, ButtonsOfScreensNotBuiltYetStayDisabled)
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);
     // Only what the core holds: exit, settings, login history.
-    EXPECT_EQ(enabledButtons(m.main()), sorted({QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn19")}));
+    EXPECT_EQ(
+        enabledButtons(m.main()),
+        sorted({QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn19")}));
 
     // A screen registered later turns its button on; a missing entry keeps it off.
     m.windows().add(QStringLiteral("Tinportw"), [] { return new QWidget; });
-    m.windows().addEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart"), [](QWidget *) {});
+    m.windows().addEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart"),
+                         [](QWidget *) {});
     m.main().mbshow();
     EXPECT_TRUE(m.main().BitBtn5->isEnabled());
     EXPECT_FALSE(m.main().BitBtn15->isEnabled());
@@ -141,7 +150,8 @@ TEST(MainMenuBlocks, TheSchoolRecordGivesTheNameAndTheCaption)
     ASSERT_TRUE(m.start());
     EXPECT_EQ(m.main().SpeedButton1->text(), QStringLiteral("市立北中学校"));
     EXPECT_EQ(m.main().context().schoolName, QStringLiteral("市立北中学校"));
-    EXPECT_EQ(m.main().windowTitle(), QStringLiteral("TavrinoV3 メインメニュー : 管理者 校長 一郎先生"));
+    EXPECT_EQ(m.main().windowTitle(),
+              QStringLiteral("TavrinoV3 メインメニュー : 管理者 校長 一郎先生"));
 
     // A record too short for record 0 reads as no record.
     MenuStart s;
@@ -155,8 +165,8 @@ TEST(MainMenuBlocks, TheContextHoldsTheSettingsOfThisPcAndTheShared)
 {
     MenuStart m;
     installDataFiles(m.p);
-    m.p.write(QStringLiteral("Tavrino.ini"),
-              "[Basic]\r\nclassno=0\r\nPrintgx=12\r\nPrintgy=-7\r\n[Insatu]\r\nDP=-3\r\n[End]\r\nTime=0\r\n");
+    m.p.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nclassno=0\r\nPrintgx=12\r\nPrintgy=-7\r\n["
+                                             "Insatu]\r\nDP=-3\r\n[End]\r\nTime=0\r\n");
     ASSERT_TRUE(m.start());
     const AppContext &c = m.main().context();
     EXPECT_EQ(c.programFolder, m.p.path());

@@ -46,7 +46,8 @@ TEST(MainMenuExit, ExitLogsOutReleasesAndEndsTheProgram)
     EXPECT_FALSE(m.main().isVisible());
     expectReleased(m);
     EXPECT_EQ(loginlog::load(m.p.path()),
-              (QList<QByteArray>{sj("2,山田,81,2024/06/03,08:30:00,Login"), QByteArray(",,,2024/06/03,08:31:15,Logout")}));
+              (QList<QByteArray>{sj("2,山田,81,2024/06/03,08:30:00,Login"),
+                                 QByteArray(",,,2024/06/03,08:31:15,Logout")}));
 }
 
 TEST(MainMenuExit, TheIdleLimitEndsTheProgramAsExitDoes)
@@ -81,7 +82,7 @@ TEST(MainMenuExit, NoIdleExitWhileAScreenIsOpen)
     EXPECT_FALSE(m.startup->ended());
     EXPECT_EQ(loginlog::load(m.p.path()).size(), 1);
 
-    m.windows().leave(screen);   // back to the menu: the count starts again
+    m.windows().leave(screen); // back to the menu: the count starts again
     for (int tick = 1; tick <= 5; ++tick)
         main.Timer1Timer();
     EXPECT_FALSE(m.startup->ended());
@@ -121,7 +122,7 @@ TEST(MainMenuExit, SettingsClosesWithoutALogLineAndStartsTheSettingsProgramWithT
     EXPECT_TRUE(endedFirst);
     EXPECT_EQ(program, m.p.path() + executableName(QStringLiteral("TVRcfg")));
     EXPECT_EQ(arguments, QStringList{QStringLiteral("opensesame")});
-    EXPECT_EQ(loginlog::load(m.p.path()).size(), 1);   // the Login line only
+    EXPECT_EQ(loginlog::load(m.p.path()).size(), 1); // the Login line only
     EXPECT_EQ(m.shared().user(), 0);
     EXPECT_FALSE(m.shared().subjectLock(1, 1));
     EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.ini")));
@@ -134,7 +135,9 @@ TEST(MainMenuExit, TheCloseDuringBulkEntryReleasesTheRealSession)
     loginYamada(m);
     session::saveBackup(m.p.path());
     session::writeBulkEntry(m.p.path(), 1, "41");
-    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true);   // someone else's
+    Settings::in(m.p.path())
+        .ini()
+        .writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true); // someone else's
     m.main().close();
     expectReleased(m);
     EXPECT_TRUE(m.shared().subjectLock(1, 4));

@@ -92,11 +92,16 @@ TEST(MainMenuOpen, TheHomeroomGate)
     m.windows().leave(m.windows().find(QStringLiteral("Tmeihyow")));
 
     // Another teacher works on grade 1 理科: the gate is closed.
-    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true);
+    Settings::in(m.p.path())
+        .ini()
+        .writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true);
     main.BitBtn12->click();
-    EXPECT_EQ(m.dialogs.messages(), QStringList{QStringLiteral("現在他の先生が作業中のため､実行できません")});
-    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), false);
-    main.BitBtn12->click();   // the own lock 1Eigo does not count
+    EXPECT_EQ(m.dialogs.messages(),
+              QStringList{QStringLiteral("現在他の先生が作業中のため､実行できません")});
+    Settings::in(m.p.path())
+        .ini()
+        .writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), false);
+    main.BitBtn12->click(); // the own lock 1Eigo does not count
     EXPECT_EQ(m.entered, QStringList{QStringLiteral("Ttmenuw.windowstart")});
 }
 
@@ -127,13 +132,16 @@ TEST(MainMenuOpen, TheAboutWindowDisablesTheMenuUntilOk)
     EXPECT_FALSE(main.idleOn());
 
     QUrl opened;
-    about->setUrlOpener([&](const QUrl &url) { opened = url; return true; });
+    about->setUrlOpener([&](const QUrl &url) {
+        opened = url;
+        return true;
+    });
     about->Label10Click();
     EXPECT_EQ(opened, Topeningw::webAddress());
 
     about->BitBtn1->click();
     EXPECT_FALSE(about->isVisible());
-    EXPECT_EQ(m.windows().find(QStringLiteral("Topeningw")), about);   // hidden, kept
+    EXPECT_EQ(m.windows().find(QStringLiteral("Topeningw")), about); // hidden, kept
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(main.idleOn());
 }
@@ -145,8 +153,9 @@ TEST(MainMenuOpen, TheAdministrationButtonsOpenTheirScreens)
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);
     Tmain &main = m.main();
-    for (QPushButton *b : {main.BitBtn14, main.BitBtn6, main.BitBtn13, main.BitBtn5, main.BitBtn1, main.BitBtn18,
-                           main.BitBtn9, main.BitBtn10, main.BitBtn17, main.BitBtn2}) {
+    for (QPushButton *b :
+         {main.BitBtn14, main.BitBtn6, main.BitBtn13, main.BitBtn5, main.BitBtn1, main.BitBtn18,
+          main.BitBtn9, main.BitBtn10, main.BitBtn17, main.BitBtn2}) {
         b->click();
         EXPECT_FALSE(main.isVisible()) << b->objectName().toStdString();
         for (const auto &[name, entry] : menuScreens())
@@ -155,9 +164,10 @@ TEST(MainMenuOpen, TheAdministrationButtonsOpenTheirScreens)
         EXPECT_TRUE(main.isVisible());
     }
     EXPECT_EQ(m.entered,
-              (QStringList{QStringLiteral("Tncheckw.windowstart"), QStringLiteral("Tgsyoriw.windowstart"),
-                           QStringLiteral("Tkanriw.windowstart"), QStringLiteral("Tinportw.windowstart"),
-                           QStringLiteral("Tsenseit.windowstart"), QStringLiteral("Tkanrichw.windowstart"),
-                           QStringLiteral("Tnewrec.start"), QStringLiteral("Tmeibo.windowstart"),
-                           QStringLiteral("Tgkimatuw.windowstart")}));
+              (QStringList{
+                  QStringLiteral("Tncheckw.windowstart"), QStringLiteral("Tgsyoriw.windowstart"),
+                  QStringLiteral("Tkanriw.windowstart"), QStringLiteral("Tinportw.windowstart"),
+                  QStringLiteral("Tsenseit.windowstart"), QStringLiteral("Tkanrichw.windowstart"),
+                  QStringLiteral("Tnewrec.start"), QStringLiteral("Tmeibo.windowstart"),
+                  QStringLiteral("Tgkimatuw.windowstart")}));
 }

@@ -47,7 +47,8 @@ inline void installDataFiles(const TempFolder &folder, bool withMaster = true)
     static QTemporaryDir installation;
     static bool made = false;
     if (!made) {
-        filecheck(installation.path() + QLatin1Char('/'), Security::read(installation.path() + QLatin1Char('/')));
+        filecheck(installation.path() + QLatin1Char('/'),
+                  Security::read(installation.path() + QLatin1Char('/')));
         made = true;
     }
     const QString root = installation.path() + QLatin1Char('/');
@@ -63,7 +64,8 @@ inline void installDataFiles(const TempFolder &folder, bool withMaster = true)
             continue;
         }
         std::error_code error;
-        std::filesystem::create_hard_link(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+        std::filesystem::create_hard_link(QFile::encodeName(from).toStdString(),
+                                          QFile::encodeName(to).toStdString(), error);
         if (error)
             QFile::copy(from, to);
     }
@@ -101,10 +103,13 @@ struct MenuStart
     TestClock clock{QDateTime(QDate(2024, 6, 3), QTime(8, 30, 0))};
     RecordingSpeaker speaker;
     std::unique_ptr<Startup> startup;
-    bool stubs = true;                 // register stand-ins for the later screens
-    QStringList entered;               // "Class.entry" of every entry operation called
+    bool stubs = true;   // register stand-ins for the later screens
+    QStringList entered; // "Class.entry" of every entry operation called
 
-    MenuStart() { dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); }); }
+    MenuStart()
+    {
+        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
+    }
 
     // Runs the start-up; false when the program ended there.
     bool start()

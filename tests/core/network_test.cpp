@@ -16,7 +16,8 @@ namespace {
 
 QByteArray networkValue(const TempFolder &d, const char *key)
 {
-    return IniFile(d.file(QStringLiteral("Tavrino.ini"))).readBytes(QStringLiteral("Network"), QLatin1String(key));
+    return IniFile(d.file(QStringLiteral("Tavrino.ini")))
+        .readBytes(QStringLiteral("Network"), QLatin1String(key));
 }
 
 } // namespace
@@ -102,16 +103,16 @@ TEST(Network, HomeroomGateIgnoresOnlyTheOwnLock)
 {
     TempFolder d;
     Network net(d.path());
-    ASSERT_TRUE(net.takeLogin(2, 3, 2));   // this teacher: grade 2, 数学, homeroom of grade 2
+    ASSERT_TRUE(net.takeLogin(2, 3, 2)); // this teacher: grade 2, 数学, homeroom of grade 2
     EXPECT_TRUE(net.homeroomFree(2, 2, 3));
-    ASSERT_TRUE(net.takeLogin(2, 4, 0));   // someone else on grade 2 理科
+    ASSERT_TRUE(net.takeLogin(2, 4, 0)); // someone else on grade 2 理科
     EXPECT_FALSE(net.homeroomFree(2, 2, 3));
     EXPECT_TRUE(net.homeroomFree(1, 2, 3));
 
     TempFolder e;
     Network two(e.path());
     ASSERT_TRUE(two.takeLogin(1, 1, 3));
-    ASSERT_TRUE(two.takeLogin(2, 1, 3));   // a second homeroom teacher of grade 3
+    ASSERT_TRUE(two.takeLogin(2, 1, 3)); // a second homeroom teacher of grade 3
     EXPECT_FALSE(two.homeroomFree(3, 1, 1));
 }
 
@@ -123,7 +124,8 @@ TEST(Network, AStaleLockFileIsTakenOverAndAFreshOneWaitedFor)
     d.write(QStringLiteral("Tavrino.ini.lock"), "");
     QFile f(lock);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                              QFileDevice::FileModificationTime));
     f.close();
     EXPECT_TRUE(Network(d.path()).takeLogin(1, 1, 0));
     EXPECT_FALSE(QFile::exists(lock));

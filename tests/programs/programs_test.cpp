@@ -37,8 +37,9 @@ namespace {
 // The built executable of a program, or empty when this build has none.
 QString builtProgram(const QString &name)
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .absoluteFilePath(QStringLiteral("../programs/") + executableName(name));
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath())
+            .absoluteFilePath(QStringLiteral("../programs/") + executableName(name));
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
@@ -56,8 +57,9 @@ struct InstalledProgram
         if (built.isEmpty())
             return false;
         program = folder.file(executableName(name));
-        return QFile::copy(built, program)
-            && QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QFile::copy(built, program) &&
+               QFile::setPermissions(program,
+                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     std::unique_ptr<QProcess> start(const QStringList &arguments = {}) const
     {
@@ -123,7 +125,8 @@ TEST(Programs, TvrcfgRunsOnlyWithTheAccessWordOfTheSettings)
     for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("zentrova")},
                                          QStringList{QStringLiteral("/kagi")}}) {
         auto process = cfg.start(arguments);
-        EXPECT_TRUE(process->waitForFinished(10000)) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(process->waitForFinished(10000))
+            << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(process->exitCode(), 0);
         EXPECT_TRUE(process->readAllStandardOutput().isEmpty());
     }
