@@ -29,7 +29,8 @@ struct FileCheckResult
 // roster, or a tvr<g>.old left by an interrupted conversion, is converted; a
 // roster of any other size is left alone); the attendance summaries; the 33
 // monthly attendance files (week 1 from the summary); the teacher master
-// (passwords from `security`). A file that exists is never rewritten.
+// (passwords from `security`). A file that exists is never rewritten; a
+// 96,000-byte roster beside a tvr<g>.old is refused and both are kept.
 // Throws tvr::Error at the first folder or file that cannot be made; what was
 // completed before stays.
 FileCheckResult filecheck(const QString &programFolder, const Security &security);
