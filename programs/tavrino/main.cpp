@@ -1,6 +1,7 @@
 #include "core/register_accounts.h"
 #include "core/registerscreens.h"
 #include "core/startup.h"
+#include "roster/screens.h"
 #include "scores/screens.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ static void registerScreens(tvr::WindowRegistry &windows, tvr::AppContext &conte
 {
     tvr::registerCoreScreens(windows, context);
     tvr::registerAccountScreens(windows, context);
+    tvr::registerRosterScreens(windows, context);
     tvr::registerScoresScreens(windows, context);
 }
 
