@@ -7,6 +7,8 @@
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/registry.h"
+#include "scores/screens.h"
 #include "tests/scores/import_fixture.h"
 
 #include <QPushButton>
@@ -178,4 +180,31 @@ TEST_F(NcheckScreen, ReturningEmptiesTheChoices)
     EXPECT_FALSE(w.RB[0]->isEnabled());
     EXPECT_EQ(w.SG1->cells(0, 2), QString());
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(NcheckScreen, TheMainMenuOpensBothScreensAndGetsThemBack)
+{
+    WindowRegistry windows;
+    context.windows = &windows;
+    registerScoresScreens(windows, context);
+    EXPECT_TRUE(windows.hasEntry(QStringLiteral("Tncheckw"), QStringLiteral("windowstart")));
+    EXPECT_TRUE(windows.hasEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart")));
+    EXPECT_TRUE(windows.hasEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart2")));
+
+    QWidget menu;
+    int wakeups = 0;
+    windows.setOpenerHooks(&menu, {}, [&] { ++wakeups; });
+    menu.show();
+    for (const char *name : {"Tncheckw", "Tinportw"}) {
+        const QString className = QString::fromLatin1(name);
+        QWidget *w = windows.openNamed(className, &menu, QStringLiteral("windowstart"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(menu.isVisible());
+        w->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(windows.find(className), nullptr);
+    }
+    EXPECT_EQ(wakeups, 2);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
 }
