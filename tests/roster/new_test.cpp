@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
     EXPECT_FALSE(grid()->editing() && grid()->gridModel()->canEdit(m::Sex, 1));
     EXPECT_TRUE(grid()->gridModel()->canEdit(m::Mixed, 1));
     grid()->setCurrent(27, 1);
-    key(Qt::Key_Right);
+    QTest::keyClick(grid(), Qt::Key_Right);   // through the grid's key hook
     EXPECT_EQ(grid()->col(), 3);
     EXPECT_EQ(grid()->row(), 2);
     key(Qt::Key_Left);
