@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-#include <functional>
+#include <QStringList>
 
 // The program folder and the data folder, and the start of a PC in client
 // mode: the data folder on the server is checked, stale local copies are

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
-
-#include <memory>
-
-class QFile;
 
 // The locks and counters by which PCs share one data folder: keys of section
 // Network in the data folder's Tavrino.ini. `User` counts logged-in users,
@@ -58,8 +52,6 @@ class Network
 {
 public:
     explicit Network(QString dataFolder);
-
-    // The keys are read through Settings (User, homeroomCounter, subjectLock).
 
     // The login's take, under one lock file: refused (false, nothing written)
     // when the subject lock of (grade, subject) is set by now; otherwise
