@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -358,4 +359,57 @@ TEST_F(EntryScreens, PrintsTheSheetAndExportsTheCsv)
     EXPECT_EQ(lines[1], fields.join(','));
     EXPECT_TRUE(dialogs.questions().last().contains(QString::fromUtf8("テスト１１組.csv」")));
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("処理を終了しました"));
+}
+
+TEST_F(EntryScreens, SettingsShapeTheChoiceControls)
+{
+    f.enroll(25, "林", "希");                  // a girl of class 1
+    f.enroll(0, "山田", "太郎");
+    TMeiboRec member = f.student(25);
+    member.setElective(1, 2, true);
+    f.setStudent(25, member);
+    f.setElectivesInCharge({2, 3});
+    f.setGenderScope('w');
+    f.setting(QStringLiteral("Basic"), QStringLiteral("DTest"), QStringLiteral("16"));
+    f.setting(QStringLiteral("Basic"), QStringLiteral("DSort"), QStringLiteral("1"));
+    f.setting(QStringLiteral("Basic"), QStringLiteral("Woman"), QStringLiteral("26"));
+    f.setting(QStringLiteral("Insatu"), QStringLiteral("Gyoukan"), QStringLiteral("60"));
+    f.setting(QStringLiteral("Kyoukaname"), QStringLiteral("S1103"), QString());
+    Tinputwindow *w = open();
+    EXPECT_TRUE(w->RBtest[15]->isChecked());
+    EXPECT_FALSE(w->RBsexk->isEnabled());
+    EXPECT_TRUE(w->RBsex->isChecked());
+    EXPECT_EQ(w->SEh->value(), 52);
+    EXPECT_EQ(w->RBSC[1]->text(), QStringLiteral("選択2"));
+    EXPECT_TRUE(w->RBSC[1]->isVisibleTo(w));
+    EXPECT_TRUE(w->RBSC[1]->isEnabled());
+    EXPECT_EQ(w->RBSC[2]->text(), QString());
+    EXPECT_TRUE(w->RBSC[2]->isVisibleTo(w));
+    EXPECT_FALSE(w->RBSC[2]->isEnabled());      // handled, but no member
+    EXPECT_FALSE(w->RBSC[0]->isVisibleTo(w));   // not handled
+    ASSERT_EQ(w->SG1->rowCount(), 2);           // girls only
+    EXPECT_EQ(w->SG1->cells(1, 1), QStringLiteral("26"));
+    EXPECT_FALSE(w->Panel1->isVisibleTo(w));
+}
+
+TEST_F(EntryScreens, AFailedSaveOffersToLeaveWithoutSaving)
+{
+    f.enroll(0, "山田", "太郎");
+    Tinputwindow *w = open();
+    w->SG1->setCurrent(6, 1);
+    type(w->SG1, QStringLiteral("5"));
+    dir.write(QStringLiteral("data/first/tvr11.dat"), QByteArray(100, '\0'));
+    dialogs.answerNo();
+    QTest::mouseClick(w->SB3, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("ファイルの大きさが正しくありません")));
+    EXPECT_EQ(input(), w);
+    EXPECT_EQ(dir.size(QStringLiteral("data/first/tvr11.dat")), 100);
+    dialogs.answerYes();
+    QTest::mouseClick(w->SB3, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(input(), nullptr);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(dir.size(QStringLiteral("data/first/tvr11.dat")), 100);
 }
