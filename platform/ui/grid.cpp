@@ -252,15 +252,23 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            // The key that opened the editor was already seen by the grid.
-            if (key != m_grid->m_gridKey && m_grid->runKeyHook(key))
+            // The key that opened the editor was already seen by the grid, and
+            // a key being passed on below has been seen too.
+            if (key == m_grid->m_hookSeen)
+                return false;
+            if (key == m_grid->m_gridKey)
+                return QStyledItemDelegate::eventFilter(object, event);
+            if (m_grid->runKeyHook(key))
                 return true;
             if (QStyledItemDelegate::eventFilter(object, event))
                 return true;
-            // Keys the editor leaves unused travel on to the grid, which must
-            // not show them to the hook a second time.
-            m_grid->m_editorKey = key;
-            return false;
+            // Let the editor use the key; one it leaves unused travels on to
+            // the grid, which must not show it to the hook a second time.
+            m_grid->m_hookSeen = key;
+            QCoreApplication::sendEvent(object, key);
+            m_grid->m_hookSeen = nullptr;
+            key->accept();
+            return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -855,8 +863,7 @@ void Grid::keyPressEvent(QKeyEvent *event)
     // A key the open editor did not use comes here after the editor's filter
     // already showed it to the hook.
     QWidget *editor = cellEditor();
-    const bool fromEditor = event == m_editorKey || (editor && editor->hasFocus());
-    m_editorKey = nullptr;
+    const bool fromEditor = event == m_hookSeen || (editor && editor->hasFocus());
     if (!fromEditor && runKeyHook(event)) {
         event->accept();
         return;
@@ -895,7 +902,6 @@ void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
     const QVariant row = editor->property(kEditRow);
     if (m_editor == editor)
         m_editor = nullptr;
-    m_editorKey = nullptr;
     QTableView::closeEditor(editor, hint);
     if (col.isValid() && row.isValid())
         emit editDone(col.toInt(), row.toInt());

@@ -260,7 +260,7 @@ private:
     Dialogs *m_dialogs = nullptr;
     bool m_silentMove = false;
     QKeyEvent *m_gridKey = nullptr;   // the key event the grid itself is handling
-    QKeyEvent *m_editorKey = nullptr; // the last key the editor passed on unused
+    QKeyEvent *m_hookSeen = nullptr;  // a key the editor passes on, already shown to the hook
     QPointer<QWidget> m_editor;
 };
 
