@@ -18,7 +18,12 @@ QString EntrySetup::subjectPath() const { return tvr::subjectPath(dataFolder, gr
 
 QString EntrySetup::gradeLabel() const { return numberText(grade) + QStringLiteral("年"); }
 
-QString EntrySetup::subjectLabel() const { return subjectName(subject) + QStringLiteral("科"); }
+QString EntrySetup::subjectLabel() const
+{
+    // 理科 already ends in 科: the label is 理科, not 理科科.
+    const QString name = subjectName(subject);
+    return name.endsWith(QStringLiteral("科")) ? name : name + QStringLiteral("科");
+}
 
 QString EntrySetup::teacherLabel() const { return sjis::decode(teacherName) + QStringLiteral(" 先生"); }
 
