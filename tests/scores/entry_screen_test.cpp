@@ -413,3 +413,28 @@ TEST_F(EntryScreens, AFailedSaveOffersToLeaveWithoutSaving)
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(dir.size(QStringLiteral("data/first/tvr11.dat")), 100);
 }
+
+TEST_F(EntryScreens, ArrowKeysWalkTheScoreCellsRowByRow)
+{
+    for (int slot = 0; slot < 4; ++slot)
+        f.enroll(slot, "山田", "太郎");
+    Tinputwindow *w = open();
+    Grid *g = w->SG1;
+    ASSERT_EQ(g->rowCount(), 5);
+    g->setCurrent(11, 3);
+    key(g, Qt::Key_Right);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(6, 4));
+    key(g, Qt::Key_Left);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(11, 3));
+    g->setCurrent(11, 4);
+    key(g, Qt::Key_Right);   // the last row: nothing
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(11, 4));
+    g->setCurrent(6, 1);
+    key(g, Qt::Key_Left);    // row 1, column Ａ: nothing
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(6, 1));
+    // Also while a cell is being typed in.
+    type(g, QStringLiteral("5"));
+    key(g, Qt::Key_Right);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(7, 1));
+    EXPECT_EQ(g->cells(6, 1), QStringLiteral("5"));
+}
