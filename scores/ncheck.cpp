@@ -85,6 +85,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
         auto *label = new QLabel(classCaption(c, true), this);
         label->setAlignment(Qt::AlignCenter);
         table->addWidget(label, 0, c);
+        m_classLabels[size_t(c - 1)] = label;
     }
     for (int r = 1; r <= inputstatus::RowCount; ++r) {
         auto *label = new QLabel(inputstatus::rowLabel(r), this);
@@ -141,6 +142,10 @@ void Tncheckw::FormShow()
     for (int c = 0; c < SG1->colCount(); ++c)
         SG1->setColWidth(c, width);
     SG1->setFixedSize(width * SG1->colCount(), RowHeight * SG1->rowCount());
+    // Each caption exactly as wide as its column, so it stands over its class.
+    for (QLabel *label : m_classLabels)
+        label->setFixedWidth(width);
+    layout()->activate();
 }
 
 void Tncheckw::windowstart()

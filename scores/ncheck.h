@@ -47,6 +47,7 @@ private:
     void uncheckTests();
 
     AppContext &m_context;
+    std::array<QLabel *, 9> m_classLabels{}; // "１組" .. "９組" over the columns
     std::array<int, 3> m_classCounts{3, 3, 3};
     std::array<int, 9> m_enrolled{};
     int m_grade = 0;

@@ -8,9 +8,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/registry.h"
+#include "scores/lib/inputstatus.h"
 #include "scores/screens.h"
 #include "tests/scores/import_fixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -98,6 +100,39 @@ TEST_F(NcheckScreen, AGradeAdministratorOfGradeTwoSeesGradeTwo)
     EXPECT_EQ(w.SG1->cells(0, 2), QString());
     EXPECT_FALSE(w.RB[0]->isChecked());
     EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+TEST_F(NcheckScreen, EachCaptionStandsOverItsOwnClassAndSubject)
+{
+    Tncheckw w(context);
+    w.show();
+    w.windowstart();
+    checkAndFire(w.RB[0], true);
+    const auto labelNamed = [&w](const QString &text) -> QLabel * {
+        for (QLabel *label : w.findChildren<QLabel *>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    };
+    const auto inWindow = [&w](QWidget *from, const QRect &r) {
+        return QRect(from->mapTo(&w, r.topLeft()), r.size());
+    };
+    for (int c = 1; c <= 9; ++c) {
+        QLabel *label = labelNamed(classCaption(c, true));
+        ASSERT_NE(label, nullptr) << c;
+        const QRect column = inWindow(w.SG1, w.SG1->cellRect(c - 1, 0));
+        const QRect caption = inWindow(label, label->rect());
+        EXPECT_EQ(caption.left(), column.left()) << c;
+        EXPECT_EQ(caption.right(), column.right()) << c;
+    }
+    for (int r = 1; r <= 11; ++r) {
+        QLabel *label = labelNamed(inputstatus::rowLabel(r));
+        ASSERT_NE(label, nullptr) << r;
+        const QRect row = inWindow(w.SG1, w.SG1->cellRect(0, r - 1));
+        const QRect caption = inWindow(label, label->rect());
+        EXPECT_EQ(caption.top(), row.top()) << r;
+        EXPECT_EQ(caption.bottom(), row.bottom()) << r;
+    }
 }
 
 TEST_F(NcheckScreen, WithoutAnyGradeRightGradeThreeIsChosen)
