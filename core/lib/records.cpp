@@ -85,6 +85,11 @@ TSenseiRec TSenseiRec::newRecord(int teacherNo, const QByteArray &password)
 static TSenseiRec administrator(const QByteArray &newPassword, const QByteArray &password, bool career)
 {
     TSenseiRec r = TSenseiRec::newRecord(1, newPassword);
+    // A made record is 0 behind each text: the new-record name, password and
+    // role must not stay behind shorter administrator values.
+    r.raw().setSlice(1, QByteArray(13, '\0'));
+    r.raw().setSlice(14, QByteArray(11, '\0'));
+    r.raw().setSlice(92, QByteArray(13, '\0'));
     r.setTeacherName(sjis::bytes("ｼｽﾃﾑ管理者"));
     r.setPassword(password);
     r.setSubjectCode("11");

@@ -259,6 +259,14 @@ TEST(TSenseiRec, AdministratorAndBulkEntryProfile)
     EXPECT_EQ(reset.password(), QByteArray());
     EXPECT_TRUE(reset.careerFlag());
 
+    // Behind the administrator's texts every byte is 0, whatever the new-record
+    // values were: no new-record password stays behind an empty or shorter one.
+    EXPECT_EQ(reset.raw().slice(14, 11), QByteArray(11, '\0'));
+    const TSenseiRec shortAdmin = TSenseiRec::createdAdministrator("Secret99", "12");
+    EXPECT_EQ(shortAdmin.raw().slice(14, 11), QByteArray("\x02" "12") + QByteArray(8, '\0'));
+    EXPECT_EQ(shortAdmin.raw().slice(1, 13), QByteArray("\x0a", 1) + sj("ｼｽﾃﾑ管理者") + QByteArray(2, '\0'));
+    EXPECT_EQ(shortAdmin.raw().slice(92, 13), QByteArray("\x0cschoolmaster"));
+
     const TSenseiRec bulk = TSenseiRec::bulkEntryProfile("Zud");
     EXPECT_EQ(bulk.teacherNo(), 61);
     for (int g = 1; g <= 3; ++g)
