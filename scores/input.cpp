@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -82,13 +83,14 @@ void Tinputwindow::buildControls()
     for (int k = 1; k <= ClassesInUse; ++k) {
         RBC[k - 1] = new QRadioButton(classCaption(k, true), GroupBoxClass);
         named(RBC[k - 1], QStringLiteral("RBC%1").arg(k));
-        classes->addWidget(RBC[k - 1], 0, k - 1);
+        // Nine classes over two columns each, six elective groups a row over three.
+        classes->addWidget(RBC[k - 1], 0, 2 * (k - 1), 1, 2);
     }
     for (int k = 1; k <= ElectiveCount; ++k) {
         RBSC[k - 1] = new QRadioButton(QStringLiteral("選択%1").arg(k), GroupBoxClass);
         named(RBSC[k - 1], QStringLiteral("RBSC%1").arg(k));
         RBSC[k - 1]->setVisible(false);
-        classes->addWidget(RBSC[k - 1], 1 + (k - 1) / 6, (k - 1) % 6 * 3 / 2, 1, 2);
+        classes->addWidget(RBSC[k - 1], 1 + (k - 1) / 6, 3 * ((k - 1) % 6), 1, 3);
     }
 
     GroupBoxTest = new QGroupBox(QStringLiteral("テスト選択"), this);
@@ -229,7 +231,11 @@ void Tinputwindow::buildControls()
     buttons->addWidget(SB1);
     right->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
-    SG1->setMinimumWidth(300);
+    // Every shown column fits: the grid scrolls vertically only.
+    int gridWidth = 2 * SG1->frameWidth() + SG1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < EntryCol::Count; ++c)
+        gridWidth += SG1->colWidth(c) > 0 ? SG1->colWidth(c) + 1 : 0;
+    SG1->setMinimumWidth(gridWidth);
     layout->addWidget(SG1, 1);
     layout->addLayout(right);
 
@@ -485,6 +491,17 @@ bool Tinputwindow::SG1KeyDown(QKeyEvent *event)
                 SG1->setCurrent(col - 1, row);
             else if (row > 1)
                 SG1->setCurrent(last, row - 1);
+        }
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace && !SG1->cellEditor()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // "○削除はBackSpace": on a cell not being typed in, Backspace opens the
+        // editor and deletes the whole score, as typing replaces it.
+        SG1->edit(SG1->model()->index(row, col));
+        if (auto *editor = qobject_cast<QLineEdit *>(SG1->cellEditor())) {
+            editor->selectAll();
+            editor->backspace();
         }
         return true;
     }

@@ -438,3 +438,29 @@ TEST_F(EntryScreens, ArrowKeysWalkTheScoreCellsRowByRow)
     EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(7, 1));
     EXPECT_EQ(g->cells(6, 1), QStringLiteral("5"));
 }
+
+TEST_F(EntryScreens, BackspaceDeletesAScoreAndTypingReplacesIt)
+{
+    f.enroll(0, "山田", "太郎");
+    TKyoukaRec k = f.subjectRecord(0);
+    k.setScore(1, 0, 1, 40);
+    k.setScore(1, 0, 2, 30);
+    k.setTotal(1, 0, 70);
+    f.setSubjectRecord(0, k);
+    Tinputwindow *w = open();
+    Grid *g = w->SG1;
+    g->setCurrent(7, 1);
+    type(g, QStringLiteral("5"));
+    EXPECT_EQ(g->cells(7, 1), QStringLiteral("5"));
+    EXPECT_EQ(g->cells(5, 1), QStringLiteral("45"));
+    g->setCurrent(6, 1);
+    ASSERT_EQ(g->cellEditor(), nullptr);
+    key(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->cells(6, 1), QString());
+    EXPECT_EQ(g->cells(5, 1), QStringLiteral("5"));
+    EXPECT_EQ(dialogs.messages(), QStringList());
+    QTest::mouseClick(w->SB3, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(saved(0).score(1, 0, 1), -200);
+    EXPECT_EQ(saved(0).total(1, 0), 5);
+}
