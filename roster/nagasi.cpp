@@ -235,14 +235,17 @@ void Tmeibo::BBopenClick()
     BBwrite->setEnabled(true);
 }
 
-std::vector<RosterRowCheck> Tmeibo::rowcheck()
+std::vector<RosterRowCheck> Tmeibo::rowcheck(bool onlyMarked)
 {
     GridModel *model = StringGrid1->gridModel();
     std::vector<RosterCsvLine> lines(RosterCsvRows);
-    for (int r = 0; r < RosterCsvRows; ++r)
+    std::vector<bool> marked(RosterCsvRows);
+    for (int r = 0; r < RosterCsvRows; ++r) {
         for (int k = 0; k < RosterCsvFields; ++k)
             lines[size_t(r)][size_t(k)] = model->cell(k + 1, r + 1);
-    m_checks = checkRosterLines(lines, m_woman);
+        marked[size_t(r)] = model->cell(0, r + 1) == rowMark(true);
+    }
+    m_checks = onlyMarked ? checkMarkedRosterLines(lines, marked, m_woman) : checkRosterLines(lines, m_woman);
     for (int r = 0; r < RosterCsvRows; ++r)
         model->setCell(0, r + 1, rowMark(m_checks[size_t(r)].ok));
     chlabel->setText(QString::number(passedRows(m_checks)) + QStringLiteral("人"));
@@ -261,9 +264,10 @@ void Tmeibo::BBcheckClick() { rowcheck(); }
 
 void Tmeibo::BBwriteClick()
 {
-    // The cells may have been edited since the last check, the marks too: the
-    // rows are checked again as they stand and only those that pass are written.
-    const std::vector<RosterRowCheck> checks = rowcheck();
+    // The cells may have been edited since the last check, the marks too: only
+    // rows marked "○" are written, and only when they pass the check again as
+    // they stand (a typed "○" is not trusted, a typed "×" keeps the row out).
+    const std::vector<RosterRowCheck> checks = rowcheck(true);
     importStudents(m_rosterPath, checks);
     m_context.dialogs->message(QString::number(m_grade) + QStringLiteral("年生の名簿へ書き込みました"));
 }

@@ -45,7 +45,8 @@ private:
     void gradeChoice(int grade);
     void cleargrid();
     // Checks rows 1..451 as the cells stand, marks them and shows the count.
-    std::vector<RosterRowCheck> rowcheck();
+    // With onlyMarked, a row whose mark does not read "○" stays "×".
+    std::vector<RosterRowCheck> rowcheck(bool onlyMarked = false);
     void showReason(int row);
 
     AppContext &m_context;

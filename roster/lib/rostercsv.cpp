@@ -115,6 +115,16 @@ std::vector<RosterRowCheck> checkRosterLines(const std::vector<RosterCsvLine> &l
     return checks;
 }
 
+std::vector<RosterRowCheck> checkMarkedRosterLines(const std::vector<RosterCsvLine> &lines,
+                                                   const std::vector<bool> &marked, int woman)
+{
+    std::vector<RosterRowCheck> checks = checkRosterLines(lines, woman);
+    for (size_t i = 0; i < checks.size(); ++i)
+        if (i >= marked.size() || !marked[i])
+            checks[i].ok = false;
+    return checks;
+}
+
 QString rowMark(bool ok) { return ok ? QStringLiteral("○") : QStringLiteral("×"); }
 
 int passedRows(const std::vector<RosterRowCheck> &checks)

@@ -44,6 +44,11 @@ struct RosterRowCheck
 // and readings 1..12 bytes of CP932 text.
 RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman);
 std::vector<RosterRowCheck> checkRosterLines(const std::vector<RosterCsvLine> &lines, int woman);
+// The check before a write: a row passes only when its mark reads "○" now
+// (marked[i]) and its cells pass the row check as they stand. A typed "○" on a
+// bad row does not let it through; a "×" keeps its row out.
+std::vector<RosterRowCheck> checkMarkedRosterLines(const std::vector<RosterCsvLine> &lines,
+                                                   const std::vector<bool> &marked, int woman);
 
 // "○" or "×".
 QString rowMark(bool ok);

@@ -116,6 +116,31 @@ TEST_F(NagasiTest, OpenCheckWriteWithTypedMarksNotTrusted)
     EXPECT_FALSE(image.record(25).enrolled());
 }
 
+TEST_F(NagasiTest, ARowMarkedCrossByHandIsNotWritten)
+{
+    open({true, false, false});
+    const QString roster = newRoster();
+    openCsv({sj("1,1,3,山田,太郎,やまだ,たろう"), sj("1,31,4,山田,花子,やまだ,はなこ")});
+    EXPECT_EQ(chlabel(), QStringLiteral("2人"));
+    // The administrator keeps the girl out of this import by marking her row.
+    grid()->setCells(0, 2, QStringLiteral("×"));
+    button("BBwrite")->click();
+    EXPECT_EQ(s.dialogs.messages().last(), QStringLiteral("1年生の名簿へ書き込みました"));
+    EXPECT_EQ(grid()->cells(0, 1), QStringLiteral("○"));
+    EXPECT_EQ(grid()->cells(0, 2), QStringLiteral("×"));
+    EXPECT_EQ(chlabel(), QStringLiteral("1人"));
+    const RosterImage image = RosterImage::load(roster);
+    EXPECT_TRUE(image.record(0).enrolled());
+    EXPECT_FALSE(image.record(25).enrolled());
+    EXPECT_TRUE(image.record(25).familyName().isEmpty());
+
+    // "チェック" marks the row again from its cells; then it is written.
+    button("BBcheck")->click();
+    EXPECT_EQ(grid()->cells(0, 2), QStringLiteral("○"));
+    button("BBwrite")->click();
+    EXPECT_TRUE(RosterImage::load(roster).record(25).enrolled());
+}
+
 TEST_F(NagasiTest, EmptyFileMarksAll451RowsAndWritesNothing)
 {
     open({false, false, true});
