@@ -1,5 +1,6 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/session.h"
+#include "platform/linefile.h"
 #include "menu_fixture.h"
 
 using namespace tvr;
@@ -141,4 +142,23 @@ TEST(MainMenuExit, TheCloseDuringBulkEntryReleasesTheRealSession)
     m.main().close();
     expectReleased(m);
     EXPECT_TRUE(m.shared().subjectLock(1, 4));
+}
+
+TEST(MainMenuExit, ACopyOfTheSessionLeftByAnEarlierRunIsNotWhatTheCloseReleases)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    // An earlier run stopped during bulk entry without its close: its copy of
+    // the session (grade 2, 国語) stayed, and 2Koku is now another PC's lock.
+    QList<QByteArray> stale = session::defaultLines();
+    stale[0] = "tvr2";
+    stale[3] = "11";
+    linefile::save(session::backupPath(m.p.path()), stale);
+    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("2Koku"), true);
+
+    loginYamada(m);
+    EXPECT_TRUE(m.shared().subjectLock(2, 8));
+    m.main().close();
+    expectReleased(m);
+    EXPECT_TRUE(m.shared().subjectLock(2, 1));
 }
