@@ -4,6 +4,8 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
+#include <QFile>
+
 namespace tvr::loginlog {
 
 QString path(const QString &dataFolder)
@@ -46,7 +48,20 @@ QByteArray logoutLine(const QDateTime &at)
 
 void append(const QString &dataFolder, const QByteArray &line)
 {
-    linefile::append(path(dataFolder), line);
+    // A log whose last line has no line end (saved by an editor) gets one
+    // first, so the new event never runs on into the old line.
+    const QString file = path(dataFolder);
+    QFile log(file);
+    if (log.size() > 0 && log.open(QIODevice::ReadOnly) && log.seek(log.size() - 1)) {
+        char last = 0;
+        if (log.getChar(&last) && last != '\n' && last != '\r') {
+            log.close();
+            linefile::append(file, "\r\n" + line);
+            return;
+        }
+    }
+    log.close();
+    linefile::append(file, line);
 }
 
 Entry Entry::parse(const QByteArray &line)

@@ -68,3 +68,13 @@ TEST(LoginLog, SubjectShortNames)
     EXPECT_TRUE(loginlog::subjectShortName("x1").isNull());
     EXPECT_TRUE(loginlog::subjectShortName("01").isNull());
 }
+
+TEST(LoginLog, AnEventAfterALastLineWithoutLineEndStartsALineOfItsOwn)
+{
+    TempFolder d;
+    d.write(QStringLiteral("Tavrino.log"), QByteArray(",,,2024/05/06,17:00:00,Logout"));
+    loginlog::append(d.path(), loginlog::logoutLine(At));
+    EXPECT_EQ(d.read(QStringLiteral("Tavrino.log")),
+              QByteArray(",,,2024/05/06,17:00:00,Logout\r\n,,,2024/05/07,08:05:09,Logout\r\n"));
+    EXPECT_EQ(loginlog::load(d.path()).size(), 2);
+}
