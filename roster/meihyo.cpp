@@ -41,6 +41,10 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("Tmeihyow"));
     setWindowTitle(QStringLiteral("名表の印刷"));
     buildControls();
+    // A fixed window of 760 × 352 at 96 dots per inch, larger only where the
+    // controls need more room.
+    const QSize designed(760 * logicalDpiX() / 96, 352 * logicalDpiY() / 96);
+    setFixedSize(sizeHint().expandedTo(designed));
 
     Dialogs &dialogs = *m_context.dialogs;
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tmeihyow::BitBtn1Click, dialogs);
@@ -87,6 +91,8 @@ void Tmeihyow::buildControls()
         }
     }
     selection->setColumnMinimumWidth(3, 12);
+    // The radios keep to the top however tall the window is.
+    selection->setRowStretch(ElectiveCount + 1, 1);
 
     auto *order = new QGroupBox(QStringLiteral("印刷順"), this);
     order->setObjectName(QStringLiteral("GroupBox1"));

@@ -116,6 +116,14 @@ TEST_F(MeihyoTest, TotalWidthLimitsByPaper)
     EXPECT_EQ(control<QLabel>(w, QStringLiteral("Label32"))->text(), QStringLiteral("(2500以下にしてください)"));
 }
 
+TEST_F(MeihyoTest, AFixedWindowOfAtLeastTheDesignedSize)
+{
+    open();
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_GE(w->width(), 760 * w->logicalDpiX() / 96);
+    EXPECT_GE(w->height(), 352 * w->logicalDpiY() / 96);
+}
+
 TEST_F(MeihyoTest, NothingToChooseKeepsPrintingDisabled)
 {
     s.writeIni("[Basic]\r\nClassFirst=1\r\n");
