@@ -109,6 +109,29 @@ void BM_PlainSequentialWrite(benchmark::State &state)
 }
 BENCHMARK(BM_PlainSequentialWrite)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same files each through writeWholeFile (AtomicFile: temporary, flushed
+// to disk, renamed), as a first start wrote them before the batch.
+void BM_AtomicFileEach(benchmark::State &state)
+{
+    const auto files = firstStartFiles();
+    static const char *const folders[] = {"data", "data/first", "data/second", "data/third",
+                                          "data/exp", "data/class", "data/teacher"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<QTemporaryDir>(benchRoot());
+        const QString base = dir->path() + QLatin1Char('/');
+        state.ResumeTiming();
+        for (const char *folder : folders)
+            QDir().mkdir(base + QLatin1String(folder));
+        for (const auto &[rel, content] : files)
+            writeWholeFile(base + rel, content);
+        state.PauseTiming();
+        dir.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AtomicFileEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Building the bytes of a first start in memory, without any file.
 void BM_BuildFirstStartBytes(benchmark::State &state)
 {

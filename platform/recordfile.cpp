@@ -4,7 +4,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <set>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tvr {
 namespace {
@@ -113,6 +124,111 @@ void AtomicFile::commit()
 void AtomicFile::setFailureHook(std::function<bool(const QString &)> hook)
 {
     failureHook() = std::move(hook);
+}
+
+struct AtomicBatch::Pending
+{
+    QString path;
+    QFile temp;
+};
+
+namespace {
+
+std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+
+// Writes the file data of every temporary to the disk. On Linux one syncfs per
+// file system lets the kernel write them all in one go instead of waiting for
+// the disk once a file.
+bool makeDurable(const std::vector<int> &handles)
+{
+#if defined(Q_OS_WIN)
+    for (int handle : handles)
+        if (_commit(handle) != 0)
+            return false;
+    return true;
+#elif defined(Q_OS_LINUX)
+    std::set<dev_t> done;
+    for (int handle : handles) {
+        struct stat st;
+        if (::fstat(handle, &st) != 0)
+            return false;
+        if (done.insert(st.st_dev).second && ::syncfs(handle) != 0)
+            return false;
+    }
+    return true;
+#else
+    for (int handle : handles)
+        if (::fsync(handle) != 0)
+            return false;
+    return true;
+#endif
+}
+
+} // namespace
+
+AtomicBatch::AtomicBatch() = default;
+
+AtomicBatch::~AtomicBatch() { discard(); }
+
+void AtomicBatch::discard()
+{
+    for (const auto &f : m_pending) {
+        f->temp.close();
+        f->temp.remove();
+    }
+    m_pending.clear();
+}
+
+void AtomicBatch::add(const QString &path, const QByteArray &bytes)
+{
+    auto pending = std::make_unique<Pending>();
+    pending->path = path;
+    // A new name of our own rather than QTemporaryFile, whose 0600 mode would
+    // stay on the target.
+    for (int attempt = 0; attempt < 16 && !pending->temp.isOpen(); ++attempt) {
+        pending->temp.setFileName(path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        pending->temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!pending->temp.isOpen())
+        throw Error(QStringLiteral("ファイルを作成できません: %1").arg(native(path)));
+    if (fileExists(path))
+        pending->temp.setPermissions(QFile::permissions(path));
+    if ((failureHook() && !failureHook()(path)) || pending->temp.write(bytes) != bytes.size()
+        || !pending->temp.flush()) {
+        pending->temp.close();
+        pending->temp.remove();
+        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(path)));
+    }
+    m_pending.push_back(std::move(pending));
+}
+
+void AtomicBatch::commit()
+{
+    if (m_pending.empty())
+        return;
+    std::vector<int> handles;
+    for (const auto &f : m_pending)
+        handles.push_back(f->temp.handle());
+    if (!makeDurable(handles)) {
+        const QString path = m_pending.front()->path;
+        discard();
+        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(path)));
+    }
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Pending &f = *pending[i];
+        f.temp.close();
+        std::error_code error;
+        std::filesystem::rename(fsPath(f.temp.fileName()), fsPath(f.path), error);
+        if (error) {
+            for (size_t j = i; j < pending.size(); ++j) {
+                pending[j]->temp.close();
+                pending[j]->temp.remove();
+            }
+            throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(f.path)));
+        }
+    }
 }
 
 void writeWholeFile(const QString &path, const QByteArray &bytes)

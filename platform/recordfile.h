@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSaveFile;
 
@@ -69,6 +70,35 @@ public:
 private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+};
+
+// Several whole files written together, for many new files at once: add()
+// writes each to a temporary file in its target's folder; commit() makes them
+// all durable in one pass and then renames each over its target, in the order
+// added. A crash at any point leaves each target as it was or complete.
+// Destroyed without commit, the pending temporaries are removed and the
+// targets left as they were. AtomicFile's failure hook applies to add().
+class AtomicBatch
+{
+public:
+    AtomicBatch();
+    ~AtomicBatch();
+    AtomicBatch(const AtomicBatch &) = delete;
+    AtomicBatch &operator=(const AtomicBatch &) = delete;
+
+    // Throws tvr::Error when the file cannot be written; its temporary is
+    // removed and the files added before stay pending.
+    void add(const QString &path, const QByteArray &bytes);
+    // Throws tvr::Error when the files cannot be made durable (then no target
+    // is touched) or at the first rename that fails (the files renamed before
+    // it stay). Afterwards the batch is empty.
+    void commit();
+    bool isEmpty() const { return m_pending.empty(); }
+
+private:
+    struct Pending;
+    void discard();
+    std::vector<std::unique_ptr<Pending>> m_pending;
 };
 
 // Writes a whole file atomically.

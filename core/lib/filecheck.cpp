@@ -128,13 +128,18 @@ QString oldRosterPath(const QString &folder, int grade)
     return joinPath(folder, gradeFolder(grade) + QLatin1Char('/') + gradeStem(grade) + QStringLiteral(".old"));
 }
 
-FileCheckResult filecheck(const QString &programFolder, const Security &security)
+namespace {
+
+// The new files go through one batch: a first start writes 67 files, and
+// waiting for the disk once a file made it many times slower. A failure
+// still keeps every file completed before it, as the contract says.
+void makeMissing(const QString &programFolder, const Security &security, AtomicBatch &batch,
+                 FileCheckResult &result)
 {
-    FileCheckResult result;
     const QString base = joinPath(programFolder, QString());
     auto relative = [&](const QString &path) { return path.mid(base.size()); };
     auto create = [&](const QString &path, const QByteArray &bytes) {
-        writeWholeFile(path, bytes);
+        batch.add(path, bytes);
         result.createdFiles.append(relative(path));
     };
 
@@ -175,10 +180,15 @@ FileCheckResult filecheck(const QString &programFolder, const Security &security
         }
     }
 
+    // A summary made in this run is still a pending temporary: its bytes are
+    // taken from here rather than from the disk.
+    QByteArray madeSummary[GradeCount + 1];
     for (int g = 1; g <= GradeCount; ++g) {
         const QString path = summaryPath(programFolder, g);
-        if (!fileExists(path))
-            create(path, wholeGrade(TSyukketuRec::Size, [](int) { return makesfile().raw().bytes(); }));
+        if (!fileExists(path)) {
+            madeSummary[g] = wholeGrade(TSyukketuRec::Size, [](int) { return makesfile().raw().bytes(); });
+            create(path, madeSummary[g]);
+        }
     }
 
     for (int g = 1; g <= GradeCount; ++g) {
@@ -187,8 +197,12 @@ FileCheckResult filecheck(const QString &programFolder, const Security &security
             const QString path = monthlyPath(programFolder, g, m);
             if (fileExists(path))
                 continue;
-            if (summary.empty())
+            if (summary.empty() && !madeSummary[g].isEmpty()) {
+                for (int slot = 0; slot < SlotsPerGrade; ++slot)
+                    summary.emplace_back(madeSummary[g].mid(qsizetype(slot) * TSyukketuRec::Size, TSyukketuRec::Size));
+            } else if (summary.empty()) {
                 summary = RecordFile(summaryPath(programFolder, g), TSyukketuRec::Size).readAll(SlotsPerGrade);
+            }
             create(path, wholeGrade(TSyussekiRec::Size, [&](int slot) {
                        return makesmfile(TSyukketuRec(summary[size_t(slot)]), m).raw().bytes();
                    }));
@@ -198,7 +212,25 @@ FileCheckResult filecheck(const QString &programFolder, const Security &security
     const QString master = teacherMasterPath(programFolder);
     if (!fileExists(master))
         create(master, teacherMasterBytes(security));
+}
 
+} // namespace
+
+FileCheckResult filecheck(const QString &programFolder, const Security &security)
+{
+    FileCheckResult result;
+    AtomicBatch batch;
+    try {
+        makeMissing(programFolder, security, batch, result);
+    } catch (const Error &) {
+        try {
+            batch.commit();
+        } catch (const Error &) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    batch.commit();
     return result;
 }
 

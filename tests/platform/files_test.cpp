@@ -6,6 +6,9 @@
 #include "platform/recordfile.h"
 #include "tests/support/tempfolder.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tvr;
@@ -88,6 +91,41 @@ TEST(AtomicFile, FailureLeavesTheTargetAsItWas)
     EXPECT_EQ(dir.read(QStringLiteral("t.dat")), QByteArray("old"));
     writeWholeFile(dir.file(QStringLiteral("t.dat")), "new");
     EXPECT_EQ(dir.read(QStringLiteral("t.dat")), QByteArray("new"));
+}
+
+TEST(AtomicBatch, TargetsAppearOnlyAtCommitAndAFailedAddLeavesNoTemporary)
+{
+    test::TempFolder dir;
+    dir.write(QStringLiteral("b.dat"), "old");
+    QFile::setPermissions(dir.file(QStringLiteral("b.dat")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const auto names = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    {
+        AtomicBatch batch;
+        batch.add(dir.file(QStringLiteral("a.dat")), "aaa");
+        batch.add(dir.file(QStringLiteral("b.dat")), "bbb");
+        AtomicFile::setFailureHook([](const QString &path) { return !path.endsWith(QStringLiteral("c.dat")); });
+        EXPECT_THROW(batch.add(dir.file(QStringLiteral("c.dat")), "ccc"), Error);
+        AtomicFile::setFailureHook(nullptr);
+        // Before commit: the targets as they were, the two temporaries beside them.
+        EXPECT_FALSE(dir.exists(QStringLiteral("a.dat")));
+        EXPECT_EQ(dir.read(QStringLiteral("b.dat")), QByteArray("old"));
+        EXPECT_EQ(names().size(), 3);
+        batch.commit();
+        EXPECT_TRUE(batch.isEmpty());
+    }
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), QByteArray("aaa"));
+    EXPECT_EQ(dir.read(QStringLiteral("b.dat")), QByteArray("bbb"));
+    EXPECT_EQ(QFile::permissions(dir.file(QStringLiteral("b.dat"))) & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::ReadGroup);
+
+    {
+        AtomicBatch dropped;
+        dropped.add(dir.file(QStringLiteral("a.dat")), "new");
+        dropped.add(dir.file(QStringLiteral("d.dat")), "new");
+    }
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), QByteArray("aaa"));
 }
 
 TEST(LineFile, SplitsOnEveryLineEndAndSavesCrLf)
