@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filenames.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
@@ -190,18 +191,6 @@ QList<QByteArray> scoreCsvLines(const std::vector<EntryRow> &rows, int teacherCo
         lines.append(f.join(','));
     }
     return lines;
-}
-
-QString safeFileName(const QString &name)
-{
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString safe = name;
-    for (QChar &ch : safe)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || forbidden.contains(ch))
-            ch = QLatin1Char('_');
-    if (safe.startsWith(QLatin1Char('.')))
-        safe[0] = QLatin1Char('_');
-    return safe;
 }
 
 QString scoreCsvFileName(const QString &gradeLabel, const QString &subjectLabel, const QString &teacherLabel,

@@ -87,12 +87,10 @@ QList<QByteArray> scoreCsvLines(const std::vector<EntryRow> &rows, int teacherCo
 // The file name: grade label, subject label, teacher label and the item
 // caption with the group part, blank-separated, ".csv". A class caption
 // follows the item caption directly; an elective caption follows a blank.
-// Path separators, ": * ? \" < > |", control characters and a leading dot
-// are replaced by "_", so the file stays in its folder.
+// The name is made safe by safeFileName (platform/filenames.h), so the file
+// stays in its folder.
 QString scoreCsvFileName(const QString &gradeLabel, const QString &subjectLabel, const QString &teacherLabel,
                          const QString &itemCaption, bool elective, const QString &groupCaption);
-// A name made safe as above.
-QString safeFileName(const QString &name);
 // Program folder + "data/exp/" + file name.
 QString scoreCsvPath(const QString &programFolder, const QString &fileName);
 // Reads the roster of the rows, builds every line and only then writes the

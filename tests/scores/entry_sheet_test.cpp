@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filenames.h"
 #include "platform/linefile.h"
 #include "scores/lib/dailynames.h"
 #include "scores/lib/readaloud.h"
