@@ -245,9 +245,17 @@ void Tsentakuw::BitBtn1Click()
         return;
     }
     accept();
-    m_main.afterpass();
-    m_main.mbshow();
-    m_main.wakeup();
+    // A menu that cannot be set up for this login must not leave the program
+    // running without a window while it holds the locks: the close gives them back.
+    try {
+        m_main.afterpass();
+        m_main.mbshow();
+        m_main.wakeup();
+    } catch (const Error &e) {
+        m_main.context().dialogs->error(e.message());
+        m_main.close();
+        return;
+    }
     m_main.show();
 }
 

@@ -162,3 +162,20 @@ TEST(MainMenuExit, ACopyOfTheSessionLeftByAnEarlierRunIsNotWhatTheCloseReleases)
     expectReleased(m);
     EXPECT_TRUE(m.shared().subjectLock(2, 1));
 }
+
+TEST(MainMenuExit, AMenuThatCannotBeSetUpAfterTheLoginEndsTheProgramAndReleases)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    makeTeacher(m, 1, "山田", "81", [](TSenseiRec &r) {
+        r.setHomeroomGrade(3);
+        r.setHomeroomClass(2);
+        r.raw().setByte(0, 0); // teacher number 0: no record of the master is its own
+    });
+    ASSERT_TRUE(m.start());
+    m.tryLogin(1, QStringLiteral("pw"), 2);
+    EXPECT_EQ(m.dialogs.errors().size(), 1);
+    EXPECT_FALSE(m.main().isVisible());
+    EXPECT_TRUE(m.startup->ended());
+    expectReleased(m);
+}
