@@ -159,7 +159,8 @@ void Tnewrec::SG1DblClick()
 bool Tnewrec::SG1KeyDown(QKeyEvent *event)
 {
     // Inside an open cell editor the arrows move the caret.
-    if (SG1->cellEditor() || event->modifiers() != Qt::NoModifier)
+    // The arrows of the number pad carry the keypad modifier and count as arrows.
+    if (SG1->cellEditor() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     const int col = SG1->col(), row = SG1->row();
     if (event->key() == Qt::Key_Right) {

@@ -106,6 +106,10 @@ TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
     key(Qt::Key_Left);
     EXPECT_EQ(grid()->col(), 27);
     EXPECT_EQ(grid()->row(), 1);
+    QTest::keyClick(grid(), Qt::Key_Right, Qt::KeypadModifier);   // the number pad's arrow
+    EXPECT_EQ(grid()->col(), 3);
+    EXPECT_EQ(grid()->row(), 2);
+    grid()->setCurrent(27, 1);
 
     auto *rb2 = control<QRadioButton>(w, QStringLiteral("RB2"));
     rb2->click();
