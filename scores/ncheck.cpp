@@ -13,11 +13,13 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -146,6 +148,8 @@ void Tncheckw::FormShow()
     for (QLabel *label : m_classLabels)
         label->setFixedWidth(width);
     layout()->activate();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Tncheckw::windowstart()

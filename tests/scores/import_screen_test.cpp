@@ -13,9 +13,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -274,5 +276,10 @@ TEST_F(InportScreen, ANewWindowStartsWithTheFirstChoices)
     EXPECT_EQ(again.CB1->currentText(), QStringLiteral("国語"));
     EXPECT_TRUE(again.RBt1->isChecked());
     EXPECT_TRUE(again.P1->isVisible());
+    EXPECT_EQ(again.size(), QSize(552, 420));
+    EXPECT_LE((again.geometry().center() -
+               QGuiApplication::primaryScreen()->availableGeometry().center())
+                  .manhattanLength(),
+              4);
     EXPECT_EQ(Tinportw::importKind(), 2);
 }

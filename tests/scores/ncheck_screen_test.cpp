@@ -12,9 +12,11 @@
 #include "scores/screens.h"
 #include "tests/scores/import_fixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,11 @@ TEST_F(NcheckScreen, EachCaptionStandsOverItsOwnClassAndSubject)
         EXPECT_EQ(caption.left(), column.left()) << c;
         EXPECT_EQ(caption.right(), column.right()) << c;
     }
+    // The window stands in the middle of the screen.
+    EXPECT_LE((w.geometry().center() -
+               QGuiApplication::primaryScreen()->availableGeometry().center())
+                  .manhattanLength(),
+              4);
     for (int r = 1; r <= 11; ++r) {
         QLabel *label = labelNamed(inputstatus::rowLabel(r));
         ASSERT_NE(label, nullptr) << r;
