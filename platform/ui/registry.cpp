@@ -157,27 +157,15 @@ void WindowRegistry::runOpenHook(QWidget *opener)
 
 QWidget *WindowRegistry::open(const QString &name, QWidget *opener, const Entry &entry)
 {
-    Slot &slot = slotNamed(name);
-    runOpenHook(opener);
-    QWidget *w = create(name);
-    if (slot.mode != Mode::Closed) {
-        w->show();
-        w->raise();
-        return w;
-    }
-    slot.opener = opener;
-    slot.mode = Mode::Screen;
-    w->show();
-    if (opener && opener != w) {
-        Quiet quiet(m_quiet);
-        opener->hide();
-    }
-    if (entry)
-        entry(w);
-    return w;
+    return openAs(name, opener, entry, Mode::Screen);
 }
 
 QWidget *WindowRegistry::openSub(const QString &name, QWidget *opener, const Entry &entry)
+{
+    return openAs(name, opener, entry, Mode::Sub);
+}
+
+QWidget *WindowRegistry::openAs(const QString &name, QWidget *opener, const Entry &entry, Mode mode)
 {
     Slot &slot = slotNamed(name);
     runOpenHook(opener);
@@ -188,10 +176,16 @@ QWidget *WindowRegistry::openSub(const QString &name, QWidget *opener, const Ent
         return w;
     }
     slot.opener = opener;
-    slot.mode = Mode::Sub;
+    slot.mode = mode;
     w->show();
-    if (opener && opener != w)
-        opener->setEnabled(false);
+    if (opener && opener != w) {
+        if (mode == Mode::Sub) {
+            opener->setEnabled(false);
+        } else {
+            Quiet quiet(m_quiet);
+            opener->hide();
+        }
+    }
     if (entry)
         entry(w);
     return w;

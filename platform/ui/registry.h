@@ -164,6 +164,8 @@ private:
     void dispose(Slot &slot);
     void returnTo(QWidget *target, Mode mode);
     void runOpenHook(QWidget *opener);
+    // open() and openSub(): mode Screen hides the opener, Sub disables it.
+    QWidget *openAs(const QString &name, QWidget *opener, const Entry &entry, Mode mode);
 
     QHash<QString, std::shared_ptr<Slot>> m_slots;
     QHash<QString, QHash<QString, Entry>> m_entries;
