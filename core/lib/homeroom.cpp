@@ -1,9 +1,9 @@
 #include "core/lib/homeroom.h"
 
+#include "core/lib/categories.h"
 #include "core/lib/clientstart.h"
 #include "core/lib/network.h"
 #include "core/lib/session.h"
-#include "platform/inifile.h"
 #include "platform/recordfile.h"
 
 namespace tvr {
@@ -64,14 +64,7 @@ QString classChangeRefusal(const Session &session, const QString &dataFolder)
     const QString categories = joinPath(dataFolder, stem + QStringLiteral(".ini"));
     if (!fileExists(categories))
         return notReady;
-    const IniFile ini(categories);
-    const QString unregistered = QStringLiteral("未登録");
-    bool prepared = false;
-    for (int n = 1; n <= 6 && !prepared; ++n) {
-        const QString name = ini.readString(QStringLiteral("Bunrui"), QStringLiteral("No%1").arg(n), unregistered);
-        prepared = !name.isEmpty() && name != unregistered;
-    }
-    if (!prepared)
+    if (!readCategories(categories).any())
         return notReady;
 
     if (fileExists(joinPath(dataFolder, stem + QStringLiteral("2.dat"))))

@@ -1,7 +1,6 @@
 #include "roster/lib/classchange.h"
 
 #include "core/lib/records.h"
-#include "platform/inifile.h"
 #include "platform/recordfile.h"
 
 namespace tvr {
@@ -16,18 +15,6 @@ QString categoryMarkerPath(const QString &dataFolder, int grade)
 {
     return joinPath(dataFolder, grade == 1 ? QStringLiteral("data/class/onetwo2.dat")
                                            : QStringLiteral("data/class/twothr2.dat"));
-}
-
-Categories readCategories(const QString &path)
-{
-    const QString none = QStringLiteral("未登録");
-    const IniFile ini(path);
-    Categories c;
-    for (int k = 0; k < CategoryCount; ++k) {
-        c.names[k] = ini.readString(QStringLiteral("Bunrui"), QStringLiteral("No%1").arg(k + 1), none);
-        c.used[k] = !c.names[k].isEmpty() && c.names[k] != none;
-    }
-    return c;
 }
 
 QByteArray tickSheetName(const QByteArray &family, const QByteArray &given)

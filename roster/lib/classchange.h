@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lib/categories.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,22 +12,12 @@
 // grade transition, ticked per student in the roster's classChange bytes.
 namespace tvr {
 
-constexpr int CategoryCount = 6;
 constexpr int HalfClass = 25;
 
 // dataFolder + "data/class/onetwo.ini" (grade 1) or "data/class/twothr.ini" (grade 2).
 QString categoryFilePath(const QString &dataFolder, int grade);
 // dataFolder + "data/class/onetwo2.dat" or "data/class/twothr2.dat".
 QString categoryMarkerPath(const QString &dataFolder, int grade);
-
-struct Categories
-{
-    std::array<QString, CategoryCount> names;  // "未登録" when missing
-    std::array<bool, CategoryCount> used{};    // present, not empty, not "未登録"
-};
-
-// Keys No1..No6 of section Bunrui; a missing file gives six unused "未登録".
-Categories readCategories(const QString &path);
 
 // The name as the tick sheet shows it: family and given name joined with a
 // full-width space when their bytes add up to 1..6, joined directly above 6,
