@@ -1,0 +1,101 @@
+#pragma once
+
+// The whole main program in a test: the start-up with every screen registered
+// as Tavrino's entry registers them, in a program folder of its own whose data
+// files the main menu's filecheck makes, with scripted dialogs and a test
+// clock; helpers to walk from window to window the way the user does and to
+// keep a picture of each window.
+
+#include "core/register_accounts.h"
+#include "core/registerscreens.h"
+#include "roster/screens.h"
+#include "scores/screens.h"
+#include "tests/core/menu_fixture.h"
+#include "tests/roster/fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPixmap>
+
+namespace tvr::test {
+
+struct ProgramRun : MenuStart
+{
+    // Starts the program with every subsystem's screens, as Tavrino's entry does.
+    bool startProgram()
+    {
+        Startup::Options options;
+        options.programFolder = p.path();
+        options.lockFolder = lockFolder.path();
+        options.dialogs = &dialogs;
+        options.clock = &clock;
+        options.speaker = &speaker;
+        startup = std::make_unique<Startup>(options);
+        return startup->prepare([](WindowRegistry &windows, AppContext &context) {
+            registerCoreScreens(windows, context);
+            registerAccountScreens(windows, context);
+            registerRosterScreens(windows, context);
+            registerScoresScreens(windows, context);
+        });
+    }
+
+    // Windows closed with DestroyOnClose go at once.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The button of that name in a window; a failure when there is none.
+    static QAbstractButton *button(QWidget *window, const char *name)
+    {
+        auto *b = window ? window->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+        if (!b)
+            ADD_FAILURE() << "no button " << name << " in "
+                          << (window ? window->objectName().toStdString() : std::string("nothing"));
+        return b;
+    }
+
+    // Saves a picture of the window into the test output folder as e2e_<tag>.png.
+    static void picture(QWidget *window, const QString &tag)
+    {
+        QCoreApplication::processEvents();
+        const QString file = outputFolder() + QStringLiteral("/e2e_") + tag + QStringLiteral(".png");
+        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+    }
+
+    // Presses `press` on `opener` and checks that the window `name` is shown
+    // and the opener hidden. Returns the window (nullptr when none opened).
+    QWidget *openFrom(QWidget *opener, QAbstractButton *press, const QString &name,
+                      const QString &tag = QString())
+    {
+        if (!press)
+            return nullptr;
+        EXPECT_TRUE(press->isEnabled()) << press->objectName().toStdString();
+        press->click();
+        QWidget *window = windows().find(name);
+        EXPECT_TRUE(window && window->isVisible()) << name.toStdString() << " is not shown";
+        EXPECT_FALSE(opener->isVisible()) << opener->objectName().toStdString() << " stays shown";
+        if (window)
+            picture(window, tag.isEmpty() ? name : tag);
+        return window;
+    }
+
+    // Presses the window's return button and checks that it is gone and the
+    // opener shown again.
+    void leaveBy(QWidget *window, const char *returnButton, QWidget *opener)
+    {
+        if (!window)
+            return;
+        const QString name = window->objectName();
+        if (QAbstractButton *b = button(window, returnButton))
+            b->click();
+        settle();
+        QWidget *still = windows().find(name);
+        EXPECT_FALSE(still && still->isVisible()) << name.toStdString() << " stays shown";
+        EXPECT_TRUE(opener->isVisible()) << opener->objectName().toStdString() << " is not shown again";
+    }
+};
+
+} // namespace tvr::test

@@ -1,0 +1,219 @@
+#include "core/lib/loginlog.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "e2e_fixture.h"
+#include "platform/inifile.h"
+#include "platform/linefile.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/grid.h"
+
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+QStringList enabledButtons(const Tmain &main)
+{
+    QStringList names;
+    for (QPushButton *b : main.findChildren<QPushButton *>())
+        if (b->isEnabled())
+            names.append(b->objectName());
+    names.sort();
+    return names;
+}
+
+// The administrator teaches 国語 in classes 1 and 2 of grade 1 and is the
+// homeroom teacher of class 1; grade 1 has a few students in both classes;
+// the class-change categories of grade 1 are prepared.
+void prepareGradeOne(const ProgramRun &run)
+{
+    run.editTeacher(0, [](TSenseiRec &r) {
+        r.setClassFlag(1, 1, true);
+        r.setClassFlag(1, 2, true);
+        r.setHomeroomGrade(1);
+        r.setHomeroomClass(1);
+    });
+    makeRoster(run.p, 1, [](int slot, TMeiboRec &rec) {
+        const auto take = [&](const char *family, const char *given, const char *kana, int mixed) {
+            enrol(rec, family, given, kana, "たろう", mixed);
+            rec.setEvalCol(1, 1, true);
+            rec.setEvalCol(1, 2, true);
+        };
+        if (slot == 0)
+            take("青木", "一郎", "あおき", 1);
+        else if (slot == 1)
+            take("井上", "二郎", "いのうえ", 2);
+        else if (slot == 25)
+            take("上田", "花子", "うえだ", 3);
+        else if (slot == 50)
+            take("江藤", "三郎", "えとう", 1);
+    });
+    run.p.write(QStringLiteral("data/class/onetwo.ini"), sj("[Bunrui]\r\nNo1=運動部\r\n"));
+    // The settings program writes the class counts; the name list shows no class without them.
+    IniFile(settingsPath(run.p.path())).writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"),
+                                                    QStringLiteral("2"));
+}
+
+} // namespace
+
+TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    ASSERT_TRUE(run.startProgram());
+    // The main menu's filecheck made the data files of an empty folder.
+    ASSERT_TRUE(run.p.exists(QStringLiteral("data/teacher/master.dat")));
+    EXPECT_EQ(run.p.size(QStringLiteral("data/third/tvr39.dat")), 1032000);
+    prepareGradeOne(run);
+
+    Tmain &main = run.main();
+    run.tryLogin(0, QString::fromLatin1(Security::read(run.p.path()).adminPassword), 1);
+    ASSERT_TRUE(main.isVisible());
+    EXPECT_FALSE(run.login().isVisible());
+    EXPECT_TRUE(main.Bevel2->isVisibleTo(&main));
+    // The test ticks the idle count itself.
+    main.Timer1->stop();
+    run.picture(&main, QStringLiteral("Tmain"));
+
+    // Every button whose screen is built; grade calculation, review, the
+    // grade-year screen, the reports and the attendance statistics are not.
+    QStringList built;
+    for (const char *name : {"BitBtn1", "BitBtn10", "BitBtn12", "BitBtn13", "BitBtn14", "BitBtn15",
+                             "BitBtn19", "BitBtn20", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn7",
+                             "BitBtn9"})
+        built.append(QLatin1String(name));
+    EXPECT_EQ(enabledButtons(main), built);
+
+    // Screens of the main menu: the button, the class and the return button.
+    struct Visit
+    {
+        QPushButton *press;
+        const char *name;
+        const char *back;
+        const char *tag;
+        std::function<void(QWidget *)> then = {};
+    };
+    const auto chooseTestOne = [&run](QWidget *status) {
+        checkAndFire(status->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
+        run.picture(status, QStringLiteral("Tncheckw_test1"));
+    };
+    const Visit visits[] = {
+        {main.BitBtn7, "Tinputwindow", "SB3", "Tinputwindow"},
+        {main.BitBtn15, "Tinportw", "BitBtn1", "Tinportw_own"},
+        {main.BitBtn20, "Tmeihyow", "BitBtn1", "Tmeihyow"},
+        {main.BitBtn14, "Tncheckw", "BitBtn1", "Tncheckw", chooseTestOne},
+        {main.BitBtn5, "Tinportw", "BitBtn1", "Tinportw"},
+        {main.BitBtn1, "Tsenseit", "BitBtn6", "Tsenseit"},
+        {main.BitBtn9, "Tnewrec", "BitBtn2", "Tnewrec"},
+        {main.BitBtn10, "Tmeibo", "BitBtn5", "Tmeibo"},
+        {main.BitBtn19, "Tlogcheckw", "BitBtn1", "Tlogcheckw"},
+    };
+    for (const Visit &v : visits) {
+        SCOPED_TRACE(v.tag);
+        main.Timer1Timer();
+        QWidget *screen = run.openFrom(&main, v.press, QString::fromLatin1(v.name),
+                                       QString::fromLatin1(v.tag));
+        EXPECT_FALSE(main.idleOn());
+        if (screen && v.then)
+            v.then(screen);
+        run.leaveBy(screen, v.back, &main);
+        EXPECT_TRUE(main.idleOn());
+        EXPECT_EQ(main.idleCount(), 0);
+    }
+
+    {
+        SCOPED_TRACE("score entry's own windows");
+        auto *entry = run.openFrom(&main, main.BitBtn7, QStringLiteral("Tinputwindow"),
+                                   QStringLiteral("Tinputwindow_again"));
+        ASSERT_TRUE(entry);
+        // All the shown columns of the entry grid fit: it scrolls vertically only.
+        auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
+        ASSERT_TRUE(grid);
+        const QRect lastScore = grid->cellRect(11, 1); // Ｆ of the first student
+        EXPECT_FALSE(lastScore.isEmpty());
+        EXPECT_LE(lastScore.right(), grid->viewport()->geometry().right());
+        // The read-aloud window keeps the entry screen shown but disabled.
+        run.button(entry, "BitBtn2")->click();
+        QWidget *speech = run.windows().find(QStringLiteral("Ttvspeechsw"));
+        ASSERT_TRUE(speech && speech->isVisible());
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_FALSE(entry->isEnabled());
+        run.picture(speech, QStringLiteral("Ttvspeechsw"));
+        run.button(speech, "BitBtn3")->click();
+        run.settle();
+        EXPECT_FALSE(speech->isVisible());
+        EXPECT_TRUE(entry->isEnabled());
+        // The name editor takes the entry screen's place and opens it afresh.
+        run.button(entry, "BitBtn1")->click();
+        run.settle();
+        QWidget *names = run.windows().find(QStringLiteral("Theijyow"));
+        ASSERT_TRUE(names && names->isVisible());
+        EXPECT_FALSE(main.isVisible());
+        run.picture(names, QStringLiteral("Theijyow"));
+        run.button(names, "BitBtn1")->click();
+        run.settle();
+        entry = run.windows().find(QStringLiteral("Tinputwindow"));
+        ASSERT_TRUE(entry && entry->isVisible());
+        EXPECT_FALSE(main.isVisible());
+        run.leaveBy(entry, "SB3", &main);
+        EXPECT_TRUE(main.idleOn());
+    }
+
+    {
+        SCOPED_TRACE("homeroom menu");
+        QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"));
+        ASSERT_TRUE(menu);
+        QWidget *ticks = run.openFrom(menu, run.button(menu, "BitBtn3"), QStringLiteral("Tbunruiw"));
+        run.leaveBy(ticks, "BitBtn3", menu);
+        run.leaveBy(menu, "BitBtn4", &main);
+        EXPECT_TRUE(main.idleOn());
+    }
+
+    {
+        SCOPED_TRACE("bulk-entry menu");
+        QWidget *menu = run.openFrom(&main, main.BitBtn13, QStringLiteral("Tkanriw"));
+        ASSERT_TRUE(menu);
+        checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RadioButton1")), true);
+        checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
+        run.picture(menu, QStringLiteral("Tkanriw_chosen"));
+        QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn2"), QStringLiteral("Tinputwindow"),
+                                      QStringLiteral("Tinputwindow_kanri"));
+        run.leaveBy(entry, "SB1", menu);
+        run.leaveBy(menu, "BitBtn1", &main);
+        EXPECT_TRUE(main.idleOn());
+    }
+
+    {
+        SCOPED_TRACE("About window");
+        run.button(&main, "SpeedButton1")->click();
+        QWidget *about = run.windows().find(QStringLiteral("Topeningw"));
+        ASSERT_TRUE(about && about->isVisible());
+        EXPECT_FALSE(main.isEnabled());
+        run.picture(about, QStringLiteral("Topeningw"));
+        run.button(about, "BitBtn1")->click();
+        run.settle();
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_TRUE(main.idleOn());
+    }
+
+    EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.dialogs.messages().isEmpty()) << run.dialogs.messages().join(QLatin1Char('\n')).toStdString();
+
+    // "終了する" releases what the login took and leaves no session behind.
+    EXPECT_EQ(run.shared().user(), 1);
+    EXPECT_EQ(run.shared().homeroomCounter(1), 1);
+    EXPECT_TRUE(run.shared().subjectLock(1, 1));
+    main.BitBtn3->click();
+    EXPECT_TRUE(run.startup->ended());
+    EXPECT_FALSE(run.p.exists(QStringLiteral("qorel.ini")));
+    EXPECT_FALSE(run.p.exists(QStringLiteral("qorel.bak")));
+    EXPECT_EQ(run.shared().user(), 0);
+    EXPECT_EQ(run.shared().homeroomCounter(1), 0);
+    EXPECT_FALSE(run.shared().subjectLock(1, 1));
+    const QList<QByteArray> log = linefile::load(loginlog::path(run.p.path()));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains("Logout")) << log.last().toStdString();
+}
