@@ -122,6 +122,9 @@ TEST_F(MeihyoTest, AFixedWindowOfAtLeastTheDesignedSize)
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_GE(w->width(), 760 * w->logicalDpiX() / 96);
     EXPECT_GE(w->height(), 352 * w->logicalDpiY() / 96);
+    // For a person to look at: every control fits the fixed window.
+    QCoreApplication::processEvents();   // the layout follows the set-up's captions
+    EXPECT_TRUE(w->grab().save(test::outputFolder() + QStringLiteral("/roster-namelist-window.png")));
 }
 
 TEST_F(MeihyoTest, NothingToChooseKeepsPrintingDisabled)
