@@ -172,9 +172,15 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
             convertRoster(programFolder, g);
             result.convertedRosters.append(relative(path));
         } else if (fileExists(old) && fileSize(old) == OldRosterBytes) {
-            // A conversion that stopped before it deleted its .old copy.
-            convertRoster(programFolder, g);
-            result.convertedRosters.append(relative(path));
+            // A conversion that stopped part-way: before the new roster was in
+            // place it is done again; after, only the copy is left to delete
+            // (converting again would throw away what was entered since).
+            if (current) {
+                removeFile(old);
+            } else {
+                convertRoster(programFolder, g);
+                result.convertedRosters.append(relative(path));
+            }
         } else if (!current) {
             create(path, seimake(g));
         }

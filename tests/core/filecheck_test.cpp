@@ -260,11 +260,20 @@ TEST(Filecheck, AnInterruptedConversionIsDoneAgainFromTheOldCopy)
     const auto roster = readRoster(dir.file(QStringLiteral("data/second/tvr2.dat")));
     EXPECT_EQ(roster[499].familyName(), sj("山田499"));
 
-    // Stopped after the new roster was complete but before .old was deleted.
+    // Stopped after the new roster was complete but before .old was deleted:
+    // the roster as it stands (with a name entered since) is kept.
+    {
+        RecordFile file(dir.file(QStringLiteral("data/second/tvr2.dat")), TMeiboRec::Size, RecordFile::ReadWrite);
+        file.update(7, [](Record &r) {
+            TMeiboRec rec(r);
+            rec.setFamilyName(sj("田中"));
+            r = rec.raw();
+        });
+    }
     dir.write(QStringLiteral("data/second/tvr2.old"), old);
-    filecheck(dir.path(), defaults);
+    EXPECT_TRUE(filecheck(dir.path(), defaults).convertedRosters.isEmpty());
     EXPECT_FALSE(dir.exists(QStringLiteral("data/second/tvr2.old")));
-    EXPECT_EQ(readRoster(dir.file(QStringLiteral("data/second/tvr2.dat")))[7].familyName(), sj("山田7"));
+    EXPECT_EQ(readRoster(dir.file(QStringLiteral("data/second/tvr2.dat")))[7].familyName(), sj("田中"));
 }
 
 TEST(Filecheck, AFailedWriteLeavesNoHalfFileAndARerunCompletes)
