@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -248,7 +249,10 @@ void Tinportw::buildControls()
 void Tinportw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    runGuarded(*m_context.dialogs, [this] { FormShow(); });
+    // A window restored from the taskbar is shown again by the window system;
+    // that is no new opening and must not reset what is on screen.
+    if (!event->spontaneous())
+        runGuarded(*m_context.dialogs, [this] { FormShow(); });
 }
 
 void Tinportw::FormShow()

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -125,7 +126,10 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
 void Tncheckw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    runGuarded(*m_context.dialogs, [this] { FormShow(); });
+    // A window restored from the taskbar is shown again by the window system;
+    // that is no new opening and must not reset what is on screen.
+    if (!event->spontaneous())
+        runGuarded(*m_context.dialogs, [this] { FormShow(); });
 }
 
 void Tncheckw::FormShow()

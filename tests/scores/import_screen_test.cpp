@@ -183,6 +183,25 @@ TEST_F(InportScreen, NextMarksTheLinesAndWriteStoresThem)
     EXPECT_EQ(w.SG2->cells(6, 0), QStringLiteral("0"));
 }
 
+TEST_F(InportScreen, RestoringAMinimizedWindowKeepsThePreview)
+{
+    Tinportw w(context);
+    w.show();
+    w.windowstart();
+    checkAndFire(w.RBhyo[0], true);
+    next(w, csvPath());
+    ASSERT_TRUE(w.P2->isVisible());
+    const QString count = w.chlabel->text();
+    ASSERT_EQ(count, QStringLiteral("32人のデータをインポートします"));
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    w.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.P2->isVisible());
+    EXPECT_TRUE(w.BBwrite->isEnabled());
+    EXPECT_EQ(w.chlabel->text(), count);
+}
+
 TEST_F(InportScreen, ALockedEvaluationIsNotWritten)
 {
     Settings::in(grade.folder.path())
