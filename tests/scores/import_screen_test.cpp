@@ -296,9 +296,9 @@ TEST_F(InportScreen, ANewWindowStartsWithTheFirstChoices)
     EXPECT_TRUE(again.RBt1->isChecked());
     EXPECT_TRUE(again.P1->isVisible());
     EXPECT_EQ(again.size(), QSize(552, 420));
-    EXPECT_LE((again.geometry().center() -
-               QGuiApplication::primaryScreen()->availableGeometry().center())
-                  .manhattanLength(),
-              4);
+    EXPECT_LE(
+        (again.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+            .manhattanLength(),
+        4);
     EXPECT_EQ(Tinportw::importKind(), 2);
 }

@@ -128,10 +128,10 @@ TEST_F(NcheckScreen, EachCaptionStandsOverItsOwnClassAndSubject)
         EXPECT_EQ(caption.right(), column.right()) << c;
     }
     // The window stands in the middle of the screen.
-    EXPECT_LE((w.geometry().center() -
-               QGuiApplication::primaryScreen()->availableGeometry().center())
-                  .manhattanLength(),
-              4);
+    EXPECT_LE(
+        (w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+            .manhattanLength(),
+        4);
     for (int r = 1; r <= 11; ++r) {
         QLabel *label = labelNamed(inputstatus::rowLabel(r));
         ASSERT_NE(label, nullptr) << r;
