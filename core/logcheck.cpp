@@ -7,6 +7,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,6 +28,10 @@ Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
     SG->setFixedRows(1);
     SG->setFixedCols(0);
     SG->setDefaultRowHeight(16);
+    // Half-width characters of 6 pixels, so "hh:mm:ss" fits its 50-pixel column.
+    QFont gridFont(QStringLiteral("ＭＳ ゴシック"));
+    gridFont.setPixelSize(12);
+    SG->setFont(gridFont);
     SG->setCentered(true);
     SG->setTextTop(3);
     SG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

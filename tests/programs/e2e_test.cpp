@@ -7,6 +7,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
 
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -100,6 +101,15 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         checkAndFire(status->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
         run.picture(status, QStringLiteral("Tncheckw_test1"));
     };
+    const auto readableTimes = [](QWidget *history) {
+        // Every text of the table fits its column.
+        auto *grid = history->findChild<Grid *>(QStringLiteral("SG"));
+        ASSERT_TRUE(grid);
+        const QFontMetrics metrics(grid->font());
+        for (int col = 0; col < 7; ++col)
+            EXPECT_LE(metrics.horizontalAdvance(grid->cells(col, 1)), grid->colWidth(col))
+                << grid->cells(col, 1).toStdString();
+    };
     const Visit visits[] = {
         {main.BitBtn7, "Tinputwindow", "SB3", "Tinputwindow"},
         {main.BitBtn15, "Tinportw", "BitBtn1", "Tinportw_own"},
@@ -109,7 +119,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         {main.BitBtn1, "Tsenseit", "BitBtn6", "Tsenseit"},
         {main.BitBtn9, "Tnewrec", "BitBtn2", "Tnewrec"},
         {main.BitBtn10, "Tmeibo", "BitBtn5", "Tmeibo"},
-        {main.BitBtn19, "Tlogcheckw", "BitBtn1", "Tlogcheckw"},
+        {main.BitBtn19, "Tlogcheckw", "BitBtn1", "Tlogcheckw", readableTimes},
     };
     for (const Visit &v : visits) {
         SCOPED_TRACE(v.tag);
