@@ -191,6 +191,21 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         run.picture(menu, QStringLiteral("Tkanriw_chosen"));
         QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn2"), QStringLiteral("Tinputwindow"),
                                       QStringLiteral("Tinputwindow_kanri"));
+        ASSERT_TRUE(entry);
+        // The choice radios of the bulk entry neither overlap nor cut their captions.
+        QList<QRadioButton *> groups;
+        for (const char *prefix : {"RBC", "RBSC"})
+            for (int k = 1; k <= 12; ++k)
+                if (auto *r = entry->findChild<QRadioButton *>(QLatin1String(prefix) + QString::number(k)))
+                    if (r->isVisible())
+                        groups.append(r);
+        EXPECT_EQ(groups.size(), 21);
+        for (QRadioButton *a : std::as_const(groups)) {
+            EXPECT_GE(a->width(), a->sizeHint().width()) << a->objectName().toStdString();
+            for (QRadioButton *b : std::as_const(groups))
+                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << b->objectName().toStdString();
+        }
         run.leaveBy(entry, "SB1", menu);
         run.leaveBy(menu, "BitBtn1", &main);
         EXPECT_TRUE(main.idleOn());
