@@ -16,11 +16,12 @@ using namespace tvr::test;
 
 namespace {
 
+// The buttons a user can press: enabled, in a shown block.
 QStringList enabledButtons(const Tmain &main)
 {
     QStringList names;
     for (QPushButton *b : main.findChildren<QPushButton *>())
-        if (b->isEnabled())
+        if (b->isEnabled() && b->isVisibleTo(&main))
             names.append(b->objectName());
     names.sort();
     return names;
@@ -241,4 +242,46 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     const QList<QByteArray> log = linefile::load(loginlog::path(run.p.path()));
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().contains("Logout")) << log.last().toStdString();
+}
+
+TEST(EndToEnd, APlainTeacherGetsTheBuiltDailyWorkAndEntersScores)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    installDataFiles(run.p); // the login list is read when the program starts
+    prepareGradeOne(run);
+    makeTeacher(run, 1, "山田", "11", [](TSenseiRec &r) { r.setClassFlag(1, 2, true); });
+    ASSERT_TRUE(run.startProgram());
+
+    Tmain &main = run.main();
+    run.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+    EXPECT_FALSE(main.Bevel2->isVisibleTo(&main));
+    QStringList daily;
+    for (const char *name : {"BitBtn12", "BitBtn15", "BitBtn20", "BitBtn3", "BitBtn7"})
+        daily.append(QLatin1String(name));
+    EXPECT_EQ(enabledButtons(main), daily);
+    run.picture(&main, QStringLiteral("Tmain_teacher"));
+
+    QWidget *entry = run.openFrom(&main, main.BitBtn7, QStringLiteral("Tinputwindow"),
+                                  QStringLiteral("Tinputwindow_teacher"));
+    ASSERT_TRUE(entry);
+    // Class 2 is the teacher's only class: its one student is shown.
+    auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->rowCount(), 2);
+    run.leaveBy(entry, "SB3", &main);
+    EXPECT_TRUE(main.idleOn());
+
+    // Not the homeroom teacher of any class.
+    main.BitBtn12->click();
+    EXPECT_EQ(run.dialogs.messages(), QStringList{QStringLiteral("担任の先生以外は実行できません")});
+    EXPECT_TRUE(main.isVisible());
+
+    main.BitBtn3->click();
+    EXPECT_TRUE(run.startup->ended());
+    EXPECT_FALSE(run.p.exists(QStringLiteral("qorel.ini")));
+    EXPECT_EQ(run.shared().user(), 0);
+    EXPECT_TRUE(run.dialogs.errors().isEmpty());
 }
