@@ -276,21 +276,13 @@ void Tmeihyow::FormShow()
         const std::vector<TMeiboRec> roster = readRoster(rosterPath(m_context.dataFolder, g));
         for (int c = 1; c <= ClassesInUse; ++c) {
             QRadioButton *radio = RBn[size_t(g - 1)][size_t(c - 1)];
-            if (radio->isHidden())
-                continue;
-            int enrolled = 0;
-            for (int k = 0; k < SlotsPerClass; ++k)
-                enrolled += roster[size_t(slotOf(c, k))].enrolled() ? 1 : 0;
-            radio->setEnabled(enrolled >= 1);
+            if (!radio->isHidden())
+                radio->setEnabled(namelist::classHasStudents(roster, c));
         }
         for (int n = 1; n <= ElectiveCount; ++n) {
             QRadioButton *radio = RBs[size_t(g - 1)][size_t(n - 1)];
-            if (radio->isHidden())
-                continue;
-            int members = 0;
-            for (int slot = 0; slot < ShownSlots; ++slot)
-                members += roster[size_t(slot)].enrolled() && roster[size_t(slot)].elective(m_subject, n) ? 1 : 0;
-            radio->setEnabled(members >= 1);
+            if (!radio->isHidden())
+                radio->setEnabled(namelist::electiveHasMembers(roster, m_subject, n));
         }
     }
 

@@ -139,6 +139,25 @@ Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, b
     return page;
 }
 
+bool classHasStudents(const std::vector<TMeiboRec> &gradeRecords, int cls)
+{
+    for (int k = 0; k < SlotsPerClass; ++k) {
+        const size_t slot = size_t(slotOf(cls, k));
+        if (slot < gradeRecords.size() && gradeRecords[slot].enrolled())
+            return true;
+    }
+    return false;
+}
+
+bool electiveHasMembers(const std::vector<TMeiboRec> &gradeRecords, int subject, int group)
+{
+    const size_t count = std::min(gradeRecords.size(), size_t(ShownSlots));
+    for (size_t slot = 0; slot < count; ++slot)
+        if (gradeRecords[slot].enrolled() && gradeRecords[slot].elective(subject, group))
+            return true;
+    return false;
+}
+
 std::vector<ElectiveRow> electiveRows(const std::vector<TMeiboRec> &gradeRecords, int subject,
                                       int group, int woman, bool classno, bool mixedOrder)
 {

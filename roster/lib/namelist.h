@@ -100,6 +100,13 @@ void sortrows(std::vector<ElectiveRow> &rows, int first, int last, bool descendi
 // The pages of an elective list: 50 rows a page; no member gives one empty page.
 std::vector<Page> electivePages(const std::vector<ElectiveRow> &rows);
 
+// Whether class c (1..9) has an enrolled student, and whether elective group
+// 1..12 of subject 1..9 has an enrolled member among slots 0..449, in a
+// grade's records (slots beyond the records count as empty): a list with
+// nobody on it cannot be chosen.
+bool classHasStudents(const std::vector<TMeiboRec> &gradeRecords, int cls);
+bool electiveHasMembers(const std::vector<TMeiboRec> &gradeRecords, int subject, int group);
+
 // The homeroom header name of grade g, class c: teacherName of the last
 // teacher record whose homeroom is (g, c); empty when none.
 QByteArray homeroomName(const std::vector<TSenseiRec> &teachers, int grade, int cls);

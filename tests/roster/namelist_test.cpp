@@ -291,6 +291,26 @@ TEST(NameList, ElectiveGroupOf73PrintsTwoJobsWithTheirCopies)
     EXPECT_TRUE(electivePages({}).size() == 1 && electivePages({}).front().empty());
 }
 
+TEST(NameList, AListWithNobodyOnItCannotBeChosen)
+{
+    std::vector<TMeiboRec> grade;
+    for (int slot = 0; slot < 500; ++slot)
+        grade.push_back(TMeiboRec::created(1, slot));
+    grade[slotOf(2, 49)].setElective(3, 5, true);   // a member who is not enrolled
+    grade[slotOf(10, 0)].setElective(3, 5, true);   // class 10 is never listed
+    test::enrol(grade[slotOf(10, 0)], "十組", "生徒", "とくみ", "せいと", 1);
+    EXPECT_FALSE(classHasStudents(grade, 2));
+    EXPECT_FALSE(electiveHasMembers(grade, 3, 5));
+
+    test::enrol(grade[slotOf(2, 49)], "山田", "花子", "やまだ", "はなこ", 50);   // the last girl's place
+    EXPECT_TRUE(classHasStudents(grade, 2));
+    EXPECT_FALSE(classHasStudents(grade, 1));
+    EXPECT_FALSE(classHasStudents(grade, 3));
+    EXPECT_TRUE(electiveHasMembers(grade, 3, 5));
+    EXPECT_FALSE(electiveHasMembers(grade, 3, 6));
+    EXPECT_FALSE(electiveHasMembers(grade, 4, 5));
+}
+
 TEST(NameList, HomeroomHeaderNameLastRecordWins)
 {
     std::vector<TSenseiRec> teachers(61);
