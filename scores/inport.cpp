@@ -301,20 +301,17 @@ void Tinportw::windowstart2()
     m_columnChoice = false;
     const Session session = Session::load(m_context.programFolder);
 
-    const int grade = gradeOfStem(sjis::decode(session.gradePrefix()));
+    const int grade = session.grade();
     if (grade >= 1) {
         QRadioButton *const grades[] = {RadioButton1, RadioButton2, RadioButton3};
         checkAndFire(grades[grade - 1], true);
         for (int c = 1; c <= ClassesInUse; ++c)
             m_classInCharge[size_t(c - 1)] = session.classFlag(grade, c);
     }
-    const QByteArray code = session.subjectCode();
-    if (code.size() == 2 && code[0] >= '1' && code[0] <= '9' && (code[1] == '1' || code[1] == '2'))
-        CB1->setCurrentIndex(code[0] - '1');
-    if (code.size() == 2 && code[0] >= '1' && code[0] <= '9' && code[1] == '1')
-        RBt1->setChecked(true);
-    else
-        RBt2->setChecked(true);
+    const bool codeRead = session.subjectCode().size() == 2 && session.subjectDigit() && session.subjectColumn();
+    if (codeRead)
+        CB1->setCurrentIndex(session.subjectDigit() - 1);
+    (codeRead && session.subjectColumn() == 1 ? RBt1 : RBt2)->setChecked(true);
     setColumnCaptions();
 }
 
