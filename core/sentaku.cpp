@@ -7,13 +7,10 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -146,15 +143,7 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     if (!list.problem.isEmpty())
         dialogs.error(list.problem);
 
-    // A copy of the session left by a run that ended without its close belongs
-    // to nobody now: the close would release that run's locks instead of ours.
-    runGuarded(dialogs, [&] {
-        session::writeDefault(main.folders().program);
-        const QString stale = session::backupPath(main.folders().program);
-        if (fileExists(stale) && !QFile::remove(stale))
-            throw Error(QStringLiteral("ファイルを削除できません: %1")
-                            .arg(QDir::toNativeSeparators(stale)));
-    });
+    runGuarded(dialogs, [&] { session::begin(main.folders().program); });
 }
 
 void Tsentakuw::showEvent(QShowEvent *event)

@@ -258,4 +258,10 @@ QString joinPath(const QString &folder, const QString &relative)
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 bool folderExists(const QString &path) { return QFileInfo(path).isDir(); }
 
+void deleteFile(const QString &path)
+{
+    if (fileExists(path) && !QFile::remove(path))
+        throw Error(QStringLiteral("ファイルを削除できません: %1").arg(native(path)));
+}
+
 } // namespace tvr

@@ -110,5 +110,7 @@ QByteArray readWholeFile(const QString &path);
 QString joinPath(const QString &folder, const QString &relative);
 bool fileExists(const QString &path);
 bool folderExists(const QString &path);
+// Deletes a file where present; throws tvr::Error when it stays.
+void deleteFile(const QString &path);
 
 } // namespace tvr

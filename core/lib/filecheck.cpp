@@ -37,12 +37,6 @@ void makeFolder(const QString &path)
         throw Error(QStringLiteral("フォルダを作成できません: %1").arg(native(path)));
 }
 
-void removeFile(const QString &path)
-{
-    if (fileExists(path) && !QFile::remove(path))
-        throw Error(QStringLiteral("ファイルを削除できません: %1").arg(native(path)));
-}
-
 // The old roster is read from tvr<g>.old and tvr<g>.dat replaced in one
 // atomic write; only then is the .old copy deleted, so an interruption at any
 // point leaves either the old file to convert again or the finished roster.
@@ -50,7 +44,7 @@ void convertRoster(const QString &folder, int grade)
 {
     const QString old = oldRosterPath(folder, grade);
     writeWholeFile(rosterPath(folder, grade), seichenge(seimake(grade), readWholeFile(old)));
-    removeFile(old);
+    deleteFile(old);
 }
 
 } // namespace
@@ -176,7 +170,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
             // place it is done again; after, only the copy is left to delete
             // (converting again would throw away what was entered since).
             if (current) {
-                removeFile(old);
+                deleteFile(old);
             } else {
                 convertRoster(programFolder, g);
                 result.convertedRosters.append(relative(path));

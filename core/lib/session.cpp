@@ -96,6 +96,12 @@ void writeBulkEntry(const QString &programFolder, int grade, const QByteArray &s
     linefile::save(path(programFolder), bulkEntryLines(linefile::load(backupPath(programFolder)), grade, subjectCode, counts));
 }
 
+void begin(const QString &programFolder)
+{
+    writeDefault(programFolder);
+    deleteFile(backupPath(programFolder));
+}
+
 void saveBackup(const QString &programFolder)
 {
     linefile::save(backupPath(programFolder), linefile::load(path(programFolder)));

@@ -174,3 +174,16 @@ TEST(Session, LineEndsOfAnyKindLoadBack)
     EXPECT_EQ(s.grade(), 3);
     EXPECT_EQ(s.subjectCode(), QByteArray("11"));
 }
+
+TEST(Session, BeginWritesTheDefaultAndDeletesALeftoverCopy)
+{
+    test::TempFolder dir;
+    session::writeLogin(dir.path(), teacher(), 2);
+    session::saveBackup(dir.path());
+    session::begin(dir.path());
+    EXPECT_EQ(Session::load(dir.path()).lines(), session::defaultLines());
+    EXPECT_FALSE(dir.exists(QStringLiteral("qorel.bak")));
+
+    // Without a copy there is nothing to delete and nothing goes wrong.
+    EXPECT_NO_THROW(session::begin(dir.path()));
+}
