@@ -198,35 +198,23 @@ void Tbunruiw::saverecord()
     setEnabled(true);
 }
 
-void Tbunruiw::RadioButton10Click()
-{
-    if (m_ready) {
-        try {
-            saverecord();
-        } catch (...) {
-            RadioButton11->setChecked(true);   // the half shown so far stays, unsaved
-            throw;
-        }
-    }
-    m_sexOffset = 0;
-    for (int k = 1; k <= HalfClass; ++k)
-        numberLabels[size_t(k - 1)]->setText(QString::number(k));
-    showrecord();
-}
+void Tbunruiw::RadioButton10Click() { switchHalf(0, 1, RadioButton11); }
 
-void Tbunruiw::RadioButton11Click()
+void Tbunruiw::RadioButton11Click() { switchHalf(BoysPerClass, m_woman, RadioButton10); }
+
+void Tbunruiw::switchHalf(int sexOffset, int firstNumber, QRadioButton *shownSoFar)
 {
     if (m_ready) {
         try {
             saverecord();
         } catch (...) {
-            RadioButton10->setChecked(true);   // the half shown so far stays, unsaved
+            shownSoFar->setChecked(true);   // the half shown so far stays, unsaved
             throw;
         }
     }
-    m_sexOffset = BoysPerClass;
+    m_sexOffset = sexOffset;
     for (int k = 1; k <= HalfClass; ++k)
-        numberLabels[size_t(k - 1)]->setText(QString::number(m_woman + k - 1));
+        numberLabels[size_t(k - 1)]->setText(QString::number(firstNumber + k - 1));
     showrecord();
 }
 

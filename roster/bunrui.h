@@ -42,6 +42,10 @@ protected:
 private:
     void buildControls();
     QStringList writePaths() const;
+    // Saves the half shown so far, then shows the other: its slots from
+    // sexOffset on, numbered from firstNumber. A failed save checks
+    // shownSoFar again and shows nothing new.
+    void switchHalf(int sexOffset, int firstNumber, QRadioButton *shownSoFar);
     QCheckBox *box(int row, int category) const { return CheckBox[size_t(row - 1 + 25 * (category - 1))]; }
 
     AppContext &m_context;
