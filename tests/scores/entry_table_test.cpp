@@ -346,8 +346,9 @@ TEST(EntrySave, ChangesOnlyTheScoreWordsAndMatchesTheTableByteForByte)
         isScore[size_t(o)] = isScore[size_t(o + 1)] = true;
     for (qsizetype i = 0; i < saved.size(); ++i) {
         const int slot = int(i / TKyoukaRec::Size), at = int(i % TKyoukaRec::Size);
-        if (slot >= 450 || !isScore[size_t(at)])
+        if (slot >= 450 || !isScore[size_t(at)]) {
             ASSERT_EQ(saved[i], original[i]) << "record " << slot << " byte " << at;
+        }
     }
     EXPECT_EQ(TKyoukaRec(Record(saved.left(TKyoukaRec::Size))).score(2, 0, 1), 12);
 }
