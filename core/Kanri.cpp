@@ -90,11 +90,6 @@ Tkanriw::Tkanriw(AppContext &context, QWidget *parent)
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tkanriw::BitBtn3Click, dialogs);
 }
 
-bool Tkanriw::registered(const QString &className, const QString &entry) const
-{
-    return m_context.windows->has(className) && m_context.windows->hasEntry(className, entry);
-}
-
 void Tkanriw::windowstart()
 {
     const Settings settings = Settings::in(m_context.programFolder);
@@ -119,8 +114,8 @@ void Tkanriw::RadioButton1Click()
 // disabled while those screens are not part of the program.
 void Tkanriw::RB1Click()
 {
-    BitBtn2->setEnabled(registered(ScoreEntry, ScoreEntryKanri));
-    BitBtn3->setEnabled(registered(Review, ReviewKanri));
+    BitBtn2->setEnabled(m_context.windows->canOpen(ScoreEntry, ScoreEntryKanri));
+    BitBtn3->setEnabled(m_context.windows->canOpen(Review, ReviewKanri));
 }
 
 int Tkanriw::checkedGrade() const

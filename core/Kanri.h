@@ -40,7 +40,6 @@ protected:
 private:
     int checkedGrade() const;
     int checkedColumn() const;
-    bool registered(const QString &className, const QString &entry) const;
 
     AppContext &m_context;
     bool m_leaving = false;

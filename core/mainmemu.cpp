@@ -324,10 +324,7 @@ bool Tmain::registered(const MenuButton &b) const
 {
     if (b.className.isEmpty())
         return true;
-    const WindowRegistry *windows = m_context.windows;
-    if (!windows || !windows->has(b.className))
-        return false;
-    return b.entry.isEmpty() || windows->hasEntry(b.className, b.entry);
+    return m_context.windows && m_context.windows->canOpen(b.className, b.entry);
 }
 
 void Tmain::updateButtons()

@@ -61,18 +61,13 @@ Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
 }
 
 // A button whose screen belongs to a subsystem not built into this program stays disabled.
-bool Ttmenuw::registered(const QString &className, const QString &entry) const
-{
-    const WindowRegistry &windows = *m_context.windows;
-    return windows.has(className) && (entry.isEmpty() || windows.hasEntry(className, entry));
-}
-
 void Ttmenuw::windowstart()
 {
-    BitBtn1->setEnabled(registered(Attendance, QString()));
-    BitBtn2->setEnabled(registered(GradeList, QStringLiteral("classhstart")));
-    BitBtn6->setEnabled(registered(Abstracts, QStringLiteral("shohonstart")));
-    BitBtn3->setEnabled(registered(ClassChange, QStringLiteral("windowstarta")));
+    const WindowRegistry &windows = *m_context.windows;
+    BitBtn1->setEnabled(windows.canOpen(Attendance, QString()));
+    BitBtn2->setEnabled(windows.canOpen(GradeList, QStringLiteral("classhstart")));
+    BitBtn6->setEnabled(windows.canOpen(Abstracts, QStringLiteral("shohonstart")));
+    BitBtn3->setEnabled(windows.canOpen(ClassChange, QStringLiteral("windowstarta")));
     BitBtn5->setEnabled(false);
     m_classNumber = 0;
 
@@ -80,7 +75,7 @@ void Ttmenuw::windowstart()
     Label1->setText(sjis::decode(session.line(35)) + QStringLiteral("年") + sjis::decode(session.line(36))
                     + QStringLiteral("組"));
     Label2->setText(sjis::decode(session.teacherName()) + QStringLiteral(" 先生"));
-    if (careerEntryEnabled(session, m_context.programFolder) && registered(CareerData, QStringLiteral("Start"))) {
+    if (careerEntryEnabled(session, m_context.programFolder) && windows.canOpen(CareerData, QStringLiteral("Start"))) {
         BitBtn5->setEnabled(true);
         m_classNumber = session.homeroomClass();
     }

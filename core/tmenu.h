@@ -40,7 +40,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool registered(const QString &className, const QString &entry) const;
     void openScreen(const QString &className, const QString &entry);
 
     AppContext &m_context;

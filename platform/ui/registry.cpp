@@ -73,6 +73,11 @@ bool WindowRegistry::hasEntry(const QString &name, const QString &entryName) con
     return it != m_entries.constEnd() && it->contains(entryName);
 }
 
+bool WindowRegistry::canOpen(const QString &name, const QString &entryName) const
+{
+    return has(name) && (entryName.isEmpty() || hasEntry(name, entryName));
+}
+
 QWidget *WindowRegistry::openNamed(const QString &name, QWidget *opener, const QString &entryName)
 {
     if (entryName.isEmpty())

@@ -71,6 +71,9 @@ public:
         });
     }
     bool hasEntry(const QString &name, const QString &entryName) const;
+    // Whether openNamed(name, ..., entryName) has its class and its entry (an
+    // empty entryName needs none): a menu button for it can be enabled.
+    bool canOpen(const QString &name, const QString &entryName) const;
     // open() with the named entry operation; an empty entryName calls none.
     // Throws std::logic_error for an entry nobody registered.
     QWidget *openNamed(const QString &name, QWidget *opener, const QString &entryName);

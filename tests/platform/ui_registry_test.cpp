@@ -85,6 +85,10 @@ TEST_F(RegistryTest, NamedEntryRunsAfterShowAndUnknownNamesAreRefused)
     EXPECT_TRUE(windows.has(QStringLiteral("Tinputwindow")));
     EXPECT_FALSE(windows.has(QStringLiteral("Tgsyoriw")));
     EXPECT_FALSE(windows.hasEntry(QStringLiteral("Tinputwindow"), QStringLiteral("inputkanri")));
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("Tinputwindow"), QStringLiteral("windowstart")));
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("Tinputwindow"), QString()));
+    EXPECT_FALSE(windows.canOpen(QStringLiteral("Tinputwindow"), QStringLiteral("inputkanri")));
+    EXPECT_FALSE(windows.canOpen(QStringLiteral("Tgsyoriw"), QString()));
     EXPECT_THROW(windows.openNamed(QStringLiteral("Tinputwindow"), &menu, QStringLiteral("inputkanri")),
                  std::logic_error);
     EXPECT_EQ(created, 0);
