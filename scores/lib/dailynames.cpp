@@ -10,8 +10,6 @@
 namespace tvr {
 namespace {
 
-QString masterPath(const QString &folder) { return joinPath(folder, QStringLiteral("data/teacher/master.dat")); }
-
 void requireTeacherNo(int teacherNo)
 {
     if (teacherNo < 1 || teacherNo > TSenseiRec::Count)
@@ -20,7 +18,7 @@ void requireTeacherNo(int teacherNo)
 
 void writeNames(const QString &folder, int teacherNo, const DailyNames &names)
 {
-    RecordFile master(masterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
+    RecordFile master(teacherMasterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
     master.requireRecords(TSenseiRec::Count);
     master.update(teacherNo - 1, [&](Record &raw) {
         TSenseiRec rec(std::move(raw));
@@ -35,7 +33,7 @@ void writeNames(const QString &folder, int teacherNo, const DailyNames &names)
 DailyNames readDailyItemNames(const QString &programFolder, int teacherNo)
 {
     requireTeacherNo(teacherNo);
-    RecordFile master(masterPath(programFolder), TSenseiRec::Size);
+    RecordFile master(teacherMasterPath(programFolder), TSenseiRec::Size);
     const TSenseiRec rec(master.read(teacherNo - 1));
     DailyNames names;
     for (int d = 1; d <= DailyItemCount; ++d)
