@@ -134,8 +134,6 @@ Tmain::~Tmain() = default;
 
 void Tmain::buildControls()
 {
-    const double scale = logicalDpiY() / 96.0;
-    const auto px = [scale](int v) { return int(std::lround(v * scale)); };
 
     auto *top = new QWidget(this);
     auto *topLayout = new QHBoxLayout(top);
@@ -311,8 +309,6 @@ QPushButton *Tmain::addButton(QWidget *block, const char *name, const char *capt
 
 void Tmain::setBlocks(bool both)
 {
-    const double scale = logicalDpiY() / 96.0;
-    const auto px = [scale](int v) { return int(std::lround(v * scale)); };
     Bevel2->setVisible(both);
     Panel1->setFixedHeight(px(both ? PanelBoth : PanelUpper));
     setFixedSize(px(WindowWidth), px(both ? WindowBoth : WindowUpper));
@@ -349,9 +345,19 @@ void Tmain::updateButtons()
 
 void Tmain::showClock()
 {
-    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
-    Label1->setText(now.time().toString(QStringLiteral("HH:mm")));
-    Label2->setText(loginlog::shortDate(now.date()));
+    const QDateTime at = now();
+    Label1->setText(at.time().toString(QStringLiteral("HH:mm")));
+    Label2->setText(loginlog::shortDate(at.date()));
+}
+
+QDateTime Tmain::now() const
+{
+    return m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+}
+
+int Tmain::px(int size96) const
+{
+    return int(std::lround(size96 * logicalDpiY() / 96.0));
 }
 
 Session Tmain::loadSession() const
@@ -385,8 +391,7 @@ void Tmain::wakeup()
 int Tmain::countallclass()
 {
     const Session session = loadSession();
-    m_overallCount = overallCount(session, sessionTeacher(m_folders.program, session));
-    return m_overallCount;
+    return overallCount(session, sessionTeacher(m_folders.program, session));
 }
 
 void Tmain::Timer1Timer()
@@ -452,9 +457,9 @@ void Tmain::BitBtn12Click()
 void Tmain::BitBtn3Click()
 {
     // The close goes on when the log cannot be written: the error box says so.
-    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    const QDateTime at = now();
     runGuarded(*m_context.dialogs,
-               [&] { loginlog::append(m_folders.data, loginlog::logoutLine(now)); });
+               [&] { loginlog::append(m_folders.data, loginlog::logoutLine(at)); });
     close();
 }
 

@@ -120,6 +120,9 @@ private:
     void updateButtons();
     bool registered(const MenuButton &b) const;
     void showClock();
+    QDateTime now() const;
+    // A size at 96 pixels per inch in this screen's pixels.
+    int px(int size96) const;
     Session loadSession() const;
     void openScreen(const QString &className, const QString &entry);
     void openCounted(int count, const QString &className, const QString &entry);
@@ -150,7 +153,6 @@ private:
     int m_idleCount = 0;
     int m_idleLimit = 600;
     int m_gradeCount = 0;
-    int m_overallCount = 0;
     bool m_closing = false;
 };
 
