@@ -83,7 +83,7 @@ EntrySetup readEntrySetup(const QString &programFolder, const QString &dataFolde
     for (int k = 1; k <= ElectiveCount; ++k)
         s.electiveNames[size_t(k - 1)] = settings.electiveName(s.grade, s.subject, k);
 
-    RecordFile master(joinPath(programFolder, QStringLiteral("data/teacher/master.dat")), TSenseiRec::Size);
+    RecordFile master(teacherMasterPath(programFolder), TSenseiRec::Size);
     const TSenseiRec teacher(master.read(s.teacherNo - 1));
     for (int d = 1; d <= DailyItemCount; ++d)
         s.dailyNames[size_t(d - 1)] = teacher.dailyItemName(d);
