@@ -26,8 +26,6 @@
 namespace tvr {
 namespace {
 
-constexpr int PasswordBytes = 10;
-
 // The password field takes what its record field can hold: CP932 text of at
 // most 10 bytes.
 class PasswordValidator : public QValidator
@@ -37,7 +35,7 @@ public:
     State validate(QString &input, int &) const override
     {
         const auto bytes = sjis::tryEncode(input);
-        return bytes && bytes->size() <= PasswordBytes ? Acceptable : Invalid;
+        return bytes && bytes->size() <= TSenseiRec::PasswordBytes ? Acceptable : Invalid;
     }
 };
 

@@ -40,6 +40,17 @@ bool samePassword(const TSenseiRec &rec, const QString &typed)
     return bytes && *bytes == rec.password();
 }
 
+// Classes and elective groups in charge in one grade.
+int classesInCharge(const Session &session, const TSenseiRec &teacher, int grade)
+{
+    int count = 0;
+    for (int c = 1; c <= ClassesInUse; ++c)
+        count += session.classFlag(grade, c) ? 1 : 0;
+    for (int k = 1; k <= ElectiveCount; ++k)
+        count += teacher.electiveFlag(grade, k) ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 TeacherList teacherList(const QString &programFolder)
@@ -158,7 +169,7 @@ std::optional<QString> newPasswordProblem(const QString &newPassword)
     const std::optional<QByteArray> bytes = sjis::tryEncode(newPassword);
     if (!bytes)
         return QStringLiteral("パスワードに使用できない文字が含まれています");
-    if (bytes->size() > 10)
+    if (bytes->size() > TSenseiRec::PasswordBytes)
         return QStringLiteral("パスワードは半角10文字以内で入力して下さい");
     return std::nullopt;
 }
@@ -184,25 +195,14 @@ void storePassword(const Folders &folders, int index, const QString &newPassword
 int workingGradeCount(const Session &session, const TSenseiRec &teacher)
 {
     const int grade = session.grade();
-    if (grade == 0)
-        return 0;
-    int count = 0;
-    for (int c = 1; c <= ClassesInUse; ++c)
-        count += session.classFlag(grade, c) ? 1 : 0;
-    for (int k = 1; k <= ElectiveCount; ++k)
-        count += teacher.electiveFlag(grade, k) ? 1 : 0;
-    return count;
+    return grade == 0 ? 0 : classesInCharge(session, teacher, grade);
 }
 
 int overallCount(const Session &session, const TSenseiRec &teacher)
 {
     int count = 0;
-    for (int g = 1; g <= GradeCount; ++g) {
-        for (int c = 1; c <= ClassesInUse; ++c)
-            count += session.classFlag(g, c) ? 1 : 0;
-        for (int k = 1; k <= ElectiveCount; ++k)
-            count += teacher.electiveFlag(g, k) ? 1 : 0;
-    }
+    for (int g = 1; g <= GradeCount; ++g)
+        count += classesInCharge(session, teacher, g);
     if (session.homeroomGrade() != 0 && session.homeroomClass() != 0)
         ++count;
     return count;

@@ -144,6 +144,7 @@ public:
     static constexpr int Size = 415;
     static constexpr int Count = 61;
     static constexpr int BulkEntryIndex = 60;
+    static constexpr int PasswordBytes = 10;
 
     TSenseiRec() : m_rec(Size) {}
     explicit TSenseiRec(Record raw) : m_rec(std::move(raw)) {}
@@ -162,8 +163,8 @@ public:
     int teacherNo() const { return m_rec.byte(0); }
     QByteArray teacherName() const { return m_rec.string(1, 12); }
     void setTeacherName(const QByteArray &t) { m_rec.setString(1, 12, t); }
-    QByteArray password() const { return m_rec.string(14, 10); }
-    void setPassword(const QByteArray &t) { m_rec.setString(14, 10, t); }
+    QByteArray password() const { return m_rec.string(14, PasswordBytes); }
+    void setPassword(const QByteArray &t) { m_rec.setString(14, PasswordBytes, t); }
     QByteArray subjectCode() const { return m_rec.string(25, 2); }
     void setSubjectCode(const QByteArray &t) { m_rec.setString(25, 2, t); }
     // Class c 1..9 of grade g 1..3.
