@@ -7,7 +7,6 @@
 #include "platform/error.h"
 #include "platform/recordfile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tvr {
@@ -96,12 +95,7 @@ void loadGradeTable(GradeTable &table, const EntrySetup &setup)
 {
     const QString subjectFile = setup.subjectPath();
     RecordFile subjects(subjectFile, TKyoukaRec::Size);
-    constexpr qint64 expected = qint64(SlotsPerGrade) * TKyoukaRec::Size;
-    if (QFileInfo(subjectFile).size() != expected)
-        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
-                        .arg(QDir::toNativeSeparators(subjectFile))
-                        .arg(QFileInfo(subjectFile).size())
-                        .arg(expected));
+    requireWholeSubjectFile(subjectFile, QFileInfo(subjectFile).size());
     RecordFile roster(setup.rosterPath(), TMeiboRec::Size);
     table.load(roster.readAll(ShownSlots), subjects.readAll(ShownSlots), setup.subject, setup.column, setup.woman);
 }

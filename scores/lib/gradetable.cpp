@@ -152,15 +152,20 @@ QByteArray GradeTable::text(int r, int column) const
     return QByteArray::number(value(r, column));
 }
 
+void requireWholeSubjectFile(const QString &path, qint64 size)
+{
+    constexpr qint64 expected = qint64(SlotsPerGrade) * TKyoukaRec::Size;
+    if (size != expected)
+        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
+                        .arg(QDir::toNativeSeparators(path)).arg(size).arg(expected));
+}
+
 void GradeTable::save(const QString &path)
 {
     if (!m_complete)
         throw Error(QStringLiteral("データが正しく読み込まれていないため保存できません"));
-    constexpr qint64 expected = qint64(SlotsPerGrade) * TKyoukaRec::Size;
     QByteArray file = readWholeFile(path);
-    if (file.size() != expected)
-        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
-                        .arg(QDir::toNativeSeparators(path)).arg(file.size()).arg(expected));
+    requireWholeSubjectFile(path, file.size());
     const auto &offs = offsets();
     auto at = [&](int slot, int column) {
         return file.data() + qint64(slot) * TKyoukaRec::Size + offs[size_t(column - FirstValueColumn)];
