@@ -1,6 +1,7 @@
 #include "core/opening.h"
 
 #include "core/appcontext.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
 
@@ -30,12 +31,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 20, 28, 16);
     const auto addLabel = [&](const QString &text, int pointSize, bool bold) {
-        auto *label = new QLabel(text, this);
-        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-        font.setPointSize(pointSize);
-        font.setBold(bold);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
+        QLabel *label = titleLabel(text, pointSize, bold, this);
         layout->addWidget(label);
         return label;
     };

@@ -1,8 +1,8 @@
 #include "core/waiting.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 
-#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,14 +27,7 @@ Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *pa
     layout->setContentsMargins(32, 24, 32, 24);
     layout->setSpacing(6);
     const auto addLabel = [&](const QString &text, int pointSize, bool bold) {
-        auto *label = new QLabel(text, frame);
-        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-        font.setPointSize(pointSize);
-        font.setBold(bold);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-        return label;
+        layout->addWidget(titleLabel(text, pointSize, bold, frame));
     };
     addLabel(QStringLiteral("TavrinoV3"), 26, true);
     addLabel(QStringLiteral("for Windows"), 12, false);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLabel>
 
 namespace tvr {
 
@@ -26,6 +27,17 @@ void setupApplication(QApplication &app)
 {
     installFontSubstitutions();
     installJapaneseTranslation(app);
+}
+
+QLabel *titleLabel(const QString &text, int points, bool bold, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
 }
 
 } // namespace tvr

@@ -1,6 +1,9 @@
 #pragma once
 
 class QApplication;
+class QLabel;
+class QString;
+class QWidget;
 
 namespace tvr {
 
@@ -13,5 +16,9 @@ void installFontSubstitutions();
 // before the first window: the font substitutions and Qt's Japanese
 // translation for standard buttons.
 void setupApplication(QApplication &app);
+
+// A label of centred text in "ＭＳ Ｐゴシック" at a point size, as the start-up
+// and About windows show their titles.
+QLabel *titleLabel(const QString &text, int points, bool bold, QWidget *parent);
 
 } // namespace tvr
