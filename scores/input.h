@@ -49,8 +49,6 @@ public:
 
     // What the read-aloud window reads.
     const GradeTable &gradeTable() const { return m_table; }
-    int woman() const { return m_setup.woman; }
-    int shownItem() const { return m_view.item; }
 
     // Handlers.
     void RBC1Click();

@@ -27,7 +27,6 @@ public:
 
     // Called by the entry screen each time it opens the window.
     void start(Tinputwindow *source, int woman);
-    int spokenRows() const { return m_row; }
 
     void BitBtn1Click();
     void BitBtn3Click();
