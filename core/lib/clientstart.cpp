@@ -1,5 +1,6 @@
 #include "core/lib/clientstart.h"
 
+#include "core/lib/filecheck.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
 #include "platform/recordfile.h"
@@ -98,10 +99,9 @@ ClientStart startClient(const Folders &f)
             return ClientStart::FolderFault;
 
     QDir program(f.program);
-    for (const char *folder : {"data", "data/first", "data/second", "data/third", "data/exp",
-                               "data/class", "data/teacher"})
-        if (!program.exists(QLatin1String(folder)))
-            program.mkdir(QLatin1String(folder));
+    for (const QString &folder : dataFolders())
+        if (!program.exists(folder))
+            program.mkdir(folder);
 
     for (int g = 1; g <= GradeCount; ++g) {
         for (int n = 1; n <= 60; ++n) {

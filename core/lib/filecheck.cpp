@@ -137,13 +137,11 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
         result.createdFiles.append(relative(path));
     };
 
-    static const char *const folders[] = {"data", "data/first", "data/second", "data/third",
-                                          "data/exp", "data/class", "data/teacher"};
-    for (const char *name : folders) {
-        const QString path = joinPath(programFolder, QLatin1String(name));
+    for (const QString &name : dataFolders()) {
+        const QString path = joinPath(programFolder, name);
         if (!folderExists(path)) {
             makeFolder(path);
-            result.createdFolders.append(QLatin1String(name));
+            result.createdFolders.append(name);
         }
     }
 
@@ -215,6 +213,13 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
 }
 
 } // namespace
+
+QStringList dataFolders()
+{
+    return {QStringLiteral("data"),     QStringLiteral("data/first"), QStringLiteral("data/second"),
+            QStringLiteral("data/third"), QStringLiteral("data/exp"), QStringLiteral("data/class"),
+            QStringLiteral("data/teacher")};
+}
 
 FileCheckResult filecheck(const QString &programFolder, const Security &security)
 {

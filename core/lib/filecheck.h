@@ -22,6 +22,10 @@ struct FileCheckResult
     QStringList convertedRosters;
 };
 
+// The data folders of a program folder, parents first: data, data/first,
+// data/second, data/third, data/exp, data/class, data/teacher.
+QStringList dataFolders();
+
 // Creates every missing folder and data file under programFolder and converts
 // old rosters, in this order: the folders data, data/first, data/second,
 // data/third, data/exp, data/class, data/teacher; the 27 subject files
