@@ -1,7 +1,6 @@
 #include "scores/tvspeechs.h"
 
 #include "core/appcontext.h"
-#include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
@@ -101,14 +100,9 @@ void Ttvspeechsw::BitBtn1Click()
         return;
     const int r = ++m_row;
 
-    const QString classText = grid.cells(EntryCol::Class, r);
-    const QChar first = classText.isEmpty() ? QChar() : classText.at(0);
-    const int cls = first >= QLatin1Char('A') && first <= QLatin1Char('I') ? first.unicode() - 'A' + 1
-                                                                           : classText.toInt();
-    const auto slot = slotOfShown(cls, grid.cells(EntryCol::Number, r).toInt(), m_woman);
-    const QByteArray reading = slot && *slot < ShownSlots
-        ? m_source->gradeTable().text(*slot + 1, GradeTable::FamilyKanaColumn)
-        : QByteArray();
+    const auto slot = speechSlot(grid.cells(EntryCol::Class, r), grid.cells(EntryCol::Number, r), m_woman);
+    const QByteArray reading =
+        slot ? m_source->gradeTable().text(*slot + 1, GradeTable::FamilyKanaColumn) : QByteArray();
     std::array<QByteArray, 6> subs;
     std::array<bool, 6> ticked{};
     for (int x = 0; x < 6; ++x) {

@@ -187,6 +187,24 @@ TEST(EntryReadAloud, SpeechTextOfOneStudent)
     EXPECT_EQ(speechText(sj("やまだ"), {"-5", "", "", "", "", ""}, {true}, ""), sj("やまだ、-5点、計なし、"));
 }
 
+TEST(EntryReadAloud, SlotOfAGridRowFromItsClassAndNumberCells)
+{
+    struct Case
+    {
+        const char *cls, *number;
+        int woman;
+        std::optional<int> slot;
+    } cases[] = {
+        {"1", "1", 31, 0},          {"3", "25", 31, 124},        {"3", "31", 31, 125},
+        {"B", "27", 27, 75},        {"I", "51", 27, 449},        {"9", "55", 31, 449},
+        {"3", "26", 31, std::nullopt}, {"1", "0", 31, std::nullopt}, {"10", "1", 31, std::nullopt},
+        {"J", "1", 31, std::nullopt},  {"", "1", 31, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(speechSlot(QString::fromLatin1(c.cls), QString::fromLatin1(c.number), c.woman), c.slot)
+            << c.cls << "-" << c.number;
+}
+
 TEST(EntryDailyNames, StoredCutToFourteenBytesInTheTeachersRecordOnly)
 {
     test::TempFolder dir, data;
