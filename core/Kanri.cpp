@@ -49,11 +49,11 @@ Tkanriw::Tkanriw(AppContext &context, QWidget *parent)
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *columns = new QGridLayout(GroupBox2);
     for (int n = 1; n <= 18; ++n) {
-        const int subject = (n + 1) / 2;
-        auto *radio = new QRadioButton(defaultColumnName(subject, 2 - n % 2), GroupBox2);
+        const int subject = bulkEntrySubject(n);
+        auto *radio = new QRadioButton(defaultColumnName(subject, bulkEntryColumn(n)), GroupBox2);
         radio->setObjectName(QStringLiteral("RB%1").arg(n));
         RB[n - 1] = radio;
-        columns->addWidget(radio, (subject - 1) % 5, (subject - 1) / 5 * 2 + (n + 1) % 2);
+        columns->addWidget(radio, (subject - 1) % 5, (subject - 1) / 5 * 2 + bulkEntryColumn(n) - 1);
     }
 
     auto makeButton = [this](const char *name, const QString &caption) {
@@ -94,7 +94,7 @@ void Tkanriw::windowstart()
 {
     const Settings settings = Settings::in(m_context.programFolder);
     for (int n = 1; n <= 18; ++n)
-        RB[n - 1]->setText(settings.columnName((n + 1) / 2, 2 - n % 2));
+        RB[n - 1]->setText(settings.columnName(bulkEntrySubject(n), bulkEntryColumn(n)));
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);
 

@@ -9,11 +9,19 @@ bool bulkEntryGradeAllowed(const Session &session, int grade)
     return session.isAdministrator() || session.gradeAdmin(grade);
 }
 
+int bulkEntrySubject(int button)
+{
+    return (button + 1) / 2;
+}
+
+int bulkEntryColumn(int button)
+{
+    return button % 2 == 1 ? 1 : 2;
+}
+
 QByteArray bulkEntryColumnCode(int button)
 {
-    const int subject = (button + 1) / 2;
-    const int column = button % 2 == 1 ? 1 : 2;
-    return QByteArray::number(subject) + QByteArray::number(column);
+    return QByteArray::number(bulkEntrySubject(button)) + QByteArray::number(bulkEntryColumn(button));
 }
 
 } // namespace tvr

@@ -27,6 +27,9 @@ TEST(KanriChoices, ButtonsStandForTheEighteenSubjectColumns)
 {
     const char *codes[] = {"11", "12", "21", "22", "31", "32", "41", "42", "51",
                            "52", "61", "62", "71", "72", "81", "82", "91", "92"};
-    for (int n = 1; n <= 18; ++n)
+    for (int n = 1; n <= 18; ++n) {
         EXPECT_EQ(bulkEntryColumnCode(n), QByteArray(codes[n - 1])) << n;
+        EXPECT_EQ(bulkEntrySubject(n), codes[n - 1][0] - '0') << n;
+        EXPECT_EQ(bulkEntryColumn(n), codes[n - 1][1] - '0') << n;
+    }
 }
