@@ -20,6 +20,13 @@ QByteArray cell(int cls, bool classno) { return classCell(cls, classno).toLatin1
 // Stored number below 26 is a boy, shown as stored; a girl from Woman on.
 QByteArray shownText(const TMeiboRec &rec, int woman) { return decimal(shownNumber(rec.number(), woman)); }
 
+// A class list numbers its rows by place; the record's stored number only
+// tells a boy from a girl.
+QByteArray shownAtPlace(const TMeiboRec &rec, int place, int woman)
+{
+    return decimal(rec.number() < 26 ? place + 1 : woman + place - 25);
+}
+
 QByteArray reading(const TMeiboRec &rec, const QByteArray &between)
 {
     return rec.familyKana() + between + rec.givenKana();
@@ -106,7 +113,7 @@ Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, b
             const TMeiboRec &rec = classRecords[size_t(k)];
             Line line{k, {}};
             line.texts[ClassCol] = label;
-            line.texts[ShownCol] = decimal(rec.number() < 26 ? k + 1 : woman + k - 25);
+            line.texts[ShownCol] = shownAtPlace(rec, k, woman);
             if (rec.enrolled()) {
                 line.texts[MixedCol] = decimal(rec.mixedNo());
                 line.texts[NameCol] = printedName(rec.familyName(), rec.givenName());
@@ -130,7 +137,7 @@ Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, b
         if (!rec.enrolled() || rec.mixedNo() < 1 || rec.mixedNo() > RowsPerPage)
             continue;
         Line line{rec.mixedNo() - 1, {}};
-        line.texts[ShownCol] = decimal(rec.number() < 26 ? k + 1 : woman + k - 25);
+        line.texts[ShownCol] = shownAtPlace(rec, k, woman);
         line.texts[NameCol] = printedName(rec.familyName(), rec.givenName());
         line.texts[SexCol] = rec.sex();
         line.texts[ReadingCol] = reading(rec, fullSpace);
