@@ -23,6 +23,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvr {
@@ -228,10 +229,7 @@ void Tncheckw::BitBtn2Click()
         m_context.dialogs->message(QStringLiteral("消去する学年とテストを選択して下さい"));
         return;
     }
-    bool anyTest = false;
-    for (const QRadioButton *rb : RB)
-        anyTest = anyTest || rb->isChecked();
-    if (!anyTest) {
+    if (std::none_of(RB.begin(), RB.end(), [](const QRadioButton *rb) { return rb->isChecked(); })) {
         m_context.dialogs->message(QStringLiteral("消去するテストを選択して下さい"));
         return;
     }
