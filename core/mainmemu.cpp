@@ -104,7 +104,7 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     try {
         school = TSchoolRec::read(m_folders.program);
     } catch (const Error &) {
-        school.reset(); // a short record reads as no record
+        // A short record reads as no record.
     }
     m_context.schoolName = TSchoolRec::shownSchoolName(school);
     SpeedButton1->setText(m_context.schoolName);
@@ -117,7 +117,6 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     const Settings shared = Settings::in(m_folders.data);
     m_idleLimit = shared.time();
     m_context.classno = shared.classno();
-    m_idleOn = false;
 
     if (m_context.windows) {
         m_context.windows->adopt(QStringLiteral("Tmain"), this);
