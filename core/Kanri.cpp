@@ -166,19 +166,14 @@ void Tkanriw::BitBtn1Click()
     }
     for (QRadioButton *radio : RadioButton)
         checkAndFire(radio, false);
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tkanriw::closeEvent(QCloseEvent *event)
 {
     // No close box: left only through "メインメニューに戻る", which puts the
     // teacher's own session file back.
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

@@ -42,7 +42,6 @@ private:
     int checkedColumn() const;
 
     AppContext &m_context;
-    bool m_leaving = false;
 
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;

@@ -352,18 +352,13 @@ void Tsenseit::BitBtn6Click()
             return;
     }
     m_index = 0;
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tsenseit::closeEvent(QCloseEvent *event)
 {
     // No close box: the screen is left only through "メインメニューに戻る", which saves.
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

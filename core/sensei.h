@@ -73,7 +73,6 @@ private:
     QPushButton *BitBtn2 = nullptr;
     QPushButton *BitBtn5 = nullptr;
     QPushButton *BitBtn6 = nullptr;
-    bool m_leaving = false;
 };
 
 } // namespace tvr

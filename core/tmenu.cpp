@@ -124,18 +124,13 @@ void Ttmenuw::BitBtn5Click()
 
 void Ttmenuw::BitBtn4Click()
 {
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Ttmenuw::closeEvent(QCloseEvent *event)
 {
     // No close box: left only through "メインメニューに戻る".
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

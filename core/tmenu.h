@@ -44,7 +44,6 @@ private:
 
     AppContext &m_context;
     int m_classNumber = 0;
-    bool m_leaving = false;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

@@ -229,18 +229,13 @@ void Tbunruiw::BitBtn3Click()
                 return;
         }
     }
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tbunruiw::closeEvent(QCloseEvent *event)
 {
     // No close box: the screen is left only through "担任メニューに戻る".
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

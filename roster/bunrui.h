@@ -56,7 +56,6 @@ private:
     int m_woman = 31;
     bool m_ready = false;
     bool m_loadFailed = false;
-    bool m_leaving = false;
     QString m_categoryPath;
     QString m_rosterPath;
 

@@ -402,18 +402,13 @@ void Tmeihyow::printElective(int grade, int group, const QString &caption)
 
 void Tmeihyow::BitBtn1Click()
 {
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tmeihyow::closeEvent(QCloseEvent *event)
 {
     // No close box: the screen is left only through "メインメニューに戻る".
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

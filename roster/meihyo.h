@@ -53,7 +53,6 @@ private:
 
     AppContext &m_context;
     bool m_setUp = false;
-    bool m_leaving = false;
     int m_subject = 0;
     int m_woman = 31;
 

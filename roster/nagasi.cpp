@@ -278,18 +278,13 @@ void Tmeibo::BitBtn5Click()
     BBwrite->setEnabled(false);
     chlabel->clear();
     cleargrid();
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tmeibo::closeEvent(QCloseEvent *event)
 {
     // No close box: the screen is left only through "メインメニューに戻る".
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

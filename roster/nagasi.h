@@ -55,7 +55,6 @@ private:
     QString m_rosterPath;
     QString m_gradeFolder;
     std::vector<RosterRowCheck> m_checks;
-    bool m_leaving = false;
 
     QRadioButton *RadioButton12 = nullptr;
     QRadioButton *RadioButton13 = nullptr;

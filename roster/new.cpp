@@ -209,18 +209,13 @@ void Tnewrec::BitBtn2Click()
 
 void Tnewrec::leave()
 {
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tnewrec::closeEvent(QCloseEvent *event)
 {
     // No close box: the screen is left only through the save button.
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

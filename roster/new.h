@@ -49,7 +49,6 @@ private:
     bool m_loadFailed = false;
     int m_mouseCol = -1;
     int m_mouseRow = -1;
-    bool m_leaving = false;
 
     QRadioButton *RB1 = nullptr;
     QRadioButton *RB2 = nullptr;

@@ -563,9 +563,7 @@ void Tinputwindow::SG1SetEditText(int col, int row)
 void Tinputwindow::returnToOpener()
 {
     m_loaded = false;
-    m_leaving = true;
-    if (!m_context.windows->leave(this))
-        m_leaving = false;
+    m_context.windows->leave(this);
 }
 
 void Tinputwindow::leaveScreen()
@@ -594,9 +592,7 @@ void Tinputwindow::BitBtn1Click()
     editor->setShownNames(shown);
     editor->setReturnEntry(SB1->isVisible() ? QStringLiteral("inputkanri") : QStringLiteral("windowstart"));
     m_loaded = false;
-    m_leaving = true;
-    if (!windows.replace(this, QStringLiteral("Theijyow")))
-        m_leaving = false;
+    windows.replace(this, QStringLiteral("Theijyow"));
 }
 
 void Tinputwindow::BitBtn2Click()
@@ -682,10 +678,7 @@ void Tinputwindow::showEvent(QShowEvent *event)
 void Tinputwindow::closeEvent(QCloseEvent *event)
 {
     // No close box: left only through the buttons, which commit and save first.
-    if (m_leaving)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(m_context.windows->closing());
 }
 
 } // namespace tvr

@@ -118,7 +118,6 @@ private:
     bool m_loaded = false;
     bool m_filled = false;
     bool m_adjusting = false;
-    bool m_leaving = false;
     bool m_shownOnce = false;
 };
 

@@ -126,6 +126,9 @@ public:
     // Ends the visit of `window` (see above). Returns false when the window
     // refused to close (its close event was ignored): then nothing else happens.
     bool leave(QWidget *window);
+    // True while the registry itself closes a window (leave, leaveTo, replace):
+    // a screen without a close box accepts exactly these closes.
+    bool closing() const { return m_quiet > 0; }
     // As leave(), but shows `target` (and runs its return hook) instead of the
     // window's opener.
     bool leaveTo(QWidget *window, QWidget *target);
