@@ -114,6 +114,16 @@ struct MenuStart
     // Runs the start-up; false when the program ended there.
     bool start()
     {
+        return startWith([this](WindowRegistry &windows, AppContext &context) {
+            registerCoreScreens(windows, context);
+            if (stubs)
+                registerStandIns(windows);
+        });
+    }
+
+    // The start-up with the given screens registered.
+    bool startWith(const std::function<void(WindowRegistry &, AppContext &)> &registerScreens)
+    {
         Startup::Options options;
         options.programFolder = p.path();
         options.lockFolder = lockFolder.path();
@@ -121,11 +131,7 @@ struct MenuStart
         options.clock = &clock;
         options.speaker = &speaker;
         startup = std::make_unique<Startup>(options);
-        return startup->prepare([this](WindowRegistry &windows, AppContext &context) {
-            registerCoreScreens(windows, context);
-            if (stubs)
-                registerStandIns(windows);
-        });
+        return startup->prepare(registerScreens);
     }
 
     void registerStandIns(WindowRegistry &windows)

@@ -25,14 +25,7 @@ struct ProgramRun : MenuStart
     // Starts the program with every subsystem's screens, as Tavrino's entry does.
     bool startProgram()
     {
-        Startup::Options options;
-        options.programFolder = p.path();
-        options.lockFolder = lockFolder.path();
-        options.dialogs = &dialogs;
-        options.clock = &clock;
-        options.speaker = &speaker;
-        startup = std::make_unique<Startup>(options);
-        return startup->prepare([](WindowRegistry &windows, AppContext &context) {
+        return startWith([](WindowRegistry &windows, AppContext &context) {
             registerCoreScreens(windows, context);
             registerAccountScreens(windows, context);
             registerRosterScreens(windows, context);
