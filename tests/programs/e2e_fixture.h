@@ -6,10 +6,7 @@
 // clock; helpers to walk from window to window the way the user does and to
 // keep a picture of each window.
 
-#include "core/register_accounts.h"
-#include "core/registerscreens.h"
-#include "roster/screens.h"
-#include "scores/screens.h"
+#include "programs/allscreens/allscreens.h"
 #include "tests/core/menu_fixture.h"
 #include "tests/roster/fixture.h"
 
@@ -25,12 +22,7 @@ struct ProgramRun : MenuStart
     // Starts the program with every subsystem's screens, as Tavrino's entry does.
     bool startProgram()
     {
-        return startWith([](WindowRegistry &windows, AppContext &context) {
-            registerCoreScreens(windows, context);
-            registerAccountScreens(windows, context);
-            registerRosterScreens(windows, context);
-            registerScoresScreens(windows, context);
-        });
+        return startWith(registerAllScreens);
     }
 
     // Windows closed with DestroyOnClose go at once.

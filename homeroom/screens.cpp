@@ -1,0 +1,14 @@
+#include "homeroom/screens.h"
+
+#include "core/appcontext.h"
+#include "platform/ui/registry.h"
+
+namespace tvr {
+
+void registerHomeroomScreens(WindowRegistry &windows, AppContext &context)
+{
+    (void)windows;
+    (void)context;
+}
+
+} // namespace tvr

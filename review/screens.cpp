@@ -1,0 +1,14 @@
+#include "review/screens.h"
+
+#include "core/appcontext.h"
+#include "platform/ui/registry.h"
+
+namespace tvr {
+
+void registerReviewScreens(WindowRegistry &windows, AppContext &context)
+{
+    (void)windows;
+    (void)context;
+}
+
+} // namespace tvr
