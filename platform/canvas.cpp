@@ -176,6 +176,61 @@ std::vector<DrawCall> RecordingCanvas::calls(DrawCall::Kind kind) const
     return out;
 }
 
+namespace {
+
+QByteArray quoted(const QString &text)
+{
+    QByteArray out = "\"";
+    for (char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c;
+        }
+    }
+    return out + '"';
+}
+
+QByteArray corners(const DrawCall &c)
+{
+    return QByteArray::number(c.x1) + ' ' + QByteArray::number(c.y1) + ' ' + QByteArray::number(c.x2)
+           + ' ' + QByteArray::number(c.y2);
+}
+
+} // namespace
+
+QByteArray dumpCalls(const std::vector<DrawCall> &calls)
+{
+    QByteArray out;
+    for (const DrawCall &c : calls) {
+        switch (c.kind) {
+        case DrawCall::BeginJob: out += "job " + quoted(c.text); break;
+        case DrawCall::NewPage: out += "page " + QByteArray::number(c.page); break;
+        case DrawCall::EndJob: out += "end"; break;
+        case DrawCall::AbortJob: out += "abort"; break;
+        case DrawCall::Line: out += "line " + corners(c) + " pen " + QByteArray::number(c.penWidth); break;
+        case DrawCall::Rectangle:
+            out += "rect " + corners(c) + " pen " + QByteArray::number(c.penWidth) + " brush "
+                   + (c.brush == Brush::Black ? "black" : "white");
+            break;
+        case DrawCall::Text:
+            out += "text " + corners(c) + ' ' + quoted(c.fontName) + ' ' + QByteArray::number(c.fontSize) + ' '
+                   + quoted(c.text);
+            if (!c.advances.isEmpty()) {
+                out += " adv ";
+                for (qsizetype i = 0; i < c.advances.size(); ++i)
+                    out += (i ? "," : "") + QByteArray::number(c.advances[i]);
+            }
+            break;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 // --- RecordingDevice --------------------------------------------------------
 
 RecordingDevice::RecordingDevice(int dpiX, int dpiY)

@@ -148,6 +148,15 @@ struct DrawCall
     static DrawCall withState(Kind kind, const Canvas &canvas);
 };
 
+// The calls as plain text, one call a line, for golden page dumps:
+//   job "title" | page 2 | end | abort
+//   line x1 y1 x2 y2 pen P
+//   rect x1 y1 x2 y2 pen P brush white|black
+//   text x1 y1 x2 y2 "font" points "text" [adv a1,a2,...]
+// Coordinates are integers; texts are UTF-8 in double quotes with \ and "
+// escaped, and CR, LF, tab as \r, \n, \t. Every line ends in LF.
+QByteArray dumpCalls(const std::vector<DrawCall> &calls);
+
 // A canvas that draws nothing and logs every call. Text extent rule, so tests
 // can compute positions: a character is e = Round(points × dpi / 72) dots
 // wide, or e / 2 (integer division) for a character CP932 keeps in one byte
@@ -183,6 +192,8 @@ public:
     void clear() { m_calls.clear(); }
     // The logged calls of one kind, in order.
     std::vector<DrawCall> calls(DrawCall::Kind kind) const;
+    // Every logged call as text (see dumpCalls).
+    QByteArray dump() const { return dumpCalls(m_calls); }
 
 private:
     DrawCall stamped(DrawCall::Kind kind) const;
@@ -228,6 +239,8 @@ public:
     RecordingCanvas &recording() { return m_canvas; }
     const std::vector<DrawCall> &calls() const { return m_canvas.calls(); }
     std::vector<DrawCall> calls(DrawCall::Kind kind) const { return m_canvas.calls(kind); }
+    // Every logged call, job events included, as text (see dumpCalls).
+    QByteArray dump() const { return m_canvas.dump(); }
     int jobs() const { return m_jobs; }  // jobs ended
     int pages() const { return m_page; } // pages of the current or last job
 

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
+#include "tests/support/golden.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
@@ -137,6 +138,44 @@ TEST(RecordingDevice, LogsJobsPagesAndRefusesDrawingOutsideAJob)
     EXPECT_EQ(d.calls()[3].fontName, u("ＭＳ ゴシック"));
     EXPECT_EQ(d.jobs(), 1);
     EXPECT_FALSE(d.inJob());
+}
+
+TEST(RecordingDevice, DumpIsOneCallALineWithIntegerCoordinatesAndUtf8Text)
+{
+    RecordingDevice d;
+    {
+        PrintJob job(d, u("名表 \"1\""));
+        d.canvas().setPenWidth(5);
+        d.canvas().line(150, 150, 577, 150);
+        d.canvas().setBrush(Brush::Black);
+        d.canvas().rectangle(1, 2, 3, 4);
+        job.newPage();
+        d.canvas().setFont(u("ＭＳ 明朝"), 14);
+        d.canvas().text(10, 20, u("２年\\3組\r"));
+        d.canvas().textWithAdvances(0, 0, u("AB"), {30});
+        job.finish();
+    }
+    {
+        PrintJob job(d);
+    }
+    EXPECT_EQ(d.dump(), QByteArray("job \"名表 \\\"1\\\"\"\n"
+                                   "line 150 150 577 150 pen 5\n"
+                                   "rect 1 2 3 4 pen 5 brush black\n"
+                                   "page 2\n"
+                                   "text 10 20 325 90 \"ＭＳ 明朝\" 14 \"２年\\\\3組\\r\"\n"
+                                   "text 0 0 65 70 \"ＭＳ 明朝\" 14 \"AB\" adv 30\n"
+                                   "end\n"
+                                   "job \"\"\n"
+                                   "abort\n"));
+}
+
+TEST(GoldenFiles, DiffShowsRemovedAndAddedLinesWithContext)
+{
+    const QByteArray before = "a\nb\nc\nd\ne\nf\ng\nh\ni\n";
+    EXPECT_EQ(test::lineDiff(before, before), QString());
+    EXPECT_EQ(test::lineDiff(before, "a\nb\nc\nd\nE\nf\ng\nh\ni\nj\n"),
+              u("@@ line 2\n  b\n  c\n  d\n- e\n+ E\n  f\n  g\n  h\n  i\n+ j\n"));
+    EXPECT_EQ(test::lineDiff("x\n", ""), u("@@ line 1\n- x\n"));
 }
 
 TEST_F(PrinterTest, ListsSystemPrintersByNameThenPdfAndSelectsTheFirstWhenOutOfRange)

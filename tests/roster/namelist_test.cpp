@@ -3,6 +3,7 @@
 #include "core/lib/printing.h"
 #include "platform/canvas.h"
 #include "tests/roster/fixture.h"
+#include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,30 @@ TEST(NameList, PageGeometryNameColumnOnly)
     for (const DrawCall &c : lines) {
         EXPECT_TRUE(c.y1 <= bottom && c.y2 <= bottom && c.x1 >= 150);
     }
+    test::expectGolden(device.dump(), QStringLiteral("namelist_name_column"));
+}
+
+TEST(NameList, ClassPageWithEveryColumnOnB4)
+{
+    const auto recs = classRecords(1, 2, [](int k, TMeiboRec &rec) {
+        if (k < 3)
+            test::enrol(rec, "山田", "太郎", "やまだ", "たろう", k + 1);
+        if (k == 25)
+            test::enrol(rec, "林", "花子", "はやし", "はなこ", 4);
+        if (k == 26)
+            test::enrol(rec, "佐々木", "ﾕｷ", "ささき", "ゆき", 5);
+    });
+    RecordingDevice device;
+    Printing printing(&device);
+    Options o;
+    o.classColumn = o.mixedColumn = o.sexColumn = o.readingColumn = true;
+    o.itemCount = 4;
+    o.a4 = false;
+    o.fontPoints = 11;
+    print(printing, o, Header{sj("○○市立△△中学校"), sj("後藤"), sj("１年２組")},
+          {classPage(recs, 2, 26, true, false)});
+    EXPECT_EQ(device.paper(), PaperSize::B4);
+    test::expectGolden(device.dump(), QStringLiteral("namelist_class_b4"));
 }
 
 TEST(NameList, TenItemColumnsOfOneHundred)
@@ -289,6 +314,7 @@ TEST(NameList, ElectiveGroupOf73PrintsTwoJobsWithTheirCopies)
         EXPECT_EQ(numbers, job == 0 ? 50 : 23);
     }
     EXPECT_TRUE(electivePages({}).size() == 1 && electivePages({}).front().empty());
+    test::expectGolden(device.dump(), QStringLiteral("namelist_elective_two_jobs"));
 }
 
 TEST(NameList, AListWithNobodyOnItCannotBeChosen)

@@ -8,6 +8,7 @@
 #include "scores/lib/readaloud.h"
 #include "scores/lib/scoresheet.h"
 #include "tests/scores/entry_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ TEST(EntrySheet, ClassPageOnTheRecordingDevice)
     EXPECT_GT(a.y1, 250 + 71);
     EXPECT_EQ(textAt(QString::fromUtf8("○○市立△△中学校")).fontSize, 8);
     EXPECT_EQ(textAt(QString::fromUtf8("１年 国語科 佐藤 先生 テスト１")).fontSize, 14);
+    test::expectGolden(device.dump(), QStringLiteral("scoresheet_class"));
 }
 
 TEST(EntrySheet, ElectiveGroupsPrintAJobPerFiftyRows)
@@ -128,6 +130,21 @@ TEST(EntrySheet, ElectiveGroupsPrintAJobPerFiftyRows)
     EXPECT_EQ(sheetTitle(QStringLiteral("２年"), QStringLiteral("英語科"), QStringLiteral("佐藤 先生"), false,
                          QString(), QString()),
               QStringLiteral("２年 英語科 佐藤 先生 "));
+}
+
+TEST(EntrySheet, ElectiveGroupOfFiftyTwoOnTwoPages)
+{
+    std::vector<EntryRow> rows;
+    for (int k = 0; k < 52; ++k)
+        rows.push_back(studentRow(k, QByteArray::number(k % 25 + 1).constData(), k % 2 ? "女" : "男",
+                                  k % 7 ? QByteArray::number(k).constData() : ""));
+    ScoreSheet sheet = sheetOf(rows, true, false);
+    sheet.geometry = SheetGeometry::of(40, 120);
+    RecordingDevice device;
+    Printing printing(&device);
+    printScoreSheet(printing, sheet);
+    EXPECT_EQ(device.jobs(), 2);
+    test::expectGolden(device.dump(), QStringLiteral("scoresheet_elective_two_jobs"));
 }
 
 TEST(EntrySheet, TeacherOfColumnTwoPrintsColumnOneFirst)
