@@ -108,6 +108,33 @@ QString Settings::markName(int grade, int which) const
     return m_ini.readString(Hyoutei, key, which == 1 ? QStringLiteral("５段階") : QStringLiteral("10段階"));
 }
 
+bool Settings::periodLocked(int grade, int period) const
+{
+    return m_ini.readBool(Hyoutei, periodLockKey(grade, period), false);
+}
+
+bool Settings::electiveLocked(int grade, int group) const
+{
+    return m_ini.readBool(Hyoutei, electiveLockKey(grade, group), false);
+}
+
+std::array<int, 10> Settings::tenStepRatios() const
+{
+    static constexpr std::array<int, 10> defaults = {3, 4, 9, 15, 19, 19, 15, 9, 4, 3};
+    std::array<int, 10> ratios{};
+    for (int j = 0; j < 10; ++j)
+        ratios[size_t(j)] = m_ini.readInteger(Hyoutei, QStringLiteral("A%1").arg(10 - j, 2, 10, QLatin1Char('0')),
+                                              defaults[size_t(j)]);
+    return ratios;
+}
+
+QString periodLockKey(int grade, int period) { return QStringLiteral("%1-%2-ALock").arg(gradeDigit(grade)).arg(period); }
+
+QString electiveLockKey(int grade, int group)
+{
+    return QStringLiteral("%1-S%2-BLock").arg(gradeDigit(grade)).arg(group);
+}
+
 QString lockKey(int grade, int subject) { return gradeDigit(grade) + lockStem(subject); }
 
 QString homeroomCounterKey(int grade) { return gradeDigit(grade) + QStringLiteral("Grade"); }

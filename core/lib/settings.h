@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 // Typed reads of the settings file Tavrino.ini. The program folder (P) and the
 // data folder (D) each hold a copy; the caller chooses which one to open. Every
 // read goes to the file with its default: a missing file, section or key, or a
@@ -89,6 +91,15 @@ public:
     // Section Hyoutei: caption of mark A (which 0) or mark B (which 1) of grade
     // 1..3 (Aname/Bname, Aname2/Bname2, Aname3/Bname3), default "10段階" / "５段階".
     QString markName(int grade, int which) const;
+    // Section Hyoutei: the evaluation lock of period n (1..4) of grade g
+    // (<g>-<n>-ALock) and of elective group k (1..12) (<g>-S<k>-BLock); read
+    // as booleans with default false ("1" or any other integer locks, "0" or
+    // text does not).
+    bool periodLocked(int grade, int period) const;
+    bool electiveLocked(int grade, int group) const;
+    // Section Hyoutei: the ten-step ratios A10..A01, index 0 = A10 (grade 10)
+    // .. 9 = A01; defaults 3, 4, 9, 15, 19, 19, 15, 9, 4, 3.
+    std::array<int, 10> tenStepRatios() const;
 
 private:
     IniFile m_ini;
@@ -99,6 +110,9 @@ private:
 QString lockKey(int grade, int subject);     // "1Koku".."3Gika"
 QString homeroomCounterKey(int grade);       // "1Grade".."3Grade"
 QString classCountKey(int grade);            // "ClassFirst".."ClassThird"
+// Key names of section Hyoutei.
+QString periodLockKey(int grade, int period);  // "1-1-ALock".."3-4-ALock"
+QString electiveLockKey(int grade, int group); // "1-S1-BLock".."3-S12-BLock"
 
 // The built-in passwords and the access word, section Security of the program
 // folder's Tavrino.ini (never the data folder's copy). Passwords are CP932
