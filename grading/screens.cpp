@@ -1,14 +1,15 @@
 #include "grading/screens.h"
 
 #include "core/appcontext.h"
+#include "grading/kanrich.h"
 #include "platform/ui/registry.h"
 
 namespace tvr {
 
 void registerGradingScreens(WindowRegistry &windows, AppContext &context)
 {
-    (void)windows;
-    (void)context;
+    windows.add(QStringLiteral("Tkanrichw"), [&context] { return new Tkanrichw(context); });
+    windows.addEntry<Tkanrichw>(QStringLiteral("Tkanrichw"), QStringLiteral("windowstart"), &Tkanrichw::windowstart);
 }
 
 } // namespace tvr

@@ -1,0 +1,619 @@
+#include "review/syuusei.h"
+
+#include "core/appcontext.h"
+#include "core/lib/settings.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/linefile.h"
+#include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/registry.h"
+#include "review/syuuseik.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tvr {
+namespace {
+
+const QString charRefused = QStringLiteral("その文字は使用できません");
+const QString orderQuestion =
+    QStringLiteral("現在表示している表示順を元に設定していきます\r印刷する順序は現在の表示しているものでよろしいですか？");
+
+struct SortButton
+{
+    const char *name;
+    const char *caption;
+    int col;
+    SortKind kind;
+    bool descending;
+    const char *hint;
+};
+
+// The 34 sort buttons: a pair per column (昇順 on top, 降順 below), single
+// 昇順 buttons over 番 and 混合.
+const std::vector<SortButton> &sortTable()
+{
+    static const std::vector<SortButton> table = [] {
+        std::vector<SortButton> t{
+            {"BBs0", "昇順", 1, SortKind::Attendance, false, "出席番号で昇順ソートします"},
+            {"BBs1", "昇順", 2, SortKind::Mixed, false, "混合番号で昇順ソートします"},
+        };
+        static const char *const hints[9] = {"評価合計点で降順･昇順ソートします", "テスト合計点で降順･昇順ソートします",
+                                             "評定順で降順･昇順ソートします",     "１学期評定で降順･昇順ソートします",
+                                             "２学期評定で降順･昇順ソートします", "３学期評定で降順･昇順ソートします",
+                                             "２学期評定で降順･昇順ソートします", "３学期評定で降順･昇順ソートします",
+                                             "３学期評定で降順･昇順ソートします"};
+        static const char *const numberNames[9][2] = {{"BBs12", "BBs11"}, {"BBs22", "BBs21"}, {"BBs32", "BBs31"},
+                                                      {"BBs42", "BBs41"}, {"BBs52", "BBs51"}, {"BBs62", "BBs61"},
+                                                      {"BBs72", "BBs71"}, {"BBs82", "BBs81"}, {"BBs92", "BBs91"}};
+        for (int i = 0; i < 9; ++i) {
+            t.push_back({numberNames[i][0], "昇順", 4 + i, SortKind::Number, false, hints[i]});
+            t.push_back({numberNames[i][1], "降順", 4 + i, SortKind::Number, true, hints[i]});
+        }
+        static const char *const codeNames[7][2] = {{"BBsA2", "BBsA1"},   {"BBsB2", "BBsB1"},   {"BBsk12", "BBsk11"},
+                                                    {"BBsk22", "BBsk21"}, {"BBsk32", "BBsk31"}, {"BBsk42", "BBsk41"},
+                                                    {"BBsk52", "BBsk51"}};
+        for (int i = 0; i < 7; ++i) {
+            const char *hint = "３学期評定で降順･昇順ソートします";
+            t.push_back({codeNames[i][0], "昇順", 14 + i, SortKind::Evaluation, false, hint});
+            t.push_back({codeNames[i][1], "降順", 14 + i, SortKind::Evaluation, true, hint});
+        }
+        return t;
+    }();
+    return table;
+}
+
+constexpr int GridWidths[GridCol::Count] = {24, 24, 24, 85, 40, 40, 40, 40, 32, 32, 32, 32, 32, 85,
+                                            24, 24, 24, 24, 24, 24, 24, 0,  0,  0,  0};
+const char *const GridHeads[21] = {"組",  "番",  "混合", "氏　名", "A合計", "Aﾃｽﾄ", "B合計", "Bﾃｽﾄ", "A計", "B計", "C計",
+                                   "D計", "E計", "氏　名", "評A",   "評B",  "Ａ",    "Ｂ",   "Ｃ",  "Ｄ",  "Ｅ"};
+constexpr int SortRowHeight = 18;
+
+bool isDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Tsyuuseiw::Tsyuuseiw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("Tsyuuseiw"));
+    setWindowTitle(QStringLiteral("評定の確認と修正"));
+    buildControls();
+}
+
+Tsyuuseiw::~Tsyuuseiw() = default;
+
+// ---- controls (FormCreate)
+
+void Tsyuuseiw::buildControls()
+{
+    Dialogs &dialogs = *m_context.dialogs;
+    const double scale = logicalDpiX() / 96.0;
+    auto px = [scale](int w) { return int(std::nearbyint(w * scale)); };
+
+    Label1 = new QLabel(this);
+    Label2 = new QLabel(this);
+    Label3 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+
+    auto *periods = new QGroupBox(QStringLiteral("評価"), this);
+    periods->setObjectName(QStringLiteral("GroupBox1"));
+    auto *periodLayout = new QGridLayout(periods);
+    auto *electives = new QGroupBox(QStringLiteral("選択授業"), this);
+    electives->setObjectName(QStringLiteral("GroupBox3"));
+    auto *electiveLayout = new QGridLayout(electives);
+    for (int n = 1; n <= EvalSlotCount; ++n) {
+        auto *rb = new QRadioButton(n <= 4 ? QStringLiteral("評価") + numberText(n) : QStringLiteral("選択%1").arg(n - 4),
+                                    n <= 4 ? periods : electives);
+        rb->setObjectName(QStringLiteral("RB%1").arg(n));
+        if (n <= 4) {
+            periodLayout->addWidget(rb, (n - 1) / 2, (n - 1) % 2);
+        } else {
+            rb->setVisible(false);
+            electiveLayout->addWidget(rb, (n - 5) / 3, (n - 5) % 3);
+        }
+        connectGuarded(rb, &QRadioButton::clicked, this, &Tsyuuseiw::RB1Click, dialogs);
+        RB[size_t(n - 1)] = rb;
+    }
+    CBall = new QCheckBox(QStringLiteral("全生徒"), this);
+    CBall->setObjectName(QStringLiteral("CBall"));
+    connectGuarded(CBall, &QCheckBox::clicked, this, &Tsyuuseiw::RB1Click, dialogs);
+
+    SG1 = new Grid(this);
+    SG1->setObjectName(QStringLiteral("SG1"));
+    SG1->setColCount(GridCol::Count);
+    SG1->setRowCount(2);
+    SG1->setFixedRows(1);
+    SG1->setFixedCols(14);
+    SG1->setDefaultRowHeight(18);
+    SG1->setCentered(true);
+    SG1->setTextTop(2);
+    SG1->setEditing(true);
+    SG1->setRangeSelect(true);
+    SG1->setInputMethodOff(true);
+    SG1->setDialogs(&dialogs);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < GridCol::Count; ++c) {
+        SG1->setColWidth(c, px(GridWidths[c]));
+        if (c < 21)
+            SG1->setCells(c, 0, QString::fromUtf8(GridHeads[c]));
+    }
+    int gridWidth = 2 * SG1->frameWidth() + 20;
+    for (int c = 0; c < GridCol::Count; ++c)
+        gridWidth += SG1->colWidth(c) > 0 ? SG1->colWidth(c) + 1 : 0;
+    SG1->setFixedWidth(gridWidth);
+    SG1->setMinimumHeight(400);
+    SG1->setVisible(false);
+    SG1->setCanEdit([this](int col, int row) {
+        return !m_locked && col >= GridCol::MarkA && col <= GridCol::LastCode && row >= 1
+            && SG1->cells(GridCol::EditFlag, row) == QLatin1String("t");
+    });
+    SG1->setSelectHook([this](int col, int row) { return SG1SelectCell(col, row); });
+    SG1->setKeyHook([this](QKeyEvent *event) { return SG1KeyDown(event); });
+    connect(SG1, &Grid::cellEdited, this, guarded(dialogs, [this](int col, int row) { SG1SetEditText(col, row); }));
+    connect(SG1, &Grid::cellDoubleClicked, this, guarded(dialogs, [this](int col, int row) { SG1DblClick(col, row); }));
+
+    SG3 = new Grid(this);
+    SG3->setObjectName(QStringLiteral("SG3"));
+    SG3->setColCount(8);
+    SG3->setRowCount(14);
+    SG3->setFixedRows(0);
+    SG3->setFixedCols(0);
+    SG3->setDefaultRowHeight(16);
+    SG3->setDefaultColWidth(px(24));
+    SG3->setColWidth(0, px(40));
+    SG3->setCentered(true);
+    SG3->setEnabled(false);
+    SG3->setFocusPolicy(Qt::NoFocus);
+    SG3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < 14; ++i)
+        SG3->setCells(0, i, countLabel(i));
+    SG3->setFixedSize(px(40) + 7 * px(24) + 8 + 2 * SG3->frameWidth(), 14 * 17 + 2 * SG3->frameWidth());
+    SG3->setVisible(false);
+
+    buildSortBar();
+
+    GroupBox2 = new QGroupBox(this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *group = new QVBoxLayout(GroupBox2);
+    BitBtn2 = new QPushButton(QStringLiteral("エクスポート"), GroupBox2);
+    BitBtn8 = new QPushButton(QStringLiteral("学習記録印刷"), GroupBox2);
+    BitBtn4 = new QPushButton(QStringLiteral("一覧印刷へ"), GroupBox2);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    for (QPushButton *b : {BitBtn2, BitBtn8, BitBtn4})
+        group->addWidget(b);
+    GroupBox2->setVisible(false);
+
+    BitBtn3 = new QPushButton(QStringLiteral("音声で確認"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setVisible(false);
+    LabelDbl = new QLabel(QStringLiteral("右側氏名ダブルクリックで他の評価を表示"), this);
+    LabelCode = new QLabel(QStringLiteral("「Ａ」は１１、「Ｂ」は２２、「Ｃ」は３３と入力"), this);
+    LabelDbl->setObjectName(QStringLiteral("Label4"));
+    LabelCode->setObjectName(QStringLiteral("Label5"));
+    for (QLabel *l : {LabelDbl, LabelCode}) {
+        l->setStyleSheet(QStringLiteral("color: blue"));
+        l->setVisible(false);
+    }
+
+    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
+    BitBtn7 = new QPushButton(QStringLiteral("選択画面に戻る"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7->setVisible(false);
+
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn1Click, dialogs);
+    connectGuarded(BitBtn7, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn7Click, dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn2Click, dialogs);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn3Click, dialogs);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn4Click, dialogs);
+    connectGuarded(BitBtn8, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn8Click, dialogs);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(0);
+    left->addWidget(sortBar);
+    left->addWidget(SG1, 1);
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(Label1);
+    labels->addWidget(Label2);
+    labels->addWidget(Label3);
+    labels->addStretch(1);
+    auto *counts = new QHBoxLayout;
+    counts->addWidget(SG3);
+    auto *side = new QVBoxLayout;
+    side->addWidget(GroupBox2);
+    side->addWidget(BitBtn3);
+    side->addStretch(1);
+    counts->addLayout(side);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn7);
+    auto *right = new QVBoxLayout;
+    right->addLayout(labels);
+    right->addWidget(periods);
+    right->addWidget(electives);
+    right->addWidget(CBall);
+    right->addLayout(counts);
+    right->addWidget(LabelDbl);
+    right->addWidget(LabelCode);
+    right->addStretch(1);
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right);
+}
+
+void Tsyuuseiw::buildSortBar()
+{
+    sortBar = new QWidget(this);
+    sortBar->setObjectName(QStringLiteral("sortBar"));
+    sortBar->setFixedSize(SG1->maximumWidth(), 2 * SortRowHeight);
+    auto left = [this](int col) {
+        int x = SG1->frameWidth();
+        for (int c = 0; c < col; ++c)
+            x += SG1->colWidth(c) + 1;
+        return x;
+    };
+    const auto &table = sortTable();
+    for (int i = 0; i < int(table.size()); ++i) {
+        const SortButton &s = table[size_t(i)];
+        auto *b = new QPushButton(QString::fromUtf8(s.caption), sortBar);
+        b->setObjectName(QLatin1String(s.name));
+        b->setToolTip(QString::fromUtf8(s.hint));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(s.descending ? QStringLiteral("color: purple; padding: 0px; font-size: 9px")
+                                      : QStringLiteral("color: blue; padding: 0px; font-size: 9px"));
+        const bool tall = s.kind == SortKind::Attendance || s.kind == SortKind::Mixed;
+        b->setGeometry(left(s.col), s.descending ? SortRowHeight : 0, SG1->colWidth(s.col) + 1,
+                       tall ? 2 * SortRowHeight : SortRowHeight);
+        connect(b, &QPushButton::clicked, this, guarded(*m_context.dialogs, [this, i] { sortClick(i); }));
+        sortButtons.push_back(b);
+    }
+    sortBar->setVisible(false);
+}
+
+// ---- entries and the load
+
+void Tsyuuseiw::windowstart()
+{
+    BitBtn1->setVisible(true);
+    BitBtn7->setVisible(false);
+    reviewload();
+}
+
+void Tsyuuseiw::syuuseikanri()
+{
+    BitBtn1->setVisible(false);
+    BitBtn7->setVisible(true);
+    reviewload();
+}
+
+void Tsyuuseiw::reviewload()
+{
+    m_loaded = false;
+    m_slotShown = 0;
+    try {
+        m_setup = readReviewSetup(m_context.programFolder, m_context.dataFolder);
+        for (int n = 1; n <= 4; ++n)
+            RB[size_t(n - 1)]->setText(m_setup.periodNames[size_t(n - 1)]);
+        for (int k = 1; k <= ElectiveCount; ++k) {
+            RB[size_t(k + 3)]->setText(m_setup.electiveNames[size_t(k - 1)]);
+            RB[size_t(k + 3)]->setVisible(m_setup.electiveInCharge[size_t(k - 1)]);
+        }
+        Label1->setText(m_setup.gradeLabel());
+        Label2->setText(m_setup.subjectLabel());
+        Label3->setText(m_setup.teacherLabel());
+        m_table.load(m_setup);
+    } catch (const Error &e) {
+        // A table that did not load completely is never written over the stored codes.
+        m_context.dialogs->error(e.message());
+        m_context.windows->leave(this);
+        return;
+    }
+    const bool anyInScope = m_table.scopeCount(1) > 0;
+    for (int n = 1; n <= 4; ++n)
+        RB[size_t(n - 1)]->setEnabled(anyInScope);
+    for (int k = 1; k <= ElectiveCount; ++k)
+        if (m_table.scopeCount(4 + k) == 0)
+            RB[size_t(k + 3)]->setVisible(false);
+    m_loaded = true;
+}
+
+// ---- one slot in the grid
+
+int Tsyuuseiw::checkedSlot() const
+{
+    for (int n = 1; n <= EvalSlotCount; ++n)
+        if (RB[size_t(n - 1)]->isChecked())
+            return n;
+    return 0;
+}
+
+QString Tsyuuseiw::slotCaption(int slot) const
+{
+    return slot >= 1 && slot <= EvalSlotCount ? RB[size_t(slot - 1)]->text() : QString();
+}
+
+std::vector<GridRow> Tsyuuseiw::gridRows() const
+{
+    std::vector<GridRow> rows;
+    for (int r = 1; r < SG1->rowCount(); ++r)
+        rows.push_back(SG1->gridModel()->rowTexts(r));
+    return rows;
+}
+
+void Tsyuuseiw::setGridRows(const std::vector<GridRow> &rows)
+{
+    m_adjusting = true;
+    SG1->setRowCount(int(rows.size()) + 1);
+    for (int r = 0; r < int(rows.size()); ++r)
+        SG1->gridModel()->setRowTexts(r + 1, rows[size_t(r)]);
+    m_adjusting = false;
+}
+
+void Tsyuuseiw::RB1Click()
+{
+    if (!m_loaded)
+        return;
+    slotwriteback();
+    slotlockcheck();
+    slotfill();
+}
+
+void Tsyuuseiw::slotwriteback()
+{
+    if (m_slotShown == 0 || m_currentSlot == 0)
+        return;
+    writeBack(m_table, m_currentSlot, gridRows());
+}
+
+void Tsyuuseiw::slotlockcheck()
+{
+    const int slot = checkedSlot();
+    if (slot == 0)
+        return;
+    const Settings settings = Settings::in(m_context.dataFolder);
+    m_locked = slot <= 4 ? settings.periodLocked(m_setup.grade, slot) : settings.electiveLocked(m_setup.grade, slot - 4);
+    SG1->setFixedCols(m_locked ? 21 : 14);
+    if (m_locked)
+        m_context.dialogs->message(QStringLiteral("この評定は管理者によりロックされています\r評定を変更することはできません\r変更したい場合は管理者に連絡して下さい"));
+}
+
+void Tsyuuseiw::slotfill()
+{
+    if (const int slot = checkedSlot())
+        m_currentSlot = slot;
+    if (m_currentSlot == 0)
+        return;
+    setGridRows(slotRows(m_table, m_currentSlot, CBall->isChecked(), m_context.classno));
+    sortBar->setVisible(true);
+    GroupBox2->setVisible(true);
+    SG1->setVisible(true);
+    SG1->setFocus();
+    SG1->setTopRow(1);
+    SG1->setCurrent(GridCol::MarkA, 1);
+    m_orderMode = 1;
+    m_slotShown = 1;
+    SG3->setVisible(true);
+    LabelDbl->setVisible(true);
+    LabelCode->setVisible(true);
+    BitBtn3->setVisible(true);
+    // The print and read-aloud windows open once they are part of the program.
+    BitBtn3->setEnabled(m_context.windows->has(QStringLiteral("Ttvspeechhw")));
+    BitBtn4->setEnabled(m_context.windows->has(QStringLiteral("TsyuuseiIw")));
+    BitBtn8->setEnabled(m_context.windows->has(QStringLiteral("TsyuuseiPw")));
+    const std::vector<GridRow> rows = gridRows();
+    const CodeCounts counts = countCodes(rows);
+    for (int c = 1; c <= 7; ++c)
+        for (int i = 0; i < 14; ++i)
+            SG3->setCells(c, i, QString::number(counts[size_t(c - 1)][size_t(i)]));
+}
+
+void Tsyuuseiw::showCounts(int col)
+{
+    const auto counts = countColumn(gridRows(), col);
+    for (int i = 0; i < 14; ++i)
+        SG3->setCells(col - 13, i, QString::number(counts[size_t(i)]));
+}
+
+// ---- editing
+
+bool Tsyuuseiw::SG1SelectCell(int col, int)
+{
+    // The hidden columns 21..24 are never reached.
+    return col <= GridCol::LastCode;
+}
+
+void Tsyuuseiw::later(const QString &message)
+{
+    // Never raise a box inside the editor's own event: show it once the event is done.
+    QTimer::singleShot(0, this, [this, message] { m_context.dialogs->message(message); });
+}
+
+bool Tsyuuseiw::SG1KeyDown(QKeyEvent *event)
+{
+    const int col = SG1->col();
+    const int row = SG1->row();
+    if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left) {
+        if (col < GridCol::MarkA || col > GridCol::LastCode)
+            return true;
+        if (event->key() == Qt::Key_Right) {
+            if (col < GridCol::LastCode)
+                SG1->setCurrent(col + 1, row);
+            else if (row < SG1->rowCount() - 1)
+                SG1->setCurrent(GridCol::MarkA, row + 1);
+        } else {
+            if (col > GridCol::MarkA)
+                SG1->setCurrent(col - 1, row);
+            else if (row > 1)
+                SG1->setCurrent(GridCol::LastCode, row - 1);
+        }
+        return true;
+    }
+    if (event->key() == Qt::Key_End || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        // Keys that would carry the current cell into the hidden columns.
+        return true;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('\b') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0x1B
+        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        return false;
+    later(charRefused);
+    return true;
+}
+
+void Tsyuuseiw::SG1SetEditText(int col, int row)
+{
+    if (m_adjusting || col < GridCol::MarkA || col > GridCol::LastCode || row < 1)
+        return;
+    const QString typed = SG1->cells(col, row);
+    QString shown = typed;
+    if (typed == QLatin1String("11") || typed == QLatin1String("22") || typed == QLatin1String("33"))
+        shown = codeCell(typed);
+    else if (!isDigits(typed) && typed != QLatin1String("A") && typed != QLatin1String("B")
+             && typed != QLatin1String("C")) {
+        // Pasted text: only its digits are kept.
+        shown.clear();
+        for (QChar c : typed)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                shown += c;
+        later(charRefused);
+    }
+    if (shown != typed) {
+        m_adjusting = true;
+        SG1->setCells(col, row, shown);
+        if (auto *editor = qobject_cast<QLineEdit *>(SG1->cellEditor()); editor && SG1->col() == col && SG1->row() == row)
+            editor->setText(shown);
+        m_adjusting = false;
+    }
+    showCounts(col);
+}
+
+// ---- sorting
+
+void Tsyuuseiw::sortClick(int button)
+{
+    const auto &s = sortTable()[size_t(button)];
+    if (SG1->rowCount() > 2) {
+        std::vector<GridRow> rows = gridRows();
+        buildSortKeys(rows, s.kind, s.col);
+        sortRows(rows, s.descending);
+        setGridRows(rows);
+    }
+    SG1->setFocus();
+    SG1->setCurrent(GridCol::MarkA, 1);
+    m_orderMode = orderModeOf(s.kind);
+}
+
+// ---- export, sub-windows
+
+void Tsyuuseiw::BitBtn2Click()
+{
+    const QString name = reviewCsvFileName(Label1->text(), Label2->text(), Label3->text(), slotCaption(checkedSlot()));
+    if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「") + name + QStringLiteral("」")
+                                    + QStringLiteral("\r") + QStringLiteral("で保存します") + QStringLiteral("\r")
+                                    + QStringLiteral("処理を実行してよろしいですか")))
+        return;
+    const QString folder = joinPath(m_context.programFolder, QStringLiteral("data/exp"));
+    if (!folderExists(folder))
+        throw Error(QStringLiteral("フォルダがありません: %1").arg(QDir::toNativeSeparators(folder)));
+    const auto roster = readRoster(m_setup.rosterFilePath(), ShownSlots);
+    linefile::save(joinPath(folder, name), reviewCsvLines(gridRows(), roster, m_setup.woman));
+    m_context.dialogs->message(QStringLiteral("処理が終了しました"));
+}
+
+void Tsyuuseiw::SG1DblClick(int col, int row)
+{
+    if (col != GridCol::RightName)
+        return;
+    const int period = checkedSlot() <= 4 ? checkedSlot() : 0;
+    if (period == 0) {
+        m_context.dialogs->message(QStringLiteral("他の選択授業の評定は表示できません"));
+        return;
+    }
+    // The heading row and a row that names no student open nothing.
+    if (row < 1 || row >= SG1->rowCount() || !gridSlot(SG1->gridModel()->rowTexts(row), m_setup.woman))
+        return;
+    m_context.windows->openSub(QStringLiteral("Tsyuuseikw"), this, [this, period, row](QWidget *w) {
+        if (auto *view = dynamic_cast<Tsyuuseikw *>(w))
+            view->start(this, period, row, m_setup.woman);
+    });
+}
+
+bool Tsyuuseiw::confirmOrder() { return m_context.dialogs->confirm(orderQuestion); }
+
+void Tsyuuseiw::BitBtn3Click() {}
+
+void Tsyuuseiw::BitBtn4Click() {}
+
+void Tsyuuseiw::BitBtn8Click() {}
+
+// ---- leaving
+
+void Tsyuuseiw::hyoukasave()
+{
+    if (m_table.complete())
+        m_table.save(m_setup.subjectFilePath());
+}
+
+void Tsyuuseiw::leaveScreen()
+{
+    if (CBall->isChecked())
+        checkAndFire(CBall, false);
+    if (m_loaded) {
+        slotwriteback();
+        try {
+            hyoukasave();
+        } catch (const Error &e) {
+            m_context.dialogs->error(e.message());
+            if (!m_context.dialogs->confirm(QStringLiteral("評定を保存できませんでした\r保存しないで終了しますか")))
+                return;
+        }
+    }
+    m_loaded = false;
+    m_context.windows->leave(this);
+}
+
+void Tsyuuseiw::BitBtn1Click() { leaveScreen(); }
+
+void Tsyuuseiw::BitBtn7Click() { leaveScreen(); }
+
+void Tsyuuseiw::closeEvent(QCloseEvent *event)
+{
+    // No close box: left only through the return buttons, which save first.
+    event->setAccepted(m_context.windows->closing());
+}
+
+} // namespace tvr

@@ -1,0 +1,135 @@
+#include "review/syuuseik.h"
+
+#include "core/appcontext.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/registry.h"
+#include "review/lib/reviewgrid.h"
+#include "review/syuusei.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tvr {
+
+Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("Tsyuuseikw"));
+    setWindowTitle(QStringLiteral("評定確認"));
+    SGk = new Grid(this);
+    SGk->setObjectName(QStringLiteral("SGk"));
+    SGk->setColCount(8);
+    SGk->setRowCount(5);
+    SGk->setFixedRows(0);
+    SGk->setFixedCols(0);
+    SGk->setDefaultRowHeight(18);
+    SGk->setCentered(true);
+    SGk->setEnabled(false);
+    SGk->setFocusPolicy(Qt::NoFocus);
+    SGk->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGk->setStyleSheet(QStringLiteral("background-color: palette(button)"));
+    const double scale = logicalDpiX() / 96.0;
+    const int first = int(std::nearbyint(48 * scale)), other = int(std::nearbyint(24 * scale));
+    SGk->setColWidth(0, first);
+    for (int c = 1; c < 8; ++c)
+        SGk->setColWidth(c, other);
+    SGk->setFixedSize(first + 7 * other + 8 + 2 * SGk->frameWidth(), 5 * 19 + 2 * SGk->frameWidth());
+    static const char *const heads[8] = {"", "評A", "評B", "観A", "観B", "観C", "観D", "観E"};
+    for (int c = 0; c < 8; ++c)
+        SGk->setCells(c, 0, QString::fromUtf8(heads[c]));
+
+    Label1 = new QLabel(this);
+    Label2 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont big = Label2->font();
+    big.setPixelSize(15);
+    Label2->setFont(big);
+    BitBtn2 = new QPushButton(QStringLiteral("▲"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("▼"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("閉じる"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tsyuuseikw::BitBtn1Click, *context.dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tsyuuseikw::BitBtn2Click, *context.dialogs);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tsyuuseikw::BitBtn3Click, *context.dialogs);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(Label2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(SGk);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Tsyuuseikw::start(Tsyuuseiw *source, int shownPeriod, int gridRow, int firstGirlNumber)
+{
+    m_source = source;
+    m_shownPeriod = shownPeriod;
+    m_gridRow = gridRow;
+    m_firstGirlNumber = firstGirlNumber;
+    fill();
+}
+
+void Tsyuuseikw::fill()
+{
+    if (!m_source)
+        return;
+    const std::vector<GridRow> rows = m_source->gridRows();
+    if (m_gridRow < 1 || m_gridRow > int(rows.size()))
+        return;
+    const GridRow &row = rows[size_t(m_gridRow - 1)];
+    const auto slot = gridSlot(row, m_firstGirlNumber);
+    if (!slot)
+        return;
+    const PeriodCells cells = studentPeriods(m_source->reviewTable(), row, m_shownPeriod, *slot);
+    for (int k = 1; k <= 4; ++k) {
+        SGk->setCells(0, k, m_source->slotCaption(k));
+        for (int c = 1; c <= 7; ++c)
+            SGk->setCells(c, k, cells[size_t(k - 1)][size_t(c - 1)]);
+    }
+    Label1->setText(studentLabel(row));
+    Label2->setText(row.value(GridCol::Name));
+}
+
+void Tsyuuseikw::BitBtn2Click()
+{
+    if (m_gridRow > 1) {
+        --m_gridRow;
+        fill();
+    }
+}
+
+void Tsyuuseikw::BitBtn3Click()
+{
+    if (m_source && m_gridRow < int(m_source->gridRows().size())) {
+        ++m_gridRow;
+        fill();
+    }
+}
+
+void Tsyuuseikw::BitBtn1Click() { m_context.windows->leave(this); }
+
+void Tsyuuseikw::closeEvent(QCloseEvent *event)
+{
+    // No close box: "閉じる" is the only way back.
+    event->setAccepted(m_context.windows->closing());
+}
+
+} // namespace tvr
