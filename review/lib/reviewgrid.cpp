@@ -171,6 +171,29 @@ void sortRows(std::vector<GridRow> &rows, bool descending)
 
 int orderModeOf(SortKind kind) { return kind == SortKind::Attendance ? 1 : kind == SortKind::Mixed ? 2 : 3; }
 
+int gridClass(const GridRow &row)
+{
+    const QString cell = row.value(GridCol::Class);
+    for (int c = 1; c <= ClassesInUse; ++c)
+        if (cell == classCell(c, true) || cell == classCell(c, false))
+            return c;
+    return 0;
+}
+
+QString printedCode(const QString &code) { return code == QLatin1String("0") ? QString() : codeCell(code); }
+
+QString reviewSpeechText(const QString &reading, const GridRow &row, const std::array<bool, 7> &ticked)
+{
+    QString text = reading + QStringLiteral("、");
+    for (int i = 0; i < 7; ++i) {
+        if (!ticked[size_t(i)])
+            continue;
+        const QString cell = row.value(GridCol::MarkA + i);
+        text += cell.isEmpty() ? QStringLiteral("なし、") : cell + QStringLiteral("、");
+    }
+    return text;
+}
+
 std::optional<int> gridSlot(const GridRow &row, int woman)
 {
     return speechSlot(row.value(GridCol::Class), row.value(GridCol::Number), woman);
@@ -178,12 +201,11 @@ std::optional<int> gridSlot(const GridRow &row, int woman)
 
 PeriodCells studentPeriods(const ReviewTable &table, const GridRow &row, int shownPeriod, int slot)
 {
-    auto shown = [](const QString &text) { return text == QLatin1String("0") ? QString() : codeCell(text); };
     static constexpr int order[7] = {ReviewCol::MarkA, ReviewCol::MarkB, 0, 1, 2, 3, 4};
     PeriodCells cells;
     for (int k = 1; k <= 4; ++k)
         for (int i = 0; i < 7; ++i)
-            cells[size_t(k - 1)][size_t(i)] = shown(k == shownPeriod ? row.value(GridCol::MarkA + i)
+            cells[size_t(k - 1)][size_t(i)] = printedCode(k == shownPeriod ? row.value(GridCol::MarkA + i)
                                                                      : table.text(slot, ReviewCol::code(k, order[i])));
     return cells;
 }

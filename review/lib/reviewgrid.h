@@ -76,6 +76,17 @@ void sortRows(std::vector<GridRow> &rows, bool descending);
 // The orderMode after a sort of this kind: 1, 2 or 3.
 int orderModeOf(SortKind kind);
 
+// The class 1..9 of a grid row's class cell ("1".."9" or "A".."I"), or 0.
+int gridClass(const GridRow &row);
+
+// A stored or shown code as printed: "11", "22", "33" as "A", "B", "C", "0"
+// as empty, anything else as it stands.
+QString printedCode(const QString &code);
+
+// The read-aloud sentence of a grid row: the family-name reading and "、",
+// then for each ticked column 14..20 its text and "、", or "なし、" when empty.
+QString reviewSpeechText(const QString &reading, const GridRow &row, const std::array<bool, 7> &ticked);
+
 // The slot 0..449 of a grid row from its class cell ("1".."9" or "A".."I") and
 // shown number; nullopt when they name no student.
 std::optional<int> gridSlot(const GridRow &row, int woman);
