@@ -1,7 +1,9 @@
 #include "review/syuusei.h"
 
 #include "core/appcontext.h"
+#include "core/lib/printing.h"
 #include "core/lib/settings.h"
+#include "platform/canvas.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
@@ -10,11 +12,18 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
+#include "review/lib/gradelist.h"
+#include "review/lib/learningrecord.h"
+#include "review/syuuseiI.h"
+#include "review/syuuseiP.h"
 #include "review/syuuseik.h"
+#include "review/tvspeechh.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -574,11 +584,157 @@ void Tsyuuseiw::SG1DblClick(int col, int row)
 
 bool Tsyuuseiw::confirmOrder() { return m_context.dialogs->confirm(orderQuestion); }
 
-void Tsyuuseiw::BitBtn3Click() {}
+void Tsyuuseiw::BitBtn3Click()
+{
+    const int woman = m_setup.woman;
+    m_context.windows->openSub(QStringLiteral("Ttvspeechhw"), this, [this, woman](QWidget *w) {
+        if (auto *speech = dynamic_cast<Ttvspeechhw *>(w))
+            speech->start(this, woman);
+    });
+}
 
-void Tsyuuseiw::BitBtn4Click() {}
+void Tsyuuseiw::BitBtn4Click()
+{
+    if (!confirmOrder())
+        return;
+    m_context.windows->openSub(QStringLiteral("TsyuuseiIw"), this, [this](QWidget *w) {
+        if (auto *options = dynamic_cast<TsyuuseiIw *>(w))
+            options->start(this);
+    });
+}
 
-void Tsyuuseiw::BitBtn8Click() {}
+void Tsyuuseiw::BitBtn8Click()
+{
+    if (!confirmOrder())
+        return;
+    m_context.windows->openSub(QStringLiteral("TsyuuseiPw"), this, [this](QWidget *w) {
+        if (auto *options = dynamic_cast<TsyuuseiPw *>(w))
+            options->start(this);
+    });
+}
+
+// ---- prints
+
+void Tsyuuseiw::selectPrinter(int index)
+{
+    if (!m_context.printing || !m_context.printers)
+        throw Error(QStringLiteral("プリンタが選択されていません"));
+    m_context.printers->select(index);
+}
+
+void Tsyuuseiw::listprint(const TsyuuseiIw &options)
+{
+    const QString paper = options.a4() ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４");
+    if (!m_context.dialogs->confirm(paper + QStringLiteral("用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
+        return;
+    const std::vector<TKyoukaRec> records = readSubjectFile(m_setup.subjectFilePath(), ShownSlots);
+    slotwriteback();
+    const ItemPlan &plan = options.itemPlan();
+    const ListGeometry geometry = ListGeometry::of(options.SEh->value(), options.SEc->value(), plan.count);
+    selectPrinter(options.ComboBox1->currentIndex());
+    Printing &printing = *m_context.printing;
+    printing.printscale = 1.0;
+    printing.papersetfix(options.a4(), true);
+    printing.device()->setCopies(1);
+
+    const std::vector<GridRow> rows = gridRows();
+    const ListLayout layout = listLayout(rows, m_currentSlot <= 4, m_orderMode, m_setup.woman);
+    const QString title = Label1->text() + QLatin1Char(' ') + Label2->text() + QLatin1Char(' ') + Label3->text()
+        + QLatin1Char(' ') + slotCaption(m_currentSlot);
+    const QByteArray titleBytes = sjis::encode(title, QStringLiteral("表題"));
+    for (const auto &lines : layout.pages) {
+        ListPage page;
+        for (const auto &[r, line] : lines)
+            if (const auto slot = gridSlot(rows[size_t(r)], m_setup.woman))
+                buildListLine(page, line, rows[size_t(r)], records[size_t(*slot)], plan);
+        PrintJob job(*printing.device(), title);
+        drawListPage(printing, geometry, titleBytes, plan, page);
+        job.finish();
+    }
+    if (!layout.leftOut.empty()) {
+        QString text = QStringLiteral("混合番号がないか50を超えるため、次の生徒は印刷していません");
+        for (int r : layout.leftOut) {
+            const GridRow &row = rows[size_t(r)];
+            text += QStringLiteral("\r") + studentLabel(row) + QLatin1Char(' ') + row.value(GridCol::Name);
+        }
+        m_context.dialogs->message(text);
+    }
+}
+
+bool Tsyuuseiw::canPrintClassRecords()
+{
+    if (classRecordOrderOk(m_orderMode))
+        return true;
+    m_context.dialogs->message(QStringLiteral("並べ替えた順序では学級別の学習記録を印刷できません\r出席番号順か混合番号順に並べてから印刷してください"));
+    return false;
+}
+
+RecordHeading Tsyuuseiw::recordHeading(const TsyuuseiPw &options) const
+{
+    RecordHeading h;
+    h.title = options.Edit1->text();
+    h.year = options.Edit2->text();
+    h.teacher = options.Edit3->text();
+    h.course = options.Edit4->text();
+    h.grade = m_setup.grade;
+    h.subjectLabel = Label2->text();
+    const IniFile ini(settingsPath(m_context.dataFolder));
+    for (int n = 1; n <= 5; ++n)
+        h.viewpointNames[size_t(n - 1)] =
+            ini.readString(QStringLiteral("Kanten"), kantenStem(m_setup.subject) + QString::number(n), QString());
+    return h;
+}
+
+bool Tsyuuseiw::beginRecordPrint(const TsyuuseiPw &options)
+{
+    const bool a4 = options.RBA4->isChecked();
+    if (!m_context.dialogs->confirm(QStringLiteral("学級別の学習記録を印刷します\r") + (a4 ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４"))
+                                    + QStringLiteral("用紙をセットして「はい」をクリックしてください") + QStringLiteral("\r")
+                                    + QStringLiteral("「いいえ」をクリックすると印刷を中止します")))
+        return false;
+    slotwriteback();
+    selectPrinter(options.ComboBox1->currentIndex());
+    m_context.printing->paperset(a4, true);
+    m_context.printing->device()->setCopies(1);
+    return true;
+}
+
+void Tsyuuseiw::printclassrecords(const TsyuuseiPw &options)
+{
+    if (!beginRecordPrint(options))
+        return;
+    Printing &printing = *m_context.printing;
+    RecordHeading heading = recordHeading(options);
+    std::array<bool, 4> periods{};
+    for (int k = 0; k < 4; ++k)
+        periods[size_t(k)] = options.CheckBox[size_t(k)]->isChecked();
+    const std::vector<GridRow> rows = gridRows();
+    const bool markB = options.RBhyo2->isChecked();
+    for (int c = 1; c <= ClassesInUse; ++c) {
+        if (!options.CBC[size_t(c - 1)]->isChecked())
+            continue;
+        const ClassRecordPage page = classRecordPage(rows, m_table, c, m_orderMode, markB, m_setup.woman);
+        if (page.placed == 0)
+            continue;
+        heading.classCaption = options.CBC[size_t(c - 1)]->text();
+        PrintJob job(*printing.device(), heading.title);
+        drawClassRecord(printing, heading, page, periods);
+        job.finish();
+    }
+}
+
+void Tsyuuseiw::printelectiverecord(const TsyuuseiPw &options)
+{
+    if (!beginRecordPrint(options))
+        return;
+    Printing &printing = *m_context.printing;
+    const RecordHeading heading = recordHeading(options);
+    for (const ElectiveRecordPage &page : electiveRecordPages(gridRows(), m_orderMode, options.RBhyo2->isChecked())) {
+        PrintJob job(*printing.device(), heading.title);
+        drawElectiveRecord(printing, heading, page);
+        job.finish();
+    }
+}
 
 // ---- leaving
 

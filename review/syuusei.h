@@ -19,6 +19,9 @@ namespace tvr {
 
 struct AppContext;
 class Grid;
+class TsyuuseiIw;
+class TsyuuseiPw;
+struct RecordHeading;
 
 // "評定の確認と修正": the review screen of one grade and subject. It loads all
 // sixteen evaluation slots into the review table, shows one slot in SG1 for
@@ -40,6 +43,11 @@ public:
     void slotlockcheck();
     void slotfill();
     void hyoukasave();
+    // The prints, run by their options windows.
+    void listprint(const TsyuuseiIw &options);
+    bool canPrintClassRecords();
+    void printclassrecords(const TsyuuseiPw &options);
+    void printelectiverecord(const TsyuuseiPw &options);
 
     // What the sub-windows read.
     const ReviewTable &reviewTable() const { return m_table; }
@@ -97,6 +105,11 @@ private:
     void later(const QString &message);
     int checkedSlot() const;
     bool confirmOrder();
+    void selectPrinter(int index);
+    RecordHeading recordHeading(const TsyuuseiPw &options) const;
+    // The paper prompt, the write-back and the printer set-up of a learning
+    // record; false when the teacher answered No.
+    bool beginRecordPrint(const TsyuuseiPw &options);
 
     AppContext &m_context;
     ReviewSetup m_setup;

@@ -7,6 +7,8 @@
 #include "review/lib/reviewgrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -127,6 +129,53 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
         run.button(view, "BitBtn1")->click();
         EXPECT_TRUE(review->isEnabled());
         run.button(review, "BBs0")->click();
+
+        {
+            SCOPED_TRACE("grade-list print");
+            run.dialogs.answerYes(); // print in the order shown
+            run.button(review, "BitBtn4")->click();
+            QWidget *options = run.windows().find(QStringLiteral("TsyuuseiIw"));
+            ASSERT_TRUE(options && options->isVisible());
+            EXPECT_FALSE(review->isEnabled());
+            for (const char *box : {"CBH1", "CBH11", "CBH3"})
+                run.button(options, box)->click();
+            run.picture(options, QStringLiteral("TsyuuseiIw"));
+            auto *printer = options->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+            printer->setCurrentIndex(printer->count() - 1); // "PDF"
+            run.dialogs.answerYes(); // the paper is set
+            run.button(options, "BitBtn1")->click();
+            run.settle();
+            EXPECT_TRUE(review->isEnabled());
+        }
+        {
+            SCOPED_TRACE("learning record");
+            run.dialogs.answerYes();
+            run.button(review, "BitBtn8")->click();
+            QWidget *options = run.windows().find(QStringLiteral("TsyuuseiPw"));
+            ASSERT_TRUE(options && options->isVisible());
+            run.picture(options, QStringLiteral("TsyuuseiPw"));
+            auto *printer = options->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+            printer->setCurrentIndex(printer->count() - 1);
+            run.dialogs.answerYes();
+            run.button(options, "BitBtn1")->click();
+            run.settle();
+            EXPECT_TRUE(review->isEnabled());
+            EXPECT_EQ(QDir(run.p.file(QStringLiteral("print"))).entryList(QDir::Files).size(), 18)
+                << "nine class pages of each print, a PDF each";
+        }
+        {
+            SCOPED_TRACE("read-aloud");
+            run.button(review, "BitBtn3")->click();
+            QWidget *speech = run.windows().find(QStringLiteral("Ttvspeechhw"));
+            ASSERT_TRUE(speech && speech->isVisible());
+            run.button(speech, "CheckBox1")->click();
+            run.picture(speech, QStringLiteral("Ttvspeechhw"));
+            run.button(speech, "BitBtn1")->click();
+            run.button(speech, "BitBtn1")->click();
+            EXPECT_EQ(run.speaker.spoken.size(), 2);
+            run.button(speech, "BitBtn3")->click();
+            EXPECT_TRUE(review->isEnabled());
+        }
 
         run.dialogs.answerYes();
         run.button(review, "BitBtn2")->click();

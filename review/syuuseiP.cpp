@@ -1,0 +1,178 @@
+#include "review/syuuseiP.h"
+
+#include "core/appcontext.h"
+#include "core/lib/settings.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+#include "review/syuusei.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tvr {
+
+TsyuuseiPw::TsyuuseiPw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TsyuuseiPw"));
+    setWindowTitle(QStringLiteral("学習記録の印刷"));
+    auto named = [](auto *w, const QString &name) {
+        w->setObjectName(name);
+        return w;
+    };
+    auto *about = new QLabel(QStringLiteral("保存用の評価一覧（「学習記録」）を印刷します"), this);
+    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));
+    Edit3 = named(new QLineEdit(this), QStringLiteral("Edit3"));
+    Edit4 = named(new QLineEdit(this), QStringLiteral("Edit4"));
+    Label11 = named(new QLabel(QStringLiteral("講座名"), this), QStringLiteral("Label11"));
+    auto *texts = new QFormLayout;
+    texts->addRow(QStringLiteral("表題"), Edit1);
+    texts->addRow(QStringLiteral("年度"), Edit2);
+    texts->addRow(QStringLiteral("教科担任名"), Edit3);
+    texts->addRow(Label11, Edit4);
+
+    auto *marks = new QGroupBox(QStringLiteral("印刷する評定"), this);
+    auto *markLayout = new QHBoxLayout(marks);
+    RBhyo1 = named(new QRadioButton(marks), QStringLiteral("RBhyo1"));
+    RBhyo2 = named(new QRadioButton(marks), QStringLiteral("RBhyo2"));
+    markLayout->addWidget(RBhyo1);
+    markLayout->addWidget(RBhyo2);
+
+    auto *classes = new QGroupBox(QStringLiteral("クラス"), this);
+    auto *classLayout = new QGridLayout(classes);
+    for (int c = 1; c <= 9; ++c) {
+        CBC[size_t(c - 1)] = named(new QCheckBox(classCaption(c, true), classes), QStringLiteral("CBC%1").arg(c));
+        classLayout->addWidget(CBC[size_t(c - 1)], (c - 1) / 5, (c - 1) % 5);
+    }
+    auto *periods = new QGroupBox(QStringLiteral("印刷する欄"), this);
+    auto *periodLayout = new QHBoxLayout(periods);
+    static const char *const periodCaptions[4] = {"１学期欄", "２学期欄", "３学期欄", "学年欄"};
+    for (int k = 0; k < 4; ++k) {
+        CheckBox[size_t(k)] =
+            named(new QCheckBox(QString::fromUtf8(periodCaptions[k]), periods), QStringLiteral("CheckBox%1").arg(k + 1));
+        periodLayout->addWidget(CheckBox[size_t(k)]);
+    }
+
+    auto *general = new QGroupBox(QStringLiteral("印刷の全般設定"), this);
+    auto *generalLayout = new QGridLayout(general);
+    ComboBox1 = named(new QComboBox(general), QStringLiteral("ComboBox1"));
+    RBA4 = named(new QRadioButton(QStringLiteral("Ａ４縦"), general), QStringLiteral("RBA4"));
+    RBB4 = named(new QRadioButton(QStringLiteral("Ｂ４縦"), general), QStringLiteral("RBB4"));
+    generalLayout->addWidget(ComboBox1, 0, 0, 1, 3);
+    generalLayout->addWidget(new QLabel(QStringLiteral("用紙サイズ"), general), 1, 0);
+    generalLayout->addWidget(RBA4, 1, 1);
+    generalLayout->addWidget(RBB4, 1, 2);
+
+    BitBtn1 = named(new QPushButton(QStringLiteral("印刷実行"), this), QStringLiteral("BitBtn1"));
+    BitBtn2 = named(new QPushButton(QStringLiteral("評定の確認と修正へ戻る"), this), QStringLiteral("BitBtn2"));
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsyuuseiPw::BitBtn1Click, *context.dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TsyuuseiPw::BitBtn2Click, *context.dialogs);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(about);
+    layout->addLayout(texts);
+    layout->addWidget(marks);
+    layout->addWidget(classes);
+    layout->addWidget(periods);
+    layout->addWidget(general);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TsyuuseiPw::start(Tsyuuseiw *review)
+{
+    m_review = review;
+    const ReviewSetup &setup = review->setup();
+    const int slot = review->currentSlot();
+    const bool period = slot >= 1 && slot <= 4;
+    Edit1->setText(QStringLiteral("学習記録"));
+    Edit2->setText(QStringLiteral("平成１６年度"));
+    Edit3->clear();
+    Edit4->setText(period ? QString() : review->slotCaption(slot));
+    Edit4->setVisible(!period);
+    Label11->setVisible(!period);
+    const Settings settings = Settings::in(m_context.dataFolder);
+    RBhyo1->setText(settings.markName(setup.grade, 0));
+    RBhyo2->setText(settings.markName(setup.grade, 1));
+    RBhyo1->setChecked(true);
+    for (int c = 1; c <= 9; ++c) {
+        QCheckBox *box = CBC[size_t(c - 1)];
+        box->setText(classCaption(c, m_context.classno));
+        box->setVisible(setup.classFlags[size_t(c - 1)]);
+        box->setChecked(setup.classFlags[size_t(c - 1)]);
+        box->setEnabled(period);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        CheckBox[size_t(k - 1)]->setChecked(period && k <= slot);
+        CheckBox[size_t(k - 1)]->setEnabled(period);
+    }
+    ComboBox1->clear();
+    if (m_context.printers) {
+        ComboBox1->addItems(m_context.printers->printers());
+        const int index = m_context.defaultPrinter;
+        ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : 0);
+    }
+    RBA4->setChecked(true);
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TsyuuseiPw::BitBtn1Click()
+{
+    if (!m_review)
+        return;
+    const bool period = m_review->currentSlot() >= 1 && m_review->currentSlot() <= 4;
+    if (period && std::none_of(CBC.begin(), CBC.end(), [](QCheckBox *b) { return b->isChecked(); })) {
+        m_context.dialogs->message(QStringLiteral("少なくとも１つはクラスを指定してください"));
+        return;
+    }
+    if (period && !m_review->canPrintClassRecords())
+        return; // refused with its message; the window stays open
+    // Both windows are usable again however the print ends, errors included.
+    struct Leave
+    {
+        TsyuuseiPw *w;
+        ~Leave()
+        {
+            w->setEnabled(true);
+            w->m_context.windows->leave(w);
+        }
+    } leave{this};
+    setEnabled(false);
+    if (period)
+        m_review->printclassrecords(*this);
+    else
+        m_review->printelectiverecord(*this);
+}
+
+void TsyuuseiPw::BitBtn2Click() { m_context.windows->leave(this); }
+
+void TsyuuseiPw::closeEvent(QCloseEvent *event)
+{
+    // No close box: left by its two buttons only.
+    event->setAccepted(m_context.windows->closing());
+}
+
+} // namespace tvr

@@ -1,0 +1,299 @@
+#include "review/syuusei.h"
+#include "review/syuuseiI.h"
+#include "review/syuuseiP.h"
+#include "review/tvspeechh.h"
+
+#include "core/appcontext.h"
+#include "core/lib/printing.h"
+#include "platform/canvas.h"
+#include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+#include "platform/ui/speaker.h"
+#include "review/screens.h"
+#include "tests/scores/entry_fixture.h"
+#include "tests/support/tempfolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+using namespace tvr;
+using test::EntryFixture;
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Grade 1 国語, teacher 2 in charge of classes 1 and 3: 40 students in
+// each of classes 1..3, readings "やまだ"; period 2 holds codes.
+struct PrintScreens : ::testing::Test
+{
+    test::TempFolder dir;
+    EntryFixture f{dir.path()};
+    ScriptedDialogs dialogs;
+    WindowRegistry windows;
+    RecordingDevice device;
+    PrinterLayer printers{dir.path()};
+    Printing printing{&printers};
+    RecordingSpeaker speaker;
+    AppContext context;
+    QWidget menu;
+
+    PrintScreens()
+    {
+        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
+        printers.setSystemPrinters({});
+        printers.setRecordingDevice(&device);
+        context.programFolder = f.folder();
+        context.dataFolder = f.folder();
+        context.dialogs = &dialogs;
+        context.windows = &windows;
+        context.printers = &printers;
+        context.printing = &printing;
+        context.speaker = &speaker;
+        context.defaultPrinter = 7; // beyond the list: the first printer
+        registerReviewScreens(windows, context);
+        windows.adopt(QStringLiteral("Tmain"), &menu);
+        menu.show();
+        for (int cls = 1; cls <= 3; ++cls)
+            for (int k = 0; k < 20; ++k) {
+                f.enroll(slotOf(cls, k), "山田", "太郎", "やまだ", k + 1);
+                f.enroll(slotOf(cls, 25 + k), "林", "花", "はやし", k + 21);
+                TKyoukaRec rec = f.subjectRecord(slotOf(cls, k));
+                rec.setMarkA(2, 22);
+                rec.setViewpoint(2, 1, 3);
+                f.setSubjectRecord(slotOf(cls, k), rec);
+            }
+        f.setClassesInCharge({1, 3});
+        f.write();
+    }
+    Tsyuuseiw *openPeriod(int period)
+    {
+        auto *w = dynamic_cast<Tsyuuseiw *>(windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
+        if (w)
+            checkAndFire(w->RB[size_t(period - 1)], true);
+        return w;
+    }
+    template <typename T>
+    T *sub(const char *name) const
+    {
+        return windows.find<T>(QLatin1String(name));
+    }
+    int jobs() const { return int(device.calls(DrawCall::BeginJob).size()); }
+};
+
+TEST_F(PrintScreens, TheGradeListOptionsCountWhatFits)
+{
+    Tsyuuseiw *w = openPeriod(2);
+    dialogs.answerNo();
+    w->BitBtn4->click();
+    EXPECT_FALSE(sub<TsyuuseiIw>("TsyuuseiIw")) << "No: nothing opens";
+    dialogs.answerYes();
+    w->BitBtn4->click();
+    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    ASSERT_TRUE(o && o->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(o->Label9->text(), u("0"));
+    EXPECT_EQ(o->Label14->text(), u("17"));
+    EXPECT_FALSE(o->BitBtn1->isEnabled());
+    EXPECT_EQ(o->Label3->text(), u("少なくとも１つの項目を選んでください"));
+    EXPECT_EQ(o->Lh->text(), u("(40～52)"));
+    EXPECT_EQ(o->Lt[0]->text(), u("テスト１"));
+    EXPECT_EQ(o->ComboBox1->currentIndex(), 0);
+
+    o->CBH[0]->click();
+    o->CBH[1]->click();
+    for (int t = 0; t < 15; ++t)
+        o->CBT[size_t(t)]->click();
+    o->CBN[0]->click();
+    EXPECT_EQ(o->Label9->text(), u("18"));
+    EXPECT_EQ(o->Label3->text(), u("選択している項目数が多すぎます"));
+    EXPECT_FALSE(o->BitBtn1->isEnabled());
+    o->RBB4->click();
+    EXPECT_EQ(o->Label14->text(), u("26"));
+    EXPECT_TRUE(o->BitBtn1->isEnabled());
+    EXPECT_EQ(o->Label3->text(), QString());
+    o->SEh->setValue(60);
+    o->RBA4->click();
+    EXPECT_EQ(o->SEh->value(), 52);
+    o->RBB4->click();
+    EXPECT_EQ(o->Lh->text(), u("(40～60)"));
+    o->SEc->setValue(50);
+    EXPECT_EQ(o->Label14->text(), u("42"));
+    o->RBA4->click();
+    o->SEc->setValue(100);
+    EXPECT_EQ(o->Label14->text(), u("14"));
+
+    o->BitBtn2->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(PrintScreens, TheGradeListPrintsAPagePerClassInCharge)
+{
+    Tsyuuseiw *w = openPeriod(2);
+    w->SG1->setCurrent(GridCol::MarkA, 1);
+    w->SG1->setCells(GridCol::MarkA, 1, u("9")); // typed, not written back
+    dialogs.answerYes();
+    w->BitBtn4->click();
+    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    ASSERT_TRUE(o);
+    o->CBH[0]->click();
+    o->CBH[2]->click();
+    dialogs.answerYes();
+    o->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.questions().last(), u("Ａ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
+    EXPECT_EQ(jobs(), 2) << "classes 1 and 3";
+    EXPECT_EQ(device.calls(DrawCall::BeginJob)[0].text, u("1年 国語科 佐藤 先生 評価２"));
+    QStringList texts;
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        texts << c.text;
+    EXPECT_TRUE(texts.contains(u("9")));
+    EXPECT_TRUE(texts.contains(u("B")));
+    EXPECT_TRUE(texts.contains(u("KA")));
+    EXPECT_FALSE(sub<TsyuuseiIw>("TsyuuseiIw") && sub<TsyuuseiIw>("TsyuuseiIw")->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->reviewTable().cell(0, ReviewCol::code(2, ReviewCol::MarkA)), "9") << "written back first";
+}
+
+TEST_F(PrintScreens, StudentsWithoutAPlaceAreNamedAfterTheMixedOrderPrint)
+{
+    f.enroll(slotOf(1, 3), "木村", "四郎", "きむら", 0);
+    f.enroll(slotOf(1, 4), "工藤", "五郎", "くどう", 60);
+    f.write();
+    Tsyuuseiw *w = openPeriod(2);
+    w->findChild<QPushButton *>(QStringLiteral("BBs1"))->click();
+    dialogs.answerYes();
+    w->BitBtn4->click();
+    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    ASSERT_TRUE(o);
+    o->CBH[0]->click();
+    dialogs.answerYes();
+    o->BitBtn1->click();
+    EXPECT_EQ(jobs(), 2);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0], u("混合番号がないか50を超えるため、次の生徒は印刷していません\r1組4番 木村四郎\r1組5番 工藤五郎"));
+}
+
+TEST_F(PrintScreens, AFailedPrintLeavesBothWindowsUsable)
+{
+    Tsyuuseiw *w = openPeriod(2);
+    dialogs.answerYes();
+    w->BitBtn4->click();
+    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    ASSERT_TRUE(o);
+    o->CBH[0]->click();
+    deleteFile(f.subjectPath());
+    dialogs.answerYes();
+    o->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(jobs(), 0);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(o->isVisible());
+}
+
+TEST_F(PrintScreens, ALearningRecordInAnOrderItCannotPlaceIsRefused)
+{
+    Tsyuuseiw *w = openPeriod(2);
+    w->findChild<QPushButton *>(QStringLiteral("BBsA1"))->click();
+    dialogs.answerYes();
+    w->BitBtn8->click();
+    auto *o = sub<TsyuuseiPw>("TsyuuseiPw");
+    ASSERT_TRUE(o && o->isVisible());
+    EXPECT_EQ(o->Edit1->text(), u("学習記録"));
+    EXPECT_EQ(o->RBhyo2->text(), u("５段階"));
+    EXPECT_TRUE(o->CBC[0]->isVisible() && o->CBC[0]->isChecked());
+    EXPECT_FALSE(o->CBC[1]->isVisible());
+    EXPECT_TRUE(o->CheckBox[0]->isChecked() && o->CheckBox[1]->isChecked());
+    EXPECT_FALSE(o->CheckBox[2]->isChecked());
+    EXPECT_FALSE(o->Edit4->isVisible());
+    o->BitBtn1->click();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(o->isVisible()) << "the window stays open";
+    EXPECT_EQ(jobs(), 0);
+    o->BitBtn2->click();
+    QApplication::processEvents();
+
+    w->findChild<QPushButton *>(QStringLiteral("BBs0"))->click();
+    dialogs.answerYes();
+    w->BitBtn8->click();
+    o = sub<TsyuuseiPw>("TsyuuseiPw");
+    ASSERT_TRUE(o);
+    o->CBC[0]->setChecked(false);
+    o->CBC[2]->setChecked(false);
+    o->BitBtn1->click();
+    EXPECT_EQ(dialogs.messages().last(), u("少なくとも１つはクラスを指定してください"));
+    o->CBC[2]->setChecked(true);
+    dialogs.answerYes();
+    o->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.questions().last(), u("学級別の学習記録を印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
+    EXPECT_EQ(jobs(), 1);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(PrintScreens, TheReadAloudSpeaksTheGridInItsOrderAndStartsAgainOnReopening)
+{
+    Tsyuuseiw *w = openPeriod(2);
+    w->BitBtn3->click();
+    auto *speech = sub<Ttvspeechhw>("Ttvspeechhw");
+    ASSERT_TRUE(speech && speech->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    speech->CheckBox[0]->click();
+    speech->CheckBox[2]->click();
+    speech->BitBtn1->click();
+    EXPECT_EQ(speaker.spoken, QStringList{u("やまだ、B、3、")});
+    EXPECT_EQ(speech->BitBtn1->text(), u("次を読む"));
+    for (int i = 0; i < 100; ++i)
+        speech->BitBtn1->click();
+    EXPECT_EQ(speaker.spoken.size(), 80);
+    EXPECT_EQ(speaker.spoken.last(), u("はやし、0、0、"));
+    EXPECT_FALSE(speech->BitBtn1->isEnabled());
+    speech->BitBtn3->click();
+    EXPECT_TRUE(w->isEnabled());
+
+    w->BitBtn3->click();
+    EXPECT_TRUE(speech->BitBtn1->isEnabled());
+    EXPECT_EQ(speech->BitBtn1->text(), u("読み上げ"));
+    EXPECT_TRUE(speech->CheckBox[0]->isChecked());
+    speech->BitBtn1->click();
+    EXPECT_EQ(speaker.spoken.last(), u("やまだ、B、3、"));
+    speech->BitBtn3->click();
+}
+
+TEST_F(PrintScreens, OneLearningRecordPageToPdfForAPersonToLookAt)
+{
+    printers.setRecordingDevice(nullptr);
+    IniFile(settingsPath(f.folder())).writeString(QStringLiteral("Kanten"), QStringLiteral("koku1"), u("関心・意欲"));
+    Tsyuuseiw *w = openPeriod(2);
+    dialogs.answerYes();
+    w->BitBtn8->click();
+    auto *o = sub<TsyuuseiPw>("TsyuuseiPw");
+    ASSERT_TRUE(o);
+    o->CBC[2]->setChecked(false);
+    o->Edit3->setText(u("佐藤"));
+    o->ComboBox1->setCurrentIndex(o->ComboBox1->count() - 1);
+    dialogs.answerYes();
+    o->BitBtn1->click();
+    const QString pdf = printers.lastPdfFile();
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString copy = test::outputFolder() + QStringLiteral("/review_learning_record.pdf");
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(pdf, copy));
+}
+
+} // namespace
