@@ -3,6 +3,7 @@
 #include "core/lib/printing.h"
 #include "platform/canvas.h"
 #include "tests/review/review_fixture.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/golden.h"
 
 #include <gtest/gtest.h>

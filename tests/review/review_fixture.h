@@ -2,12 +2,10 @@
 
 // A grade for the review screen, in memory: the roster and the subject
 // records of 500 slots and the setup the screen would read; table() loads
-// them into a review table, write() puts them into a program folder with a
-// session and a teacher master (through the score entry's fixture).
+// them into a review table. Header-only, so the benchmark builds the same.
 
 #include "review/lib/reviewtable.h"
 #include "tests/scores/entry_fixture.h"
-#include "tests/support/tempfolder.h"
 
 namespace tvr::test {
 
@@ -34,8 +32,8 @@ struct ReviewGrade
     {
         TMeiboRec &m = roster[size_t(slot)];
         m.setEnrolled(true);
-        m.setFamilyName(sj(family));
-        m.setGivenName(sj(given));
+        m.setFamilyName(sjis::bytes(family));
+        m.setGivenName(sjis::bytes(given));
         m.setMixedNo(mixedNo);
         m.setEvalCol(setup.subject, 1, true);
         m.setEvalCol(setup.subject, 2, true);

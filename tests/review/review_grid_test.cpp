@@ -1,6 +1,7 @@
 #include "review/lib/reviewgrid.h"
 
 #include "tests/review/review_fixture.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 

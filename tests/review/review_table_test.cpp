@@ -6,6 +6,7 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 #include "tests/review/review_fixture.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
