@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -205,6 +206,10 @@ void Tsyuuseiw::buildControls()
     for (int i = 0; i < 14; ++i)
         SG3->setCells(0, i, countLabel(i));
     SG3->setFixedSize(px(40) + 7 * px(24) + 8 + 2 * SG3->frameWidth(), 14 * 17 + 2 * SG3->frameWidth());
+    // SG3DrawCell: centred text in the grid's colours, no current cell.
+    SG3->setDrawHook([this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState) {
+        SG3->drawCellDefault(p, rect, col, row, Grid::CellState{});
+    });
     SG3->setVisible(false);
 
     buildSortBar();

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,7 +36,12 @@ Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent)
     SGk->setFocusPolicy(Qt::NoFocus);
     SGk->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SGk->setStyleSheet(QStringLiteral("background-color: palette(button)"));
+    // SGkDrawCell: the button-face background everywhere, no highlight.
+    SGk->setDrawHook([this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState) {
+        p.fillRect(rect, palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(rect.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, SGk->cells(col, row));
+    });
     const double scale = logicalDpiX() / 96.0;
     const int first = int(std::nearbyint(48 * scale)), other = int(std::nearbyint(24 * scale));
     SGk->setColWidth(0, first);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -207,6 +208,18 @@ TEST_F(ReviewScreen, TypedCodesBecomeLettersAndAreCounted)
     type(w->SG1, QStringLiteral("a"));
     settle();
     EXPECT_EQ(dialogs.messages(), QStringList{u("その文字は使用できません")});
+
+    // Pasted text keeps only its digits.
+    w->SG1->setCurrent(GridCol::MarkA, 5);
+    key(w->SG1, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(w->SG1->cellEditor());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    editor->insert(u("x5")); // as a paste does
+    settle();
+    EXPECT_EQ(w->SG1->cells(GridCol::MarkA, 5), u("5"));
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    key(w->SG1, Qt::Key_Return);
 
     checkAndFire(w->RB[0], true); // another slot writes the shown one back
     EXPECT_EQ(w->reviewTable().cell(0, ReviewCol::code(2, ReviewCol::MarkA)), "11");
