@@ -285,6 +285,27 @@ TEST_F(ReviewScreen, ALockedSlotIsReadOnlyAndTheLockComesFromTheDataFolder)
     EXPECT_EQ(w->SG1->fixedCols(), 14);
 }
 
+TEST_F(ReviewScreen, ASaveThatFailsOffersToLeaveWithoutSaving)
+{
+    Tsyuuseiw *w = open();
+    checkAndFire(w->RB[1], true);
+    w->SG1->setCells(GridCol::MarkA, 1, u("8"));
+    const QByteArray shortFile = f.subjectBytes().left(450 * TKyoukaRec::Size);
+    dir.write(QStringLiteral("data/first/tvr11.dat"), shortFile);
+    dialogs.answerNo();
+    w->BitBtn1->click();
+    settle();
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(dialogs.questions(), QStringList{u("評定を保存できませんでした\r保存しないで終了しますか")});
+    ASSERT_TRUE(review() && review()->isVisible()) << "No: the screen stays with its data";
+    EXPECT_EQ(w->SG1->cells(GridCol::MarkA, 1), u("8"));
+    dir.write(QStringLiteral("data/first/tvr11.dat"), f.subjectBytes());
+    w->BitBtn1->click();
+    settle();
+    EXPECT_FALSE(review());
+    EXPECT_EQ(saved(0).markA(2), 8) << "leaving again saves";
+}
+
 TEST_F(ReviewScreen, ClosingWithoutASlotLeavesTheFileAsItWas)
 {
     Tsyuuseiw *w = open();
