@@ -133,6 +133,22 @@ QByteArray encode(const QString &text, const QString &field)
     throw Error(field + QStringLiteral("に使用できない文字が含まれています"));
 }
 
+std::optional<QByteArray> tryEncodeKeeping(const QString &text, const QByteArray &original)
+{
+    if (text == decode(original))
+        return original;
+    return tryEncode(text);
+}
+
+bool sameText(const QByteArray &a, const QByteArray &b)
+{
+    if (a == b)
+        return true;
+    // Undecodable bytes all read as U+FFFD: such texts match only byte for byte.
+    const QString ta = decode(a);
+    return !ta.contains(QChar::ReplacementCharacter) && ta == decode(b);
+}
+
 QByteArray bytes(const char *utf8)
 {
     return encode(QString::fromUtf8(utf8));

@@ -40,6 +40,13 @@ QList<QByteArray> characters(const QByteArray &bytes);
 
 inline QString decode(const QByteArray &bytes) { return codec().decode(bytes); }
 inline std::optional<QByteArray> tryEncode(const QString &text) { return codec().encode(text); }
+// The bytes of a text that came from `original`: the original bytes when the
+// text still reads as they do (CP932 has several codes for some characters,
+// and a decode and encode would change them), else the text encoded strictly.
+std::optional<QByteArray> tryEncodeKeeping(const QString &text, const QByteArray &original);
+// Whether two CP932 texts read as the same characters (NEC-selected and IBM
+// extension codes of one character compare equal).
+bool sameText(const QByteArray &a, const QByteArray &b);
 
 // Encodes or throws Error "<field>に使用できない文字が含まれています".
 QByteArray encode(const QString &text, const QString &field = QString());

@@ -4,7 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
-#include "platform/linefile.h"
+#include "platform/csvfile.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
@@ -188,6 +188,7 @@ void Tmeibo::cleargrid()
     for (int r = 1; r < GridRows; ++r)
         model->setRowTexts(r, empty);
     m_checks.clear();
+    m_source.clear();
     reasonLabel->clear();
 }
 
@@ -216,15 +217,15 @@ void Tmeibo::BBopenClick()
     const auto file = m_context.dialogs->openFile(QString(), QString());
     if (!file)
         return;
-    const QList<QByteArray> lines = linefile::load(*file);
+    const QList<QByteArray> lines = csvfile::load(*file);
     cleargrid();
-    const std::vector<RosterCsvLine> rows = splitRosterCsv(lines);
+    m_source = splitRosterCsvBytes(lines);
     GridModel *model = StringGrid1->gridModel();
     for (int r = 0; r < RosterCsvRows; ++r) {
         QStringList texts;
         texts.reserve(GridColumns);
         texts << QString();
-        for (const QString &field : rows[size_t(r)])
+        for (const QString &field : decodeRosterLine(m_source[size_t(r)]))
             texts << field;
         model->setRowTexts(r + 1, texts);
     }
@@ -245,7 +246,8 @@ std::vector<RosterRowCheck> Tmeibo::rowcheck(bool onlyMarked)
             lines[size_t(r)][size_t(k)] = model->cell(k + 1, r + 1);
         marked[size_t(r)] = model->cell(0, r + 1) == rowMark(true);
     }
-    m_checks = onlyMarked ? checkMarkedRosterLines(lines, marked, m_woman) : checkRosterLines(lines, m_woman);
+    m_checks = onlyMarked ? checkMarkedRosterLines(lines, marked, m_woman, m_source)
+                          : checkRosterLines(lines, m_woman, m_source);
     for (int r = 0; r < RosterCsvRows; ++r)
         model->setCell(0, r + 1, rowMark(m_checks[size_t(r)].ok));
     chlabel->setText(QString::number(passedRows(m_checks)) + QStringLiteral("人"));

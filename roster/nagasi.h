@@ -55,6 +55,7 @@ private:
     QString m_rosterPath;
     QString m_gradeFolder;
     std::vector<RosterRowCheck> m_checks;
+    std::vector<RosterCsvBytes> m_source; // the open file's fields as read, one entry a row
 
     QRadioButton *RadioButton12 = nullptr;
     QRadioButton *RadioButton13 = nullptr;

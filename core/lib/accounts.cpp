@@ -61,8 +61,8 @@ void applyTeacherEntry(TSenseiRec &rec, const TeacherEntry &e)
 
 QByteArray fieldBytes(const QString &shown, const QByteArray &stored, const QString &field)
 {
-    if (shown == sjis::decode(stored))
-        return stored;
+    if (const auto bytes = sjis::tryEncodeKeeping(shown, stored))
+        return *bytes;
     return sjis::encode(shown, field);
 }
 

@@ -1,5 +1,6 @@
 #include "roster/lib/management.h"
 
+#include "core/lib/accounts.h"
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -141,10 +142,11 @@ void apply(RosterImage &roster, const QList<QStringList> &rows, int grade, int w
             throw Error(QStringLiteral("%1の行が正しくありません").arg(whoOf(row)));
         TMeiboRec rec = roster.record(*slot);
         rec.setMixedNo(*mixed);
-        rec.setFamilyName(sjis::encode(row[Family], QStringLiteral("姓")));
-        rec.setGivenName(sjis::encode(row[Given], QStringLiteral("名")));
-        rec.setFamilyKana(sjis::encode(row[FamilyKana], QStringLiteral("ふりがな姓")));
-        rec.setGivenKana(sjis::encode(row[GivenKana], QStringLiteral("ふりがな名")));
+        // A name nobody changed keeps its bytes (﨑 stays ED 95 or FA B1 as it came).
+        rec.setFamilyName(fieldBytes(row[Family], rec.familyName(), QStringLiteral("姓")));
+        rec.setGivenName(fieldBytes(row[Given], rec.givenName(), QStringLiteral("名")));
+        rec.setFamilyKana(fieldBytes(row[FamilyKana], rec.familyKana(), QStringLiteral("ふりがな姓")));
+        rec.setGivenKana(fieldBytes(row[GivenKana], rec.givenKana(), QStringLiteral("ふりがな名")));
         rec.setEnrolled(row[Enrolled] == QStringLiteral("在"));
         for (int s = 1; s <= SubjectCount; ++s) {
             for (int c = 1; c <= 2; ++c)

@@ -2,6 +2,7 @@
 
 #include "core/lib/slots.h"
 #include "platform/codec.h"
+#include "platform/csvfile.h"
 #include "roster/lib/rosterimage.h"
 
 #include <QStringList>
@@ -42,19 +43,36 @@ const NameField nameFields[4] = {{u"姓", 8}, {u"名", 8}, {u"ふりがな(姓)"
 
 } // namespace
 
-std::vector<RosterCsvLine> splitRosterCsv(const QList<QByteArray> &lines)
+std::vector<RosterCsvBytes> splitRosterCsvBytes(const QList<QByteArray> &lines)
 {
-    std::vector<RosterCsvLine> rows(RosterCsvRows);
+    std::vector<RosterCsvBytes> rows(RosterCsvRows);
     const int n = std::min<int>(int(lines.size()), RosterCsvRows);
     for (int i = 0; i < n; ++i) {
         const QList<QByteArray> fields = lines[i].split(',');
         for (int k = 0; k < RosterCsvFields && k < fields.size(); ++k)
-            rows[i][k] = sjis::decode(fields[k]);
+            rows[size_t(i)][size_t(k)] = csvfile::unquote(fields[k]);
     }
     return rows;
 }
 
-RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman)
+RosterCsvLine decodeRosterLine(const RosterCsvBytes &fields)
+{
+    RosterCsvLine line;
+    for (int k = 0; k < RosterCsvFields; ++k)
+        line[size_t(k)] = sjis::decode(fields[size_t(k)]);
+    return line;
+}
+
+std::vector<RosterCsvLine> splitRosterCsv(const QList<QByteArray> &lines)
+{
+    std::vector<RosterCsvLine> rows;
+    rows.reserve(RosterCsvRows);
+    for (const RosterCsvBytes &fields : splitRosterCsvBytes(lines))
+        rows.push_back(decodeRosterLine(fields));
+    return rows;
+}
+
+RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman, const RosterCsvBytes *source)
 {
     RosterRowCheck check;
     QStringList why;
@@ -82,9 +100,12 @@ RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman)
     QByteArray names[4];
     for (int f = 0; f < 4; ++f) {
         const QString label = QString::fromUtf16(nameFields[f].label);
-        const auto bytes = sjis::tryEncode(line[3 + f]);
+        const QString &text = line[size_t(3 + f)];
+        const auto bytes = source ? sjis::tryEncodeKeeping(text, (*source)[size_t(3 + f)]) : sjis::tryEncode(text);
         if (!bytes)
             why << QStringLiteral("%1に使用できない文字が含まれています").arg(label);
+        else if (csvfile::hasControlCharacter(*bytes))
+            why << QStringLiteral("%1に制御文字（タブなど）が含まれています").arg(label);
         else if (bytes->isEmpty())
             why << QStringLiteral("%1がありません").arg(label);
         else if (bytes->size() > nameFields[f].maxBytes)
@@ -106,19 +127,21 @@ RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman)
     return check;
 }
 
-std::vector<RosterRowCheck> checkRosterLines(const std::vector<RosterCsvLine> &lines, int woman)
+std::vector<RosterRowCheck> checkRosterLines(const std::vector<RosterCsvLine> &lines, int woman,
+                                             const std::vector<RosterCsvBytes> &sources)
 {
     std::vector<RosterRowCheck> checks;
     checks.reserve(lines.size());
-    for (const RosterCsvLine &line : lines)
-        checks.push_back(checkRosterLine(line, woman));
+    for (size_t i = 0; i < lines.size(); ++i)
+        checks.push_back(checkRosterLine(lines[i], woman, i < sources.size() ? &sources[i] : nullptr));
     return checks;
 }
 
 std::vector<RosterRowCheck> checkMarkedRosterLines(const std::vector<RosterCsvLine> &lines,
-                                                   const std::vector<bool> &marked, int woman)
+                                                   const std::vector<bool> &marked, int woman,
+                                                   const std::vector<RosterCsvBytes> &sources)
 {
-    std::vector<RosterRowCheck> checks = checkRosterLines(lines, woman);
+    std::vector<RosterRowCheck> checks = checkRosterLines(lines, woman, sources);
     for (size_t i = 0; i < checks.size(); ++i)
         if (i >= marked.size() || !marked[i])
             checks[i].ok = false;

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The roster CSV of a grade: CP932, one student a line, seven fields split at
-// every comma (no quoting): 組, 番号, 混合番号, 姓, 名, ふりがな(姓), ふりがな(名).
+// every comma: 組, 番号, 混合番号, 姓, 名, ふりがな(姓), ふりがな(名). Double
+// quotes a spreadsheet puts around a field are removed (csvfile::unquote).
 namespace tvr {
 
 constexpr int RosterCsvRows = 451;   // lines read; later lines are ignored
@@ -16,12 +17,17 @@ constexpr int RosterCsvFields = 7;
 
 // One line's seven fields as text (the import grid's columns 1..7).
 using RosterCsvLine = std::array<QString, RosterCsvFields>;
+// The same fields as the file's bytes.
+using RosterCsvBytes = std::array<QByteArray, RosterCsvFields>;
 
-// The first 451 lines split at every comma: missing fields empty, fields after
-// the seventh dropped, spaces kept. Always 451 entries (lines the file lacks
-// are empty). Fields are decoded from CP932; a byte that is not CP932 text
-// becomes U+FFFD, which the row check refuses.
+// The first 451 lines split at every comma, each field unquoted: missing
+// fields empty, fields after the seventh dropped, spaces kept. Always 451
+// entries (lines the file lacks are empty).
+std::vector<RosterCsvBytes> splitRosterCsvBytes(const QList<QByteArray> &lines);
+// The same decoded from CP932; a byte that is not CP932 text becomes U+FFFD,
+// which the row check refuses.
 std::vector<RosterCsvLine> splitRosterCsv(const QList<QByteArray> &lines);
+RosterCsvLine decodeRosterLine(const RosterCsvBytes &fields);
 
 // What a line that passed writes into its roster slot (names as CP932 bytes).
 struct ImportedStudent
@@ -41,14 +47,19 @@ struct RosterRowCheck
 // The row check of one line with `Woman` (26..74): class 1..9, shown number
 // 1..56 that names a place of the class (a boy 1..25 or a girl
 // Woman..Woman+24), mixed number 1..50 (half-width digits), names 1..8 bytes
-// and readings 1..12 bytes of CP932 text.
-RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman);
-std::vector<RosterRowCheck> checkRosterLines(const std::vector<RosterCsvLine> &lines, int woman);
+// and readings 1..12 bytes of CP932 text without control characters.
+// `source`, when given, holds the fields as the file had them: a name that
+// still reads as its source keeps the source's bytes (CP932 has two codes for
+// some characters, 﨑 ED 95 and FA B1, and the file's code is the one kept).
+RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman, const RosterCsvBytes *source = nullptr);
+std::vector<RosterRowCheck> checkRosterLines(const std::vector<RosterCsvLine> &lines, int woman,
+                                             const std::vector<RosterCsvBytes> &sources = {});
 // The check before a write: a row passes only when its mark reads "○" now
 // (marked[i]) and its cells pass the row check as they stand. A typed "○" on a
 // bad row does not let it through; a "×" keeps its row out.
 std::vector<RosterRowCheck> checkMarkedRosterLines(const std::vector<RosterCsvLine> &lines,
-                                                   const std::vector<bool> &marked, int woman);
+                                                   const std::vector<bool> &marked, int woman,
+                                                   const std::vector<RosterCsvBytes> &sources = {});
 
 // "○" or "×".
 QString rowMark(bool ok);

@@ -3,7 +3,7 @@
 #include "core/lib/records.h"
 #include "core/lib/slots.h"
 #include "platform/codec.h"
-#include "platform/linefile.h"
+#include "platform/csvfile.h"
 
 namespace tvr::scoreimport {
 
@@ -125,7 +125,7 @@ QList<QByteArray> splitFields(const QByteArray &line, int count)
         int comma = int(line.indexOf(',', start));
         if (comma < 0)
             comma = int(line.size());
-        fields.append(trimRight(line.mid(start, comma - start)));
+        fields.append(trimRight(csvfile::unquote(line.mid(start, comma - start))));
         start = comma + 1;
     }
     return fields;
@@ -208,6 +208,8 @@ Line checkLine(const QByteArray &text, const Target &target)
     const QByteArray family = line.field(4);
     if (family.isEmpty() || family.size() > 16)
         refuse(line, Problem::FamilyName);
+    if (csvfile::hasControlCharacter(family) || csvfile::hasControlCharacter(line.field(5)))
+        refuse(line, Problem::NameControl);
 
     if (!target.isEvaluation()) {
         int sum = 0;
@@ -263,7 +265,8 @@ Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, con
                     refuse(line, Problem::NotEnrolled);
                 else if (s.mixedNo != line.field(3))
                     refuse(line, Problem::MixedNo);
-                else if (s.familyName != line.field(4) || s.givenName != line.field(5))
+                else if (!sjis::sameText(s.familyName, line.field(4))
+                         || !sjis::sameText(s.givenName, line.field(5)))
                     refuse(line, Problem::Names);
                 else if (!s.inScope)
                     refuse(line, Problem::OutOfScope);
@@ -284,7 +287,7 @@ Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, con
 
 QList<QByteArray> readLines(const QString &path)
 {
-    return linefile::load(path);
+    return csvfile::load(path);
 }
 
 QString Line::mark() const
@@ -311,6 +314,9 @@ QString Line::explanation() const
         break;
     case Problem::FamilyName:
         text = QStringLiteral("姓が空欄か16バイトを超えています");
+        break;
+    case Problem::NameControl:
+        text = QStringLiteral("姓・名に制御文字（タブなど）が含まれています");
         break;
     case Problem::ValueText:
         text = QStringLiteral("%1の値が数ではありません").arg(value);

@@ -12,8 +12,10 @@
 // evaluation slot of one grade and subject, read, checked line by line and
 // matched with the roster. Nothing here writes; importwrite.h does.
 //
-// The CSV format: CP932, one student a line, no header, no quoting; fields
-// split at every comma, trailing half-width and full-width spaces removed.
+// The CSV format: CP932, one student a line, no header; fields split at every
+// comma, double quotes around a field removed (csvfile::unquote), trailing
+// half-width and full-width spaces removed. Names are compared with the
+// roster by the characters they read as, not by their bytes.
 //   1 組 (1..9), 2 番号 (shown number 1..56), 3 混合番号 (as the roster writes
 //   it, "0" for none), 4 姓 (1..16 bytes), 5 名,
 //   6..11 A..F (tests, daily scores: empty or a whole number −200..200), or
@@ -119,6 +121,7 @@ enum class Problem
     Class,        // 組 not a whole number 1..9
     Number,       // 番号 not a whole number 1..56
     FamilyName,   // 姓 empty or above 16 bytes
+    NameControl,  // 姓 or 名 holds a control character
     ValueText,    // a value that is not a whole number
     ValueRange,   // a value outside −200..200
     TestSum,      // a test line whose values sum outside −100..100
@@ -158,7 +161,8 @@ struct Preview
     QString summary() const;
 };
 
-// Splits one line into `count` fields at every comma, trailing spaces removed.
+// Splits one line into `count` fields at every comma, each unquoted and its
+// trailing spaces removed.
 QList<QByteArray> splitFields(const QByteArray &line, int count);
 // Drops trailing half-width spaces and full-width spaces "　" (whole characters).
 QByteArray trimRight(const QByteArray &text);
@@ -173,7 +177,8 @@ std::optional<qint16> evaluationCode(const QByteArray &text);
 Line checkLine(const QByteArray &text, const Target &target);
 // Checks and matches every line of the file.
 Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, const Choice &choice);
-// Reads the CSV file's lines (CR LF, CR or LF); throws tvr::Error when it cannot be read.
+// Reads the CSV file's lines (CR LF, CR or LF); throws tvr::Error when it
+// cannot be read or is saved as UTF-8 (csvfile::load).
 QList<QByteArray> readLines(const QString &path);
 
 // The slot of class c and shown number n as the import computes it:

@@ -136,6 +136,25 @@ TEST(Management, SaveWritesOnlyTheGridFields)
     EXPECT_EQ(folder.read(QStringLiteral("data/third/tvr3.dat")), before3);
 }
 
+TEST(Management, ANameNobodyChangedKeepsItsBytes)
+{
+    // 﨑 as ED 95 (NEC-selected) reads the same as FA B1; a visit must not
+    // turn one code into the other.
+    const QByteArray nec = sj("山") + QByteArray("\xED\x95");
+    test::TempFolder folder;
+    test::makeRoster(folder, 1, [&](int slot, TMeiboRec &rec) {
+        if (slot == 0) {
+            test::enrol(rec, "山", "花子", "やまざき", "はなこ", 1);
+            rec.setFamilyName(nec);
+        }
+    });
+    const QByteArray before = folder.read(QStringLiteral("data/first/tvr1.dat"));
+    const auto rows = m::gradeRows(RosterImage::load(rosterPath(folder.path(), 1)), 1, 3, 31);
+    m::save(folder.path(), rows, 31);
+    EXPECT_EQ(RosterImage::load(rosterPath(folder.path(), 1)).record(0).familyName(), nec);
+    EXPECT_EQ(folder.read(QStringLiteral("data/first/tvr1.dat")), before);
+}
+
 TEST(Management, ABadCellIsNamedAndNothingIsWritten)
 {
     test::TempFolder folder;

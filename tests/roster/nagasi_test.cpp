@@ -155,6 +155,29 @@ TEST_F(NagasiTest, EmptyFileMarksAll451RowsAndWritesNothing)
     EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
 }
 
+TEST_F(NagasiTest, AFileSavedAsUtf8IsRefusedWhole)
+{
+    open({true, false, false});
+    newRoster();
+    openCsv({sj("1,1,3,山田,太郎,やまだ,たろう")});
+    const QByteArray before = s.folder.read(QStringLiteral("data/first/tvr1.dat"));
+    const QString utf8 = QString::fromUtf8("1,1,1,山田,佐藤,あい,けん\r\n1,2,2,山田,佐藤,あい,けん");
+    for (const QByteArray &bytes : {utf8.toUtf8(), QByteArray("\xEF\xBB\xBF") + utf8.toUtf8()}) {
+        s.folder.write(QStringLiteral("utf8.csv"), bytes);
+        s.dialogs.answerOpenFile(s.folder.file(QStringLiteral("utf8.csv")));
+        button("BBopen")->click();
+        ASSERT_FALSE(s.dialogs.errors().isEmpty());
+        EXPECT_TRUE(s.dialogs.errors().last().contains(QStringLiteral("utf8.csv")));
+        EXPECT_TRUE(s.dialogs.errors().last().contains(QStringLiteral("Shift-JIS（CSV）")));
+        // The grid still holds the file read before; nothing is written.
+        EXPECT_EQ(grid()->cells(4, 1), QStringLiteral("山田"));
+        EXPECT_EQ(grid()->cells(4, 2), QString());
+        EXPECT_EQ(chlabel(), QStringLiteral("1人"));
+    }
+    EXPECT_EQ(s.dialogs.errors().size(), 2);
+    EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), before);
+}
+
 TEST_F(NagasiTest, ReturnClearsAndGoesBackToTheMenu)
 {
     open({false, false, false}, "schoolmaster");

@@ -56,6 +56,11 @@ TEST(RosterCsv, RowCheckTable)
         {"1,1,1,山田,太郎,やまだ", 31, false, 0, "ふりがな(名)"},          // six fields
         {"1,1,1,山田,太郎,やまだ,たろう,x,y", 31, true, 0, ""},           // extra fields ignored
         {"", 31, false, 0, "組"},
+        // A spreadsheet's quotes are no part of a field; control characters are no name.
+        {"\"1\",\"1\",\"1\",\"山田\",\"太郎\",\"やまだ\",\"たろう\"", 31, true, 0, ""},
+        {"1,1,1,\"山田太郎 \",太郎,やまだ,たろう", 31, false, 0, "8バイト"},
+        {"1,1,1,山\t田,太郎,やまだ,たろう", 31, false, 0, "姓に制御文字"},
+        {"1,1,1,山田,太郎,やまだ,\"た\x7fろう\"", 31, false, 0, "ふりがな(名)に制御文字"},
     };
     for (const RowCase &c : cases) {
         SCOPED_TRACE(c.line);
@@ -95,6 +100,24 @@ TEST(RosterCsv, BytesThatAreNotCp932AreRefused)
     const RosterRowCheck second = checkRosterLine(rows[1], 31);
     EXPECT_FALSE(second.ok);
     EXPECT_TRUE(second.reason.contains(QStringLiteral("名に使用できない文字")));
+}
+
+TEST(RosterCsv, NamesKeepTheFilesBytes)
+{
+    // 﨑 has two codes, ED 95 (NEC-selected) and FA B1 (IBM); the file's code
+    // is stored, whichever it is. A doubled quote inside quotes is one quote.
+    const QByteArray necSaki = sj("山") + QByteArray("\xED\x95");
+    const RosterCsvBytes source = splitRosterCsvBytes({QByteArray("1,1,1,\"") + necSaki + "\","
+                                                       + sj("\"山\"\"田\",やまざき,はなこ")})
+                                      .front();
+    const RosterRowCheck check = checkRosterLine(decodeRosterLine(source), 31, &source);
+    ASSERT_TRUE(check.ok) << check.reason.toStdString();
+    EXPECT_EQ(check.student.familyName, necSaki);
+    EXPECT_EQ(check.student.givenName, sj("山\"田"));
+    // A name typed over in the grid is the typed text.
+    RosterCsvLine edited = decodeRosterLine(source);
+    edited[3] = QStringLiteral("山崎");
+    EXPECT_EQ(checkRosterLine(edited, 31, &source).student.familyName, sj("山崎"));
 }
 
 TEST(RosterCsv, EmptyFileMarksEveryRowAndWritesNothing)

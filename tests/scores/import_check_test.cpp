@@ -114,6 +114,11 @@ TEST_F(ImportCheck, EachLineIsMarkedByTheRules)
         // Trailing half-width and full-width spaces are not part of a field.
         {"1,36,31,小林　　,優 ,40 ", test1, true, Problem::None, 30},
         {"1,36,31, 小林,優,40", test1, false, Problem::Names, -1},
+        // A spreadsheet's quotes; control characters.
+        {"\"1\",\"5\",\"12\",\"山田\",\"太郎\",\"30\"", test1, true, Problem::None, 4},
+        {"1,5,12,\"山田　\",太郎,30", test1, true, Problem::None, 4},
+        {"1,5,12,山\t田,太郎,30", test1, false, Problem::NameControl, -1},
+        {"1,5,12,山田,太郎\x7f,30", test1, false, Problem::NameControl, -1},
         // Names that match nobody, or another student of the same names.
         {"1,5,12,山田,花子,30", test1, false, Problem::Names, -1},
         {"1,11,15,田中,次郎,50", test1, true, Problem::None, 10},
@@ -147,6 +152,22 @@ TEST_F(ImportCheck, EachLineIsMarkedByTheRules)
         EXPECT_EQ(line.explanation().isEmpty(), c.accepted);
         EXPECT_EQ(line.fields.size(), c.target.fieldCount());
     }
+}
+
+TEST_F(ImportCheck, NamesMatchByTheirCharactersNotTheirBytes)
+{
+    // 﨑 is ED 95 (NEC-selected) or FA B1 (IBM); either code in the file
+    // matches either code in the roster.
+    const QByteArray nec = sj("山") + QByteArray("\xED\x95");
+    const QByteArray ibm = sj("山") + QByteArray("\xFA\xB1");
+    grade.enrol(12, 13, "", "花子").setFamilyName(nec);
+    grade.enrol(13, 14, "", "花子").setFamilyName(ibm);
+    const Preview p = check({"1,13,13," + ibm + sj(",花子,50"), "1,14,14," + nec + sj(",花子,50"),
+                             "1,13,13," + sj("山崎,花子,50")},
+                            choice(test1));
+    EXPECT_EQ(p.lines[0].slot, 12);
+    EXPECT_EQ(p.lines[1].slot, 13);
+    EXPECT_EQ(p.lines[2].problem, Problem::Names);
 }
 
 TEST_F(ImportCheck, GirlsAreFoundFromTheFirstGirlNumber)
@@ -198,7 +219,8 @@ TEST(ImportReading, FieldsAreSplitAtEveryCommaAndTrimmed)
 {
     EXPECT_EQ(splitFields(QByteArray("a,b"), 4), (QList<QByteArray>{"a", "b", "", ""}));
     EXPECT_EQ(splitFields(QByteArray("a,,b,c,d"), 3), (QList<QByteArray>{"a", "", "b"}));
-    EXPECT_EQ(splitFields(QByteArray("\"a\",b"), 2), (QList<QByteArray>{"\"a\"", "b"}));
+    // A spreadsheet's quotes go; a quote inside a field stays.
+    EXPECT_EQ(splitFields(QByteArray("\"a\",b\"c,\"d\"\"e \""), 3), (QList<QByteArray>{"a", "b\"c", "d\"e"}));
     EXPECT_EQ(trimRight(sj(" 山田 　 ")), sj(" 山田"));
     EXPECT_EQ(trimRight(sj("　 ")), QByteArray());
     // A character whose second byte is 0x81, then "@" (0x40): no full-width space.

@@ -39,8 +39,8 @@ public:
         size_t start = 0;
         while (true) {
             const size_t comma = text.find(',', start);
-            f.push_back(trim(text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                           : comma - start)));
+            f.push_back(trim(unquote(text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                                   : comma - start))));
             if (comma == std::string::npos)
                 break;
             start = comma + 1;
@@ -50,7 +50,7 @@ public:
         const long long cls = number(f[0]), no = number(f[1]);
         if (cls < 1 || cls > 9 || no < 1 || no > 56)
             return -1;
-        if (f[3].empty() || f[3].size() > 16)
+        if (f[3].empty() || f[3].size() > 16 || hasControl(f[3]) || hasControl(f[4]))
             return -1;
         if (t.isEvaluation()) {
             static const std::set<std::string> codes{"A", "B", "C", "1", "2", "3", "4",
@@ -81,7 +81,7 @@ public:
             return -1;
         const TMeiboRec &m = m_roster[size_t(slot)];
         if (!m.enrolled() || f[2] != std::to_string(m.mixedNo()) ||
-            f[3] != m.familyName().toStdString() || f[4] != m.givenName().toStdString())
+            !sameName(f[3], m.familyName()) || !sameName(f[4], m.givenName()))
             return -1;
         const bool scope = t.isElective() ? m.elective(m_choice.subject, t.index - 4)
                                           : slot < 450 && m_choice.classInCharge[size_t(slot / 50)];
@@ -104,6 +104,38 @@ private:
                             : digits.size() > 10 ? 99999999999LL
                                                  : std::stoll(digits);
         return negative ? -v : v;
+    }
+
+    // A field in double quotes loses them, and "" inside is one quote.
+    static std::string unquote(const std::string &s)
+    {
+        if (s.size() < 2 || s.front() != '"' || s.back() != '"')
+            return s;
+        std::string out;
+        for (size_t i = 1; i + 1 < s.size(); ++i) {
+            out += s[i];
+            if (s[i] == '"' && s[i + 1] == '"' && i + 2 < s.size())
+                ++i;
+        }
+        return out;
+    }
+
+    static bool hasControl(const std::string &s)
+    {
+        for (const QByteArray &c : sjis::characters(QByteArray::fromStdString(s)))
+            if (c.size() == 1 && (uchar(c[0]) < 0x20 || uchar(c[0]) == 0x7F))
+                return true;
+        return false;
+    }
+
+    // The same characters; bytes that are no CP932 text match only themselves.
+    static bool sameName(const std::string &field, const QByteArray &stored)
+    {
+        const QByteArray bytes = QByteArray::fromStdString(field);
+        if (bytes == stored)
+            return true;
+        const QString text = sjis::decode(bytes);
+        return !text.contains(QChar::ReplacementCharacter) && text == sjis::decode(stored);
     }
 
     static std::string trim(const std::string &s)

@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "platform/codec.h"
 #include "platform/linefile.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
@@ -237,6 +238,13 @@ TEST_F(InportScreen, CancelledMissingAndEmptyFiles)
     w.CB1->setCurrentIndex(0);
     next(w, grade.folder.file(QStringLiteral("missing.csv")));
     EXPECT_EQ(dialogs.errors().size(), 2);
+    EXPECT_TRUE(w.P1->isVisible());
+
+    // A score file saved as UTF-8 is refused before any line is read.
+    grade.folder.write(QStringLiteral("utf8.csv"), sjis::decode(csv).toUtf8());
+    next(w, grade.folder.file(QStringLiteral("utf8.csv")));
+    ASSERT_EQ(dialogs.errors().size(), 3);
+    EXPECT_TRUE(dialogs.errors().last().contains(QStringLiteral("utf8.csv")));
     EXPECT_TRUE(w.P1->isVisible());
 
     grade.folder.write(QStringLiteral("empty.csv"), QByteArray());
