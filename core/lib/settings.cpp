@@ -154,10 +154,10 @@ Security Security::read(const QString &programFolder)
         const QByteArray value = ini.readBytes(section, QLatin1String(key), &found);
         return found ? value : def;
     };
+    const QByteArray admin = bytes("AdminPassword", QByteArrayLiteral("3859"));
+    // A reset system is entered like a new one unless the school set its own.
     return Security{ini.readString(section, QStringLiteral("AccessWord"), QStringLiteral("zentrova")),
-                     bytes("NewPassword", QByteArrayLiteral("Zud")),
-                     bytes("AdminPassword", QByteArrayLiteral("3859")),
-                     bytes("ResetPassword", QByteArray())};
+                    bytes("NewPassword", QByteArrayLiteral("Zud")), admin, bytes("ResetPassword", admin)};
 }
 
 } // namespace tvr

@@ -122,7 +122,7 @@ struct Security
     QString accessWord;        // AccessWord, default "zentrova"
     QByteArray newPassword;    // NewPassword, default "Zud": every new teacher record
     QByteArray adminPassword;  // AdminPassword, default "3859": the administrator at file creation
-    QByteArray resetPassword;  // ResetPassword, default "": the administrator after a reset of all records
+    QByteArray resetPassword;  // ResetPassword, default AdminPassword's value: the administrator after a reset of all records
 
     static Security read(const QString &programFolder);
 };

@@ -1,3 +1,4 @@
+#include "core/lib/accounts.h"
 #include "core/lib/filecheck.h"
 #include "core/lib/login.h"
 #include "core/lib/loginlog.h"
@@ -156,6 +157,23 @@ TEST(LoginRules, TheAdministratorLogsInWithThePasswordFromTheSettings)
     EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("k9#x"), 1, At}),
               LoginOutcome::LoggedIn);
     EXPECT_TRUE(Settings::in(p.path()).subjectLock(1, 1)); // the administrator's "11"
+}
+
+TEST(LoginRules, AfterAResetTheAdministratorLogsInWithTheResetPassword)
+{
+    // Without a ResetPassword of its own the reset system takes the first
+    // administrator password; a school's own ResetPassword wins.
+    for (const QByteArray &ini : {QByteArray("[Security]\r\nAdminPassword=k9#x\r\n"),
+                                  QByteArray("[Security]\r\nAdminPassword=k9#x\r\nResetPassword=r1\r\n")}) {
+        TempFolder p;
+        p.write(QStringLiteral("Tavrino.ini"), ini);
+        QDir().mkpath(p.file(QStringLiteral("data/teacher")));
+        resetTeacherMaster(p.path(), Security::read(p.path()));
+        const Folders folders = settleFolders(p.path());
+        const QString password = QString::fromLatin1(ini.contains("ResetPassword") ? "r1" : "k9#x");
+        EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), password, 1, At}), LoginOutcome::LoggedIn)
+            << ini.toStdString();
+    }
 }
 
 TEST(LoginRules, ALoginThatFailsToWriteTakesNothingAndLeavesTheDefaultSession)

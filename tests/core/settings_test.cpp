@@ -52,7 +52,7 @@ TEST(Settings, WithoutAnyFileEveryReadGivesItsDefault)
     EXPECT_EQ(sec.accessWord, QStringLiteral("zentrova"));
     EXPECT_EQ(sec.newPassword, QByteArray("Zud"));
     EXPECT_EQ(sec.adminPassword, QByteArray("3859"));
-    EXPECT_EQ(sec.resetPassword, QByteArray());
+    EXPECT_EQ(sec.resetPassword, QByteArray("3859")); // a reset system is entered like a new one
     EXPECT_FALSE(QFileInfo::exists(s.path()));   // reading never creates the file
 }
 
