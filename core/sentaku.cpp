@@ -287,6 +287,17 @@ void Tsentakuw::BitBtn3Click()
         dialogs.message(*problem);
         return;
     }
+    // The entry is masked: a second entry catches a typo before it locks the teacher out.
+    const std::optional<QString> again =
+        dialogs.input(QStringLiteral("Password Entry Form"),
+                      QStringLiteral("確認のため、新しいパスワードをもう一度入力して下さい"), QString(),
+                      Dialogs::Echo::Password);
+    if (!again)
+        return;
+    if (*again != *answer) {
+        dialogs.message(QStringLiteral("入力された２つのパスワードが一致しません\rパスワードは変更されていません"));
+        return;
+    }
     if (!dialogs.confirm(
             QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
         return;

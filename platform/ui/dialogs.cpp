@@ -172,9 +172,9 @@ bool ScriptedDialogs::confirm(const QString &text)
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt,
-                                              const QString &defaultText, Echo)
+                                              const QString &defaultText, Echo echo)
 {
-    m_shown.push_back({Kind::Input, prompt, caption, defaultText});
+    m_shown.push_back({Kind::Input, prompt, caption, defaultText, echo});
     Answer answer{};
     if (!take(Kind::Input, prompt, answer) || !answer.given)
         return std::nullopt;

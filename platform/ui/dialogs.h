@@ -73,6 +73,7 @@ public:
         QString text;    // message, error or question text; for Input the prompt
         QString caption; // Input: its caption; OpenFile: the filter
         QString extra;   // Input: the default text; OpenFile: the folder
+        Echo echo = Echo::Normal; // Input: whether the typing was masked
     };
 
     // Queue answers, consumed in order by the questions.

@@ -197,12 +197,30 @@ TEST(LoginWindow, PasswordChange)
               QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
     EXPECT_EQ(password(), "pw");
 
-    m.dialogs.answerInput(QStringLiteral("neu")).answerNo();
+    m.dialogs.answerInput(QStringLiteral("neu")).answerInput(QStringLiteral("neu")).answerNo();
     change(QStringLiteral("pw"));
     EXPECT_EQ(password(), "pw");
 
-    m.dialogs.answerInput(QStringLiteral("neu")).answerYes();
+    // The new password is asked twice, masked; two different entries change nothing.
+    m.dialogs.answerInput(QStringLiteral("neu")).answerInput(QStringLiteral("nue"));
     change(QStringLiteral("pw"));
+    EXPECT_EQ(m.dialogs.messages().last(),
+              QStringLiteral("入力された２つのパスワードが一致しません\rパスワードは変更されていません"));
+    EXPECT_EQ(password(), "pw");
+    m.dialogs.answerInput(QStringLiteral("neu")).answerInput(std::nullopt);
+    change(QStringLiteral("pw"));
+    EXPECT_EQ(password(), "pw");
+
+    m.dialogs.answerInput(QStringLiteral("neu")).answerInput(QStringLiteral("neu")).answerYes();
+    m.dialogs.clearShown();
+    change(QStringLiteral("pw"));
+    const auto &asked = m.dialogs.shown();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, ScriptedDialogs::Kind::Input);
+    EXPECT_EQ(asked[1].kind, ScriptedDialogs::Kind::Input);
+    EXPECT_NE(asked[0].text, asked[1].text);
+    EXPECT_EQ(asked[0].echo, Dialogs::Echo::Password);
+    EXPECT_EQ(asked[1].echo, Dialogs::Echo::Password);
     EXPECT_EQ(
         m.dialogs.questions().last(),
         QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"));
