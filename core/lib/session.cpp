@@ -132,7 +132,8 @@ const QByteArray &Session::line(int n) const
 {
     if (n < 0 || n >= m_lines.size()) {
         const QString name = m_path.isEmpty() ? session::fileName() : QDir::toNativeSeparators(m_path);
-        throw Error(QStringLiteral("セッションファイルに %1 行目がありません: %2 (%3 行)").arg(n).arg(name).arg(m_lines.size()));
+        // The message counts lines as a person does, from 1.
+        throw Error(QStringLiteral("セッションファイルに %1 行目がありません: %2 (%3 行)").arg(n + 1).arg(name).arg(m_lines.size()));
     }
     return m_lines.at(n);
 }

@@ -137,7 +137,9 @@ TEST(Session, MissingLinesGiveAClearErrorAndNothingIsWritten)
         def.teacherNo();
         FAIL() << "line 38 of the default file";
     } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("38"))) << e.message().toStdString();
+        // The 39th line of a file of 38, counted as a person counts.
+        EXPECT_TRUE(e.message().contains(QStringLiteral("39 行目"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("(38 行)"))) << e.message().toStdString();
     }
 
     test::TempFolder dir;
