@@ -7,7 +7,11 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
+
+#include <deque>
+#include <utility>
 
 namespace tvr {
 
@@ -38,16 +42,41 @@ void showBox(QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
+int deferralDepth = 0;
+std::deque<std::pair<QMessageBox::Icon, QString>> deferredBoxes;
+
+void showDeferredBoxes()
+{
+    while (!deferredBoxes.empty()) {
+        const auto [icon, text] = deferredBoxes.front();
+        deferredBoxes.pop_front();
+        showBox(icon, text);
+    }
+}
+
+void showOrDefer(QMessageBox::Icon icon, const QString &text)
+{
+    if (!BoxDeferral::active() && deferredBoxes.empty())
+        return showBox(icon, text);
+    if (deferredBoxes.empty())
+        QTimer::singleShot(0, qApp, &showDeferredBoxes);
+    deferredBoxes.emplace_back(icon, text);
+}
+
 } // namespace
+
+BoxDeferral::BoxDeferral() { ++deferralDepth; }
+BoxDeferral::~BoxDeferral() { --deferralDepth; }
+bool BoxDeferral::active() { return deferralDepth > 0; }
 
 void QtDialogs::message(const QString &text)
 {
-    showBox(QMessageBox::Information, text);
+    showOrDefer(QMessageBox::Information, text);
 }
 
 void QtDialogs::error(const QString &text)
 {
-    showBox(QMessageBox::Critical, text);
+    showOrDefer(QMessageBox::Critical, text);
 }
 
 bool QtDialogs::confirm(const QString &text)

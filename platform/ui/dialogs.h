@@ -42,6 +42,22 @@ public:
     virtual std::optional<QString> openFile(const QString &filter, const QString &folder) = 0;
 };
 
+// Opened by the grid around its cell editor's own signal and event handlers.
+// A box started there would run an event loop inside the handler, and that
+// loop can destroy the editor under it. While one is open, QtDialogs queues
+// message and error boxes and shows them, in order, as soon as the event loop
+// is back; the handler goes on with the outcome at once. Questions need their
+// answer and are never asked from inside an editor's handler.
+class BoxDeferral
+{
+public:
+    BoxDeferral();
+    ~BoxDeferral();
+    BoxDeferral(const BoxDeferral &) = delete;
+    BoxDeferral &operator=(const BoxDeferral &) = delete;
+    static bool active();
+};
+
 // Dialogs on screen, modal to the active window. Captions: the application's
 // display name for information and error boxes, "確認" for questions.
 class QtDialogs : public Dialogs

@@ -223,6 +223,7 @@ public:
         QObject::connect(editor, &QLineEdit::textEdited, editor, [grid, where](const QString &text) {
             if (!where.isValid())
                 return;
+            const BoxDeferral insideEditor;
             grid->gridModel()->setCell(where.column(), where.row(), text);
             emit grid->cellEdited(where.column(), where.row());
         });
@@ -250,6 +251,7 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        const BoxDeferral insideEditor;
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             // The key that opened the editor was already seen by the grid, and
@@ -476,6 +478,21 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(5, 5, th
     m_colWidths.assign(m_model->colCount(), m_defaultColWidth);
     m_rowHeights.assign(m_model->rowCount(), m_defaultRowHeight);
 
+    // The fixed rows and columns are header sections, which repaint only on
+    // geometry changes by themselves: every change of the cells repaints them.
+    const auto repaintFixed = [this] {
+        m_top->viewport()->update();
+        m_left->viewport()->update();
+        m_corner->update();
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, repaintFixed);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, repaintFixed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, repaintFixed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, repaintFixed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, repaintFixed);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, repaintFixed);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, repaintFixed);
+
     // Keep the size tables in step with rows and columns added or removed.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         m_rowHeights.insert(m_rowHeights.begin() + first, last - first + 1, m_defaultRowHeight);
@@ -649,6 +666,34 @@ void Grid::updateGeometries()
                               m_top->height());
         m_corner->raise();
     }
+    alignFirstCells();
+}
+
+void Grid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    alignFirstCells();
+}
+
+// At the end of its range, a per-item scroll bar lines the last row up with
+// the bottom, so the top row shows cut under the fixed rows; the original
+// grid shows whole rows from the top row down and leaves the rest empty.
+void Grid::alignFirstCells()
+{
+    bool moved = false;
+    const auto align = [&moved](QHeaderView *header, const QScrollBar *bar) {
+        if (bar->maximum() <= 0 || bar->value() != bar->maximum())
+            return;
+        const int before = header->offset();
+        header->setOffsetToSectionPosition(bar->value());
+        moved = moved || header->offset() != before;
+    };
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        align(m_left, verticalScrollBar());
+    if (horizontalScrollMode() == QAbstractItemView::ScrollPerItem)
+        align(m_top, horizontalScrollBar());
+    if (moved)
+        viewport()->update();
 }
 
 void Grid::setGridLines(bool on)
@@ -902,6 +947,7 @@ void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
     const QVariant row = editor->property(kEditRow);
     if (m_editor == editor)
         m_editor = nullptr;
+    const BoxDeferral insideEditor; // called from the editor's own key and focus handling
     QTableView::closeEditor(editor, hint);
     if (col.isValid() && row.isValid())
         emit editDone(col.toInt(), row.toInt());

@@ -89,6 +89,8 @@ private:
 //   scroll (fixed rows stay on top, fixed columns on the left).
 // - Column widths and row heights are in pixels and count the cell without
 //   its grid line; a column of width 0 (row of height 0) is hidden.
+// - Scrolling goes by whole rows and columns: the top row and the left column
+//   always start right at the fixed cells, also at the end of the scroll range.
 // - The current cell (col(), row()) is always a non-fixed cell while one
 //   exists. Moving it, by keys, mouse or setCurrent(), first asks the select
 //   hook, which may refuse.
@@ -101,6 +103,10 @@ private:
 // - Typing, F2 or a double-click opens a one-line editor on an editable cell.
 //   Every change of its text is stored in the cell at once and announced by
 //   cellEdited(); the key hook sees key presses in the grid and in the editor.
+//   Handlers run from the editor (cellEdited, editDone, the hooks on its keys)
+//   run under a BoxDeferral: their message and error boxes appear once the
+//   editor has returned.
+// - Fixed cells repaint with every change of the cells, like the others.
 //
 // Hooks are called on the GUI thread. When setDialogs() was given a Dialogs,
 // a tvr::Error thrown by the select or key hook is shown in its error box
@@ -221,6 +227,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -237,6 +244,7 @@ private:
     void applyRow(int row);
     void applyAll();
     void ensureCurrent();
+    void alignFirstCells();
     int fixedWidth() const;
     int fixedHeight() const;
     int lineWidth() const { return showGrid() ? 1 : 0; }

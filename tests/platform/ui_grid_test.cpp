@@ -1,10 +1,14 @@
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "tests/support/screen.h"
 
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -262,6 +266,97 @@ TEST_F(GridTest, FixedCellsStayInPlaceWhileScrollingAndAnswerTheMouse)
     EXPECT_EQ(released.last(), (QList<QVariant>{5, 11}));
     EXPECT_EQ(grid.col(), 5);
     EXPECT_EQ(grid.row(), 11);
+}
+
+TEST_F(GridTest, AtTheEndOfTheScrollTheTopRowIsWhole)
+{
+    // However far the grid scrolls, the top row starts right under the headings
+    // (the last rows may leave space at the bottom), and the left column right
+    // beside the fixed columns.
+    grid.resize(300, 205);
+    for (int c = 3; c < 6; ++c)
+        grid.setColWidth(c, 90);
+    QApplication::processEvents();
+    for (int top : {1, 10, 40}) {
+        grid.setTopRow(top);
+        grid.setLeftCol(5);
+        QApplication::processEvents();
+        SCOPED_TRACE(top);
+        const QRect first = grid.cellRect(grid.leftCol(), grid.topRow());
+        EXPECT_EQ(first.top(), grid.cellRect(grid.leftCol(), 0).bottom() + 2); // one grid line between
+        EXPECT_EQ(first.left(), grid.cellRect(2, grid.topRow()).right() + 2);
+        EXPECT_EQ(grid.cellAt(first.topLeft()), QPoint(grid.leftCol(), grid.topRow()));
+    }
+    EXPECT_EQ(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
+}
+
+TEST_F(GridTest, BoxesRaisedFromTheEditorWaitUntilItHasReturned)
+{
+    // A box's event loop inside the editor's own handler can destroy the editor
+    // under it (the over-100 message of score entry did). The boxes of the
+    // edit signal, of the key hook and of a hook's error come after the
+    // handler, and its outcome stands.
+    QtDialogs dialogs;
+    grid.setDialogs(&dialogs);
+    grid.setEditing(true);
+    grid.setCurrent(4, 2);
+    bool inHandler = false;
+    QStringList shownInHandler, shown;
+    QTimer okPresser;
+    QObject::connect(&okPresser, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            (inHandler ? shownInHandler : shown) << box->text();
+            box->accept();
+        }
+    });
+    okPresser.start(5);
+    QObject::connect(&grid, &Grid::cellEdited, [&](int col, int row) {
+        inHandler = true;
+        if (grid.cells(col, row) == QStringLiteral("95")) {
+            dialogs.message(QStringLiteral("over"));
+            grid.setCells(col, row, QString());
+        }
+        inHandler = false;
+    });
+    grid.setKeyHook([&](QKeyEvent *key) {
+        if (key->text() == QStringLiteral("x")) {
+            inHandler = true;
+            dialogs.message(QStringLiteral("refused"));
+            inHandler = false;
+            return true;
+        }
+        if (key->text() == QStringLiteral("e"))
+            throw Error(QStringLiteral("failed"));
+        return false;
+    });
+
+    type(QStringLiteral("9x5e"));
+    for (int i = 0; i < 100 && shown.size() < 3; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(shownInHandler, QStringList());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("refused"), QStringLiteral("over"), QStringLiteral("failed")}));
+    EXPECT_EQ(grid.cells(4, 2), QString());
+    type(QStringLiteral("7")); // typing goes on in the same cell
+
+    EXPECT_EQ(grid.cells(4, 2), QStringLiteral("7"));
+}
+
+TEST_F(GridTest, FixedCellsShowEveryChangeOfTheirCells)
+{
+    // Fixed columns and rows are drawn apart from the scrolling cells; a change
+    // of their texts (a new class in the same rows, a double-click that
+    // toggles a fixed cell) must reach the screen without a resize or scroll.
+    const QImage before = test::onScreen(&grid);
+    for (int r = 0; r < 31; ++r)
+        grid.setCells(1, r, QStringLiteral("n%1").arg(r));
+    grid.setCells(4, 0, QStringLiteral("H"));
+    const QImage shown = test::onScreen(&grid);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, test::repaintedOnScreen(&grid));
+
+    grid.setRowCount(20);
+    grid.setCells(0, 5, QStringLiteral("x"));
+    EXPECT_EQ(test::onScreen(&grid), test::repaintedOnScreen(&grid));
 }
 
 TEST(GridModel, RowsSortWholeAndStably)
