@@ -13,6 +13,7 @@
 #include "roster/lib/management.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,11 +128,21 @@ void Tnewrec::RB1Click()
     for (int c = m::FirstMark; c < m::FirstElective; ++c)
         SG1->setColWidth(c, basic ? 20 : 0);
     for (int c = m::FirstElective; c < m::ColumnCount; ++c)
-        SG1->setColWidth(c, basic ? 0 : 30);
+        SG1->setColWidth(c, basic ? 0 : electiveWidth());
     SG1->setFocus();
     SG1->setTopRow(1);
     SG1->setLeftCol(SG1->fixedCols());
     SG1->setCurrent(rangeFirst(), 1);
+}
+
+int Tnewrec::electiveWidth() const
+{
+    // 30 pixels, wider where the screen's font needs more for "国S10" and the like.
+    const QFontMetrics metrics(SG1->font());
+    int width = 30;
+    for (int c = m::FirstElective; c < m::ColumnCount; ++c)
+        width = std::max(width, metrics.horizontalAdvance(SG1->cells(c, 0)) + 4);
+    return width;
 }
 
 int Tnewrec::rangeFirst() const { return RB1->isChecked() ? m::Mixed : m::FirstElective; }

@@ -43,6 +43,8 @@ private:
     // First and last column of the arrow-key range of the current view.
     int rangeFirst() const;
     int rangeLast() const;
+    // Width of the elective columns in their view: every heading fits.
+    int electiveWidth() const;
 
     AppContext &m_context;
     int m_woman = 31;

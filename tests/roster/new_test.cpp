@@ -4,6 +4,7 @@
 #include "roster/lib/management.h"
 #include "tests/roster/screens_fixture.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,7 +117,12 @@ TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
     EXPECT_EQ(grid()->fixedCols(), 10);
     EXPECT_EQ(grid()->colWidth(m::FamilyKana), 0);
     EXPECT_EQ(grid()->colWidth(12), 0);
-    EXPECT_EQ(grid()->colWidth(135), 30);
+    // At least 30 pixels, and every elective heading ("国S10" .. "技S12") fits.
+    const QFontMetrics metrics(grid()->font());
+    for (int c = m::FirstElective; c < m::ColumnCount; ++c) {
+        EXPECT_GE(grid()->colWidth(c), 30);
+        EXPECT_GE(grid()->colWidth(c), metrics.horizontalAdvance(grid()->cells(c, 0)) + 2) << c;
+    }
     EXPECT_EQ(grid()->col(), 28);
     EXPECT_EQ(grid()->row(), 1);
     key(Qt::Key_Left);                                   // row 1: no row before it
