@@ -21,15 +21,33 @@ function(tvr_library)
 endfunction()
 
 # A test executable per folder under tests/, with the shared main and support.
+# Tests run offscreen; with XSERVER they run on a real X server of their own
+# (xvfb-run), where windows get real focus and pictures come from the screen.
+#
+#   tvr_test(<name> <folder> [XSERVER] <libraries>...)
 function(tvr_test NAME DIR)
+    cmake_parse_arguments(ARG "XSERVER" "" "" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${DIR}/*.cpp)
     if(NOT _src)
         return()
     endif()
     add_executable(${NAME} ${_src})
-    target_link_libraries(${NAME} PRIVATE tvr_test_support ${ARGN})
-    add_test(NAME ${NAME} COMMAND ${NAME})
+    target_link_libraries(${NAME} PRIVATE tvr_test_support ${ARG_UNPARSED_ARGUMENTS})
+    set(_platform offscreen)
+    if(ARG_XSERVER)
+        find_program(TVR_XVFB_RUN xvfb-run)
+        if(NOT TVR_XVFB_RUN)
+            message(WARNING "xvfb-run not found: ${NAME} runs offscreen (install xvfb and xauth)")
+        endif()
+    endif()
+    if(ARG_XSERVER AND TVR_XVFB_RUN)
+        add_test(NAME ${NAME}
+                 COMMAND ${TVR_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${NAME}>)
+        set(_platform xcb)
+    else()
+        add_test(NAME ${NAME} COMMAND ${NAME})
+    endif()
     set_tests_properties(${NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRINO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+        ENVIRONMENT "QT_QPA_PLATFORM=${_platform};TAVRINO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
         TIMEOUT 600)
 endfunction()

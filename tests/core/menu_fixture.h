@@ -100,6 +100,7 @@ struct MenuStart
     TempFolder p;
     TempFolder lockFolder;
     ScriptedDialogs dialogs;
+    Dialogs *boxes = nullptr; // the program's boxes when set, else `dialogs`
     TestClock clock{QDateTime(QDate(2024, 6, 3), QTime(8, 30, 0))};
     RecordingSpeaker speaker;
     std::unique_ptr<Startup> startup;
@@ -127,7 +128,7 @@ struct MenuStart
         Startup::Options options;
         options.programFolder = p.path();
         options.lockFolder = lockFolder.path();
-        options.dialogs = &dialogs;
+        options.dialogs = boxes ? boxes : &dialogs;
         options.clock = &clock;
         options.speaker = &speaker;
         startup = std::make_unique<Startup>(options);

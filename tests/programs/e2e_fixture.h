@@ -9,13 +9,70 @@
 #include "programs/allscreens/allscreens.h"
 #include "tests/core/menu_fixture.h"
 #include "tests/roster/fixture.h"
+#include "tests/support/screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPixmap>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 namespace tvr::test {
+
+// Message and error boxes shown for real, modal, on the program's event loop;
+// OK is pressed on each as soon as it is up, as a user would. Every box is also
+// recorded in `script`, which answers the questions.
+class RealBoxes : public Dialogs
+{
+public:
+    explicit RealBoxes(ScriptedDialogs &script) : m_script(script)
+    {
+        QObject::connect(&m_okPresser, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++m_pressed;
+                box->accept();
+            }
+        });
+        m_okPresser.start(20);
+    }
+
+    void message(const QString &text) override
+    {
+        m_script.message(text);
+        m_real.message(text);
+    }
+    void error(const QString &text) override
+    {
+        m_script.error(text);
+        m_real.error(text);
+    }
+    bool confirm(const QString &text) override { return m_script.confirm(text); }
+    std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
+                                 Echo echo) override
+    {
+        return m_script.input(caption, prompt, defaultText, echo);
+    }
+    std::optional<QString> openFile(const QString &filter, const QString &folder) override
+    {
+        return m_script.openFile(filter, folder);
+    }
+
+    // Waits (at most a few seconds) until OK was pressed on `count` boxes in all.
+    bool waitForPressed(int count)
+    {
+        for (int i = 0; i < 300 && m_pressed < count; ++i)
+            QTest::qWait(10);
+        return m_pressed >= count;
+    }
+    int pressed() const { return m_pressed; }
+
+private:
+    ScriptedDialogs &m_script;
+    QtDialogs m_real;
+    QTimer m_okPresser;
+    int m_pressed = 0;
+};
 
 struct ProgramRun : MenuStart
 {
@@ -42,12 +99,12 @@ struct ProgramRun : MenuStart
         return b;
     }
 
-    // Saves a picture of the window into the test output folder as e2e_<tag>.png.
+    // Saves a picture of the window as the screen shows it (not a fresh
+    // rendering) into the test output folder as e2e_<tag>.png.
     static void picture(QWidget *window, const QString &tag)
     {
-        QCoreApplication::processEvents();
         const QString file = outputFolder() + QStringLiteral("/e2e_") + tag + QStringLiteral(".png");
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        EXPECT_TRUE(onScreen(window).save(file)) << file.toStdString();
     }
 
     // Presses `press` on `opener` and checks that the window `name` is shown
