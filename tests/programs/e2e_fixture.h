@@ -29,10 +29,16 @@ public:
     explicit RealBoxes(ScriptedDialogs &script) : m_script(script)
     {
         QObject::connect(&m_okPresser, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ++m_pressed;
-                box->accept();
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            // A desktop gives the new box the focus first; the user reads, then presses OK.
+            if (!box->isActiveWindow()) {
+                box->activateWindow();
+                return;
             }
+            ++m_pressed;
+            box->accept();
         });
         m_okPresser.start(20);
     }

@@ -1,5 +1,7 @@
 #include "tests/support/screen.h"
 
+#include "tests/support/tempfolder.h"
+
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -27,6 +29,19 @@ QImage repaintedOnScreen(QWidget *widget)
         if (child->isVisible())
             child->repaint();
     return onScreen(widget);
+}
+
+bool showsItsData(QWidget *widget, const QString &tag, const QRect &area)
+{
+    const QRect part = area.isEmpty() ? widget->rect() : area;
+    const QImage shown = onScreen(widget).copy(part);
+    const QImage repainted = repaintedOnScreen(widget).copy(part);
+    if (shown == repainted)
+        return true;
+    const QString stem = outputFolder() + QStringLiteral("/screen_") + tag;
+    shown.save(stem + QStringLiteral("_shown.png"));
+    repainted.save(stem + QStringLiteral("_repainted.png"));
+    return false;
 }
 
 } // namespace tvr::test

@@ -15,4 +15,9 @@ QImage onScreen(QWidget *widget);
 // their data; comparing it with onScreen() shows a stale part.
 QImage repaintedOnScreen(QWidget *widget);
 
+// Whether the part `area` of the widget (all of it when empty) shows on the
+// screen what a fresh repaint shows. On a difference both pictures are saved
+// into the test output folder as screen_<tag>_shown.png and _repainted.png.
+bool showsItsData(QWidget *widget, const QString &tag, const QRect &area = QRect());
+
 } // namespace tvr::test
