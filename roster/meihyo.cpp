@@ -20,8 +20,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -40,11 +42,20 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("Tmeihyow"));
     setWindowTitle(QStringLiteral("名表の印刷"));
+    // The window's 9-point text and close rows keep every control within the
+    // designed client area of 760 × 352 at 96 dots per inch.
+    QFont small = font();
+    small.setPointSize(9);
+    setFont(small);
     buildControls();
-    // A fixed window of 760 × 352 at 96 dots per inch, larger only where the
-    // controls need more room.
-    const QSize designed(760 * logicalDpiX() / 96, 352 * logicalDpiY() / 96);
-    setFixedSize(sizeHint().expandedTo(designed));
+    for (QLayout *layout : findChildren<QLayout *>()) {
+        layout->setSpacing(2);
+        layout->setContentsMargins(4, 1, 4, 1);
+    }
+    if (auto *columns = findChild<QGroupBox *>(QStringLiteral("GroupBox2")))
+        if (auto *rows = qobject_cast<QGridLayout *>(columns->layout()))
+            rows->setVerticalSpacing(0);
+    fixSize();
 
     Dialogs &dialogs = *m_context.dialogs;
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tmeihyow::BitBtn1Click, dialogs);
@@ -57,6 +68,19 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
     connectGuarded(RBB4, &QRadioButton::clicked, this, &Tmeihyow::RBA4Click, dialogs);
 }
 
+void Tmeihyow::fixSize()
+{
+    const QSize designed(760 * logicalDpiX() / 96, 352 * logicalDpiY() / 96);
+    if (layout()) {
+        // Hidden and shown choices change what the layout needs.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->invalidate();
+        layout()->activate();
+    }
+    setFixedSize(minimumSizeHint().expandedTo(designed));
+}
+
 QSpinBox *Tmeihyow::spin(const char *name, int min, int max, int value)
 {
     auto *box = new QSpinBox(this);
@@ -64,6 +88,7 @@ QSpinBox *Tmeihyow::spin(const char *name, int min, int max, int value)
     box->setRange(min, max);
     box->setValue(value);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setMaximumWidth(64);
     return box;
 }
 
@@ -119,9 +144,15 @@ void Tmeihyow::buildControls()
     columns->setObjectName(QStringLiteral("GroupBox2"));
     auto *colGrid = new QGridLayout(columns);
     const auto addColumn = [&](int row, QCheckBox *box, QWidget *caption, QSpinBox *width, const QString &range) {
-        colGrid->addWidget(box, row, 0);
-        if (caption)
-            colGrid->addWidget(caption, row, 1);
+        if (caption) {
+            auto *both = new QHBoxLayout;
+            both->addWidget(box);
+            both->addWidget(caption);
+            both->addStretch();
+            colGrid->addLayout(both, row, 0);
+        } else {
+            colGrid->addWidget(box, row, 0);
+        }
         colGrid->addWidget(label(QStringLiteral("印刷幅"), columns), row, 2);
         colGrid->addWidget(width, row, 3);
         colGrid->addWidget(label(QStringLiteral("1/10mm"), columns), row, 4);
@@ -162,8 +193,7 @@ void Tmeihyow::buildControls()
     count->addWidget(SPlistc);
     count->addWidget(label(QStringLiteral("個"), columns));
     count->addWidget(label(QStringLiteral("(1～20)"), columns));
-    count->addStretch();
-    colGrid->addLayout(count, 7, 0, 1, 6);
+    colGrid->addLayout(count, 6, 6);
 
     Ltotal = label(QString(), this);
     Ltotal->setObjectName(QStringLiteral("Ltotal"));
@@ -180,6 +210,9 @@ void Tmeihyow::buildControls()
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    // A long printer name must not widen the fixed window.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox1->setMinimumContentsLength(16);
     SPfont = spin("SPfont", 8, 12, 9);
     SEh = spin("SEh", 40, 70, 50);
     SPp = spin("SPp", 1, 20, 1);
@@ -189,27 +222,24 @@ void Tmeihyow::buildControls()
 
     auto *others = new QGridLayout;
     others->addWidget(label(QStringLiteral("プリンタ"), this), 0, 0);
-    others->addWidget(ComboBox1, 0, 1, 1, 3);
+    others->addWidget(ComboBox1, 0, 1, 1, 2);
+    others->addWidget(label(QStringLiteral("印刷部数"), this), 0, 3);
+    others->addWidget(SPp, 0, 4);
+    others->addWidget(label(QStringLiteral("部"), this), 0, 5);
     others->addWidget(label(QStringLiteral("フォント"), this), 1, 0);
     others->addWidget(SPfont, 1, 1);
     others->addWidget(label(QStringLiteral("Pt（8～12）"), this), 1, 2);
-    others->addWidget(label(QStringLiteral("行間"), this), 2, 0);
-    others->addWidget(SEh, 2, 1);
-    others->addWidget(label(QStringLiteral("1/10mm"), this), 2, 2);
-    others->addWidget(label(QStringLiteral("(40～70)"), this), 2, 3);
-    others->addWidget(Label36, 3, 0, 1, 4);
-    others->addWidget(label(QStringLiteral("印刷部数"), this), 4, 0);
-    others->addWidget(SPp, 4, 1);
-    others->addWidget(label(QStringLiteral("部"), this), 4, 2);
+    others->addWidget(label(QStringLiteral("行間"), this), 1, 3);
+    others->addWidget(SEh, 1, 4);
+    others->addWidget(label(QStringLiteral("1/10mm"), this), 1, 5);
+    others->addWidget(label(QStringLiteral("(40～70)"), this), 1, 6);
+    others->addWidget(Label36, 2, 0, 1, 7);
+    others->setColumnStretch(2, 1);
 
     BitBtn2 = new QPushButton(QStringLiteral("印刷実行"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
 
     auto *right = new QVBoxLayout;
     auto *choices = new QHBoxLayout;
@@ -217,13 +247,20 @@ void Tmeihyow::buildControls()
     choices->addWidget(paper);
     right->addLayout(choices);
     right->addWidget(columns);
-    right->addLayout(total);
     right->addLayout(others);
     right->addStretch();
-    right->addLayout(buttons);
+    right->addLayout(total);
+
+    // The buttons stand under the class choice, which leaves room for them.
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(GroupBox3, 1);
+    left->addLayout(buttons);
 
     auto *all = new QHBoxLayout(this);
-    all->addWidget(GroupBox3);
+    all->addLayout(left);
     all->addLayout(right, 1);
 }
 
@@ -234,6 +271,10 @@ void Tmeihyow::showEvent(QShowEvent *event)
         return;
     m_setUp = true;
     runGuarded(*m_context.dialogs, [this] { FormShow(); });
+    // The classes and electives of the school are known now.
+    fixSize();
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
 void Tmeihyow::FormShow()

@@ -41,6 +41,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The designed size, larger only where the shown controls cannot fit it.
+    void fixSize();
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 using namespace tvr;
@@ -116,12 +118,14 @@ TEST_F(MeihyoTest, TotalWidthLimitsByPaper)
     EXPECT_EQ(control<QLabel>(w, QStringLiteral("Label32"))->text(), QStringLiteral("(2500以下にしてください)"));
 }
 
-TEST_F(MeihyoTest, AFixedWindowOfAtLeastTheDesignedSize)
+TEST_F(MeihyoTest, AFixedWindowOfTheDesignedSizeInTheMiddleOfTheScreen)
 {
     open();
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_GE(w->width(), 760 * w->logicalDpiX() / 96);
-    EXPECT_GE(w->height(), 352 * w->logicalDpiY() / 96);
+    EXPECT_EQ(w->size(), QSize(760 * w->logicalDpiX() / 96, 352 * w->logicalDpiY() / 96))
+        << w->minimumSizeHint().width() << "x" << w->minimumSizeHint().height();
+    const QPoint middle = w->screen()->availableGeometry().center();
+    EXPECT_LE((w->frameGeometry().center() - middle).manhattanLength(), 2);
     // For a person to look at: every control fits the fixed window.
     QCoreApplication::processEvents();   // the layout follows the set-up's captions
     EXPECT_TRUE(w->grab().save(test::outputFolder() + QStringLiteral("/roster-namelist-window.png")));
