@@ -184,6 +184,22 @@ char Session::genderScope() const
     return v.isEmpty() ? '\0' : v.at(0);
 }
 
+Session::Working Session::working() const
+{
+    Working w;
+    w.grade = grade();
+    if (w.grade < 1)
+        throw Error(QStringLiteral("セッションファイルの学年が正しくありません"));
+    w.subject = subjectDigit();
+    w.column = subjectColumn();
+    if (w.subject < 1 || w.column < 1)
+        throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
+    w.teacherNo = teacherNo();
+    if (w.teacherNo < 1 || w.teacherNo > TSenseiRec::Count)
+        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません"));
+    return w;
+}
+
 int Session::teacherNo() const
 {
     bool ok = false;

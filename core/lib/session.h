@@ -99,6 +99,18 @@ public:
     // Line 38 as a number (1..61); throws when the line is missing or not a number.
     int teacherNo() const;
 
+    // What a screen of one grade and subject works on: the grade (line 0),
+    // the subject digit and column (line 3) and the teacher number (line 38),
+    // checked. Throws tvr::Error naming the line that is wrong.
+    struct Working
+    {
+        int grade = 1;
+        int subject = 1;
+        int column = 1;
+        int teacherNo = 1;
+    };
+    Working working() const;
+
 private:
     QList<QByteArray> m_lines;
     QString m_path;

@@ -39,16 +39,11 @@ ReviewSetup readReviewSetup(const QString &programFolder, const QString &dataFol
         s.periodNames[size_t(n - 1)] = settings.hyoName(n);
 
     const Session session = Session::load(programFolder);
-    s.teacherNo = session.teacherNo();
-    if (s.teacherNo < 1 || s.teacherNo > TSenseiRec::Count)
-        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(s.teacherNo));
-    s.grade = session.grade();
-    if (s.grade < 1)
-        throw Error(QStringLiteral("セッションファイルの学年が正しくありません"));
-    s.subject = session.subjectDigit();
-    s.column = session.subjectColumn();
-    if (s.subject < 1 || s.column < 1)
-        throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
+    const Session::Working working = session.working();
+    s.grade = working.grade;
+    s.subject = working.subject;
+    s.column = working.column;
+    s.teacherNo = working.teacherNo;
     s.teacherName = session.teacherName();
     for (int k = 1; k <= ElectiveCount; ++k)
         s.electiveNames[size_t(k - 1)] = settings.electiveName(s.grade, s.subject, k);

@@ -53,16 +53,11 @@ EntrySetup readEntrySetup(const QString &programFolder, const QString &dataFolde
     s.classno = classno;
 
     const Session session = Session::load(programFolder);
-    s.grade = session.grade();
-    if (s.grade < 1)
-        throw Error(QStringLiteral("セッションファイルの学年が正しくありません"));
-    s.subject = session.subjectDigit();
-    s.column = session.subjectColumn();
-    if (s.subject < 1 || s.column < 1)
-        throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
-    s.teacherNo = session.teacherNo();
-    if (s.teacherNo < 1 || s.teacherNo > TSenseiRec::Count)
-        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません"));
+    const Session::Working working = session.working();
+    s.grade = working.grade;
+    s.subject = working.subject;
+    s.column = working.column;
+    s.teacherNo = working.teacherNo;
     s.teacherName = session.teacherName();
     for (int k = 1; k <= ClassesInUse; ++k)
         s.classInCharge[size_t(k - 1)] = session.classFlag(s.grade, k);

@@ -189,3 +189,28 @@ TEST(Session, BeginWritesTheDefaultAndDeletesALeftoverCopy)
     // Without a copy there is nothing to delete and nothing goes wrong.
     EXPECT_NO_THROW(session::begin(dir.path()));
 }
+
+TEST(Session, TheWorkingGradeSubjectAndTeacherAreChecked)
+{
+    const QList<QByteArray> good = session::loginLines(teacher(), 2);
+    const Session::Working w = Session(good).working();
+    EXPECT_EQ(std::tuple(w.grade, w.subject, w.column, w.teacherNo), std::tuple(2, 8, 2, 12));
+    struct Case
+    {
+        int line;
+        QByteArray text;
+        const char *message;
+    };
+    const Case cases[] = {{0, "tvr4", "学年"}, {0, "0", "学年"},     {3, "8", "教科"},      {3, "13", "教科"},
+                          {3, "x2", "教科"},   {38, "0", "先生番号"}, {38, "62", "先生番号"}, {38, "1x", "先生番号"}};
+    for (const Case &c : cases) {
+        QList<QByteArray> lines = good;
+        lines[c.line] = c.text;
+        try {
+            Session(lines).working();
+            ADD_FAILURE() << "line " << c.line << " " << c.text.constData();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+}
