@@ -5,19 +5,12 @@
 #include "core/lib/slots.h"
 #include "platform/recordfile.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QThread>
-
 #include <algorithm>
 
 namespace tvr {
 namespace {
 
-int staleAfterSeconds = 5;
-int waitAtMostMs = 6000;
+FileLock::Timing networkTiming{5, 6000};
 
 const QString NetworkSection = QStringLiteral("Network");
 
@@ -25,47 +18,17 @@ const QString NetworkSection = QStringLiteral("Network");
 
 QString NetworkLock::lockPath(const QString &dataFolder)
 {
-    return joinPath(dataFolder, QStringLiteral("Tavrino.ini.lock"));
+    return FileLock::lockPath(joinPath(dataFolder, QStringLiteral("Tavrino.ini")));
 }
 
 void NetworkLock::setTiming(int staleSeconds, int waitMilliseconds)
 {
-    staleAfterSeconds = staleSeconds;
-    waitAtMostMs = waitMilliseconds;
+    networkTiming = {staleSeconds, waitMilliseconds};
 }
 
-NetworkLock::NetworkLock(const QString &dataFolder) : m_path(lockPath(dataFolder))
+NetworkLock::NetworkLock(const QString &dataFolder)
+    : m_lock(joinPath(dataFolder, QStringLiteral("Tavrino.ini")), networkTiming)
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        QFile file(m_path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_held = true;
-            return;
-        }
-        const QFileInfo info(m_path);
-        if (!info.exists()) {
-            // Not an existing lock: the folder does not let us make one.
-            // Only a retry makes sense while the other holder deletes it.
-            if (waited.elapsed() > 200)
-                return;
-        } else {
-            const QDateTime made = info.lastModified();
-            if (made.secsTo(QDateTime::currentDateTime()) >= staleAfterSeconds ||
-                waited.elapsed() > waitAtMostMs) {
-                QFile::remove(m_path);
-                continue;
-            }
-        }
-        QThread::msleep(20);
-    }
-}
-
-NetworkLock::~NetworkLock()
-{
-    if (m_held)
-        QFile::remove(m_path);
 }
 
 SessionHold SessionHold::of(const Session &session)
@@ -102,7 +65,7 @@ bool Network::takeLogin(int grade, int subject, int homeroomGrade)
 
 void Network::release(const SessionHold &hold)
 {
-    if (!hold.loggedIn && hold.homeroomGrade == 0 && (hold.grade == 0 || hold.subject == 0))
+    if (hold.none())
         return;
     NetworkLock lock(m_dataFolder);
     Settings settings = Settings::in(m_dataFolder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelock.h"
+
 #include <QString>
 
 // The locks and counters by which PCs share one data folder: keys of section
@@ -10,19 +12,18 @@
 // are those of Settings, the writers are here.
 namespace tvr {
 
-// An advisory lock file beside the data folder's Tavrino.ini, held for one
-// read-then-write of the Network keys. A lock file older than staleSeconds is
-// taken to be left by a PC that stopped and is taken over. When the file
-// cannot be made at all (a read-only folder), the update goes on without it.
+// The lock file beside the data folder's Tavrino.ini (a FileLock on it), held
+// for one read-then-write of the Network keys. A lock file older than
+// staleSeconds, or left by an ended process of this PC, is taken over; one
+// held past the wait throws FileBusy naming it, before anything is written.
+// When no lock file can be made at all (a read-only folder), the update goes
+// on without it.
 class NetworkLock
 {
 public:
     explicit NetworkLock(const QString &dataFolder);
-    ~NetworkLock();
-    NetworkLock(const NetworkLock &) = delete;
-    NetworkLock &operator=(const NetworkLock &) = delete;
 
-    bool held() const { return m_held; }
+    bool held() const { return m_lock.held(); }
 
     static QString lockPath(const QString &dataFolder);
     // For tests: the age in seconds after which a lock file counts as stale
@@ -30,8 +31,7 @@ public:
     static void setTiming(int staleSeconds, int waitMilliseconds);
 
 private:
-    QString m_path;
-    bool m_held = false;
+    FileLock m_lock;
 };
 
 class Session;
@@ -43,6 +43,9 @@ struct SessionHold
     int grade = 0;         // 1..3 from line 0 "tvr1".."tvr3", else 0
     int subject = 0;       // first character of line 3, 1..9, else 0
     int homeroomGrade = 0; // line 35 "1".."3", else 0
+
+    // Whether nothing at all was taken (a default session file).
+    bool none() const { return !loggedIn && homeroomGrade == 0 && (grade == 0 || subject == 0); }
 
     // From a session file; lines it lacks read as nothing taken.
     static SessionHold of(const Session &session);

@@ -1,8 +1,10 @@
 #include "platform/ui/guard.h"
 
 #include "platform/error.h"
+#include "platform/filelock.h"
 
 #include <exception>
+#include <new>
 
 namespace tvr {
 
@@ -13,10 +15,26 @@ bool runGuarded(Dialogs &dialogs, const std::function<void()> &handler)
         return true;
     } catch (const Error &e) {
         dialogs.error(e.message());
+    } catch (const std::bad_alloc &) {
+        dialogs.error(QStringLiteral("メモリが足りないため処理を中止しました"));
     } catch (const std::exception &e) {
-        dialogs.error(QString::fromUtf8(e.what()));
+        // Never a bare name of the run-time ("std::bad_alloc") alone in the box.
+        dialogs.error(QStringLiteral("処理を中止しました: ") + QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+bool retryWhileBusy(Dialogs &dialogs, const std::function<void()> &operation)
+{
+    for (;;) {
+        try {
+            operation();
+            return true;
+        } catch (const FileBusy &e) {
+            if (!dialogs.confirm(e.message() + QStringLiteral("\rもう一度試しますか？")))
+                return false;
+        }
+    }
 }
 
 } // namespace tvr

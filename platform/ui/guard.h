@@ -16,6 +16,12 @@ namespace tvr {
 // the handler ran to its end, false when it stopped with an error.
 bool runGuarded(Dialogs &dialogs, const std::function<void()> &handler);
 
+// Runs an operation that takes a FileLock: when the lock cannot be had, its
+// message is shown with the question whether to try again; Yes runs the
+// operation again, No gives up. Returns true when the operation ran to its
+// end, false when given up. Other errors pass on to the caller's guard.
+bool retryWhileBusy(Dialogs &dialogs, const std::function<void()> &operation);
+
 namespace detail {
 
 // Calls f with the signal's arguments when it takes them, else with none.

@@ -130,12 +130,11 @@ TEST(Network, AStaleLockFileIsTakenOverAndAFreshOneWaitedFor)
     EXPECT_TRUE(Network(d.path()).takeLogin(1, 1, 0));
     EXPECT_FALSE(QFile::exists(lock));
 
-    // A fresh lock that nobody releases is taken over after the longest wait.
+    // A fresh lock that nobody releases ends the wait with a message naming
+    // the settings file; nothing is written and the lock file is left.
     d.write(QStringLiteral("Tavrino.ini.lock"), "");
-    {
-        NetworkLock held(d.path());
-        EXPECT_TRUE(held.held());
-    }
-    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_THROW(Network(d.path()).takeLogin(1, 2, 0), FileBusy);
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_EQ(Settings::in(d.path()).user(), 1);
     NetworkLock::setTiming(5, 6000);
 }

@@ -83,9 +83,13 @@ TEST(Guard, ErrorBecomesErrorBoxAndProgramGoesOn)
         ++reached;
     }));
     EXPECT_FALSE(runGuarded(d, [] { throw std::runtime_error("disk full"); }));
+    EXPECT_FALSE(runGuarded(d, [] { throw std::bad_alloc(); }));
     EXPECT_TRUE(runGuarded(d, [&] { ++reached; }));
     EXPECT_EQ(reached, 2);
-    EXPECT_EQ(d.errors(), (QStringList{QStringLiteral("'x' は整数ではありません"), QStringLiteral("disk full")}));
+    // Failures of the run-time are worded, never shown as a bare name.
+    EXPECT_EQ(d.errors(), (QStringList{QStringLiteral("'x' は整数ではありません"),
+                                       QStringLiteral("処理を中止しました: disk full"),
+                                       QStringLiteral("メモリが足りないため処理を中止しました")}));
 }
 
 namespace {
