@@ -3,6 +3,7 @@
 #include "core/lib/records.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -23,26 +24,6 @@ void writeWord(char *p, qint16 v)
     p[1] = static_cast<char>(u >> 8);
 }
 
-// The value columns grouped as (column 1, column 2, combined): 15 test totals
-// and 35 × 6 sub-scores.
-struct Triple { int col1, col2, combined; };
-
-const std::vector<Triple> &triples()
-{
-    static const std::vector<Triple> all = [] {
-        std::vector<Triple> t;
-        for (int test = 1; test <= TestCount; ++test)
-            t.push_back({GradeTable::totalColumn(test, 0), GradeTable::totalColumn(test, 1),
-                         GradeTable::totalColumn(test, 2)});
-        for (int item = 1; item <= ItemCount; ++item)
-            for (int x = 0; x < 6; ++x)
-                t.push_back({GradeTable::scoreColumn(item, 0, x), GradeTable::scoreColumn(item, 1, x),
-                             GradeTable::scoreColumn(item, 2, x)});
-        return t;
-    }();
-    return all;
-}
-
 const std::array<int, GradeTable::ValueCount> &offsets()
 {
     static const auto all = [] {
@@ -52,6 +33,27 @@ const std::array<int, GradeTable::ValueCount> &offsets()
         return o;
     }();
     return all;
+}
+
+// Two 16-bit values can sum beyond 16 bits; the entry check keeps one PC's
+// sums in range, so only values merged from two PCs can get here.
+qint16 bounded(int v)
+{
+    return qint16(qBound(-32768, v, 32767));
+}
+
+// A column total as the entry screen keeps it: the sum of the sub-scores that
+// are 0 or more (no score and estimates are not counted), no score when none is.
+int entryTotal(const std::array<qint16, 6> &subs)
+{
+    int sum = 0;
+    bool counted = false;
+    for (qint16 v : subs)
+        if (v >= 0) {
+            sum += v;
+            counted = true;
+        }
+    return counted ? sum : NoScore;
 }
 
 QByteArray flagText(bool v) { return v ? QByteArray("t") : QByteArray("f"); }
@@ -164,6 +166,7 @@ void GradeTable::save(const QString &path)
 {
     if (!m_complete)
         throw Error(QStringLiteral("データが正しく読み込まれていないため保存できません"));
+    FileLock lock(path);
     QByteArray file = readWholeFile(path);
     requireWholeSubjectFile(path, file.size());
     const auto &offs = offsets();
@@ -172,21 +175,39 @@ void GradeTable::save(const QString &path)
     };
     for (int slot = 0; slot < ShownSlots; ++slot) {
         const int r = slot + 1;
-        for (const Triple &t : triples()) {
-            const qint16 now1 = value(r, t.col1), now2 = value(r, t.col2), nowC = value(r, t.combined);
-            const bool changed1 = now1 != loadedValue(r, t.col1);
-            const bool changed2 = now2 != loadedValue(r, t.col2);
-            const bool changedC = nowC != loadedValue(r, t.combined);
-            if (!changed1 && !changed2 && !changedC)
+        for (int item = 1; item <= ItemCount; ++item) {
+            // Only the words this screen changed are its own; every other
+            // word is the file's, as another PC may have saved it meanwhile.
+            std::array<bool, 2> touched{};
+            std::array<std::array<qint16, 6>, 2> subs{};
+            for (int part = 0; part < 2; ++part) {
+                for (int x = 0; x < 6; ++x) {
+                    const int column = scoreColumn(item, part, x);
+                    const bool changed = value(r, column) != loadedValue(r, column);
+                    subs[size_t(part)][size_t(x)] = changed ? value(r, column) : readWord(at(slot, column));
+                    touched[size_t(part)] = touched[size_t(part)] || changed;
+                }
+                if (item <= TestCount) {
+                    const int column = totalColumn(item, part);
+                    touched[size_t(part)] = touched[size_t(part)] || value(r, column) != loadedValue(r, column);
+                }
+            }
+            if (!touched[0] && !touched[1])
                 continue;
-            const qint16 merged1 = changed1 ? now1 : readWord(at(slot, t.col1));
-            const qint16 merged2 = changed2 ? now2 : readWord(at(slot, t.col2));
-            const int combined = combinedValue(merged1, merged2);
-            writeWord(at(slot, t.col1), merged1);
-            writeWord(at(slot, t.col2), merged2);
-            // Two 16-bit values can sum beyond 16 bits; the entry check keeps the
-            // table's own sums in range, so only a concurrent change can get here.
-            writeWord(at(slot, t.combined), qint16(qBound(-32768, combined, 32767)));
+            for (int part = 0; part < 2; ++part)
+                for (int x = 0; x < 6; ++x)
+                    writeWord(at(slot, scoreColumn(item, part, x)), subs[size_t(part)][size_t(x)]);
+            for (int x = 0; x < 6; ++x)
+                writeWord(at(slot, scoreColumn(item, 2, x)), bounded(combinedValue(subs[0][size_t(x)], subs[1][size_t(x)])));
+            if (item > TestCount)
+                continue; // daily-score items keep no totals
+            std::array<int, 2> totals{};
+            for (int part = 0; part < 2; ++part) {
+                const int column = totalColumn(item, part);
+                totals[size_t(part)] = touched[size_t(part)] ? entryTotal(subs[size_t(part)]) : readWord(at(slot, column));
+                writeWord(at(slot, column), bounded(totals[size_t(part)]));
+            }
+            writeWord(at(slot, totalColumn(item, 2)), bounded(combinedValue(totals[0], totals[1])));
         }
     }
     writeWholeFile(path, file);

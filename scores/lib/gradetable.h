@@ -80,16 +80,19 @@ public:
     int classCount(int cls) const { return m_classCounts[size_t(cls - 1)]; }
     int electiveCount(int group) const { return m_electiveCounts[size_t(group - 1)]; }
 
-    // Re-reads the subject file at path, merges the table into it and writes
-    // it back whole (temporary file, then rename). A score word is written
-    // only where the table differs from what was loaded, so another PC's
-    // change to a word this table left alone survives; a combined value is
-    // recomputed from the merged columns wherever the table changed one of
-    // its three words. When the file did not change since the load the result
-    // is exactly the table's 675 words in records 0..449, every other byte as
-    // read. Throws tvr::Error, writing nothing, for an incomplete table or a
-    // file that is not 500 records of 2064 bytes. On success the merged words
-    // become the loaded ones.
+    // Under the subject file's FileLock: re-reads the file at path, merges
+    // the table into it and writes it back whole (temporary file, then
+    // rename). Only the sub-scores and column totals this table changed are
+    // its own; every other word is taken from the file, so another PC's
+    // change survives. For each student and item with a change, the column
+    // totals of the changed columns are worked out again from the merged
+    // sub-scores as the entry screen counts them (values 0 or more; no score
+    // when none), and the combined sub-scores and total from the merged
+    // columns. When the file did not change since the load the result is
+    // exactly the table's 675 words in records 0..449, every other byte as
+    // read. Throws tvr::Error, writing nothing, for an incomplete table, a
+    // file that is not 500 records of 2064 bytes, or a lock that cannot be
+    // had (FileBusy). On success the merged words become the loaded ones.
     void save(const QString &path);
 
 private:

@@ -47,9 +47,11 @@ enum class WriteResult
 // later line for the same student wins). Only the slots of accepted lines of
 // enrolled students change, and in them only the chosen item's 42 bytes or
 // the slot's 14 bytes; every other byte is as the file holds it just before
-// the write. The file is replaced whole and keeps its length.
+// the write: the read and the replace hold the file's FileLock, so a save of
+// another PC in between is kept. The file is replaced whole and keeps its length.
 // A locked evaluation slot returns Locked and writes nothing. A missing,
-// unreadable or short file (under 500 records) throws tvr::Error and writes nothing.
+// unreadable or short file (under 500 records), or a lock that cannot be had
+// (FileBusy), throws tvr::Error and writes nothing.
 WriteResult writeImport(const QString &folder, const Choice &choice, const Preview &preview,
                         const ImportTable &table);
 

@@ -5,11 +5,16 @@
 #include "tests/support/tempfolder.h"
 
 #include "platform/error.h"
+#include "platform/filelock.h"
+#include "platform/recordfile.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace tvr;
 using tvr::test::EntryFixture;
@@ -404,4 +409,128 @@ TEST(EntrySave, AnIncompleteOrMisfitTableIsNeverSaved)
     f.write();
     QFile::remove(f.rosterPath());
     EXPECT_THROW(loaded(f), Error);
+}
+
+namespace {
+
+TKyoukaRec savedRecord(const EntryFixture &f, int slot)
+{
+    RecordFile file(f.subjectPath(), TKyoukaRec::Size);
+    return TKyoukaRec(file.read(slot));
+}
+
+// Types the sub-scores of student 1 (class 1) for test `item` in column
+// `column` of a table and commits them, with the running total the screen shows.
+void typeFirstStudent(GradeTable &table, int item, int column, const std::vector<const char *> &subs)
+{
+    auto rows = buildEntryRows(table, classView(1, item, column));
+    int total = 0;
+    for (int x = 0; x < 6; ++x) {
+        const QByteArray text = x < int(subs.size()) ? QByteArray(subs[size_t(x)]) : rows[0].sub(x);
+        rows[0].sub(x) = text;
+        if (!text.isEmpty() && !text.startsWith('-'))
+            total += text.toInt();
+    }
+    rows[0].cells[EntryCol::Total] = QByteArray::number(total);
+    commitEntryRows(table, rows, item, column, true);
+}
+
+} // namespace
+
+TEST(EntrySave, TwoPcsSavingOneStudentKeepBothSubScoresAndTheRightTotals)
+{
+    test::TempFolder dir;
+    EntryFixture f(dir.path());
+    f.enroll(0, "山田", "太郎");
+    f.write();
+    GradeTable one = loaded(f), two = loaded(f);
+    typeFirstStudent(one, 1, 1, {"22"});
+    typeFirstStudent(two, 1, 1, {"", "11"});
+    one.save(f.subjectPath());
+    two.save(f.subjectPath());
+    const TKyoukaRec rec = savedRecord(f, 0);
+    EXPECT_EQ(rec.score(1, 0, 1), 22);
+    EXPECT_EQ(rec.score(1, 0, 2), 11);
+    EXPECT_EQ(rec.total(1, 0), 33);
+    EXPECT_EQ(rec.total(1, 2), 33);
+    EXPECT_EQ(rec.score(1, 2, 1), 22);
+}
+
+TEST(EntrySave, AnImportWhileTheScreenIsOpenIsKeptAndCountedInTheTotals)
+{
+    test::TempFolder dir;
+    EntryFixture f(dir.path());
+    f.enroll(0, "山田", "太郎");
+    f.write();
+    GradeTable table = loaded(f);
+    // Meanwhile the import writes test 1: column 1 A 30 and an estimate −5 in
+    // C, column 2 A 20, with the import's totals (estimates counted).
+    {
+        RecordFile file(f.subjectPath(), TKyoukaRec::Size, RecordFile::ReadWrite);
+        file.update(0, [](Record &raw) {
+            TKyoukaRec rec(raw);
+            rec.setScore(1, 0, 1, 30);
+            rec.setScore(1, 0, 3, -5);
+            rec.setTotal(1, 0, 25);
+            rec.setScore(1, 1, 1, 20);
+            rec.setTotal(1, 1, 20);
+            rec.setScore(1, 2, 1, 50);
+            rec.setScore(1, 2, 3, -5);
+            rec.setTotal(1, 2, 45);
+            raw = rec.raw();
+        });
+    }
+    typeFirstStudent(table, 1, 1, {"", "10"});
+    table.save(f.subjectPath());
+    const TKyoukaRec rec = savedRecord(f, 0);
+    EXPECT_EQ(rec.score(1, 0, 1), 30);
+    EXPECT_EQ(rec.score(1, 0, 2), 10);
+    EXPECT_EQ(rec.score(1, 0, 3), -5);
+    EXPECT_EQ(rec.total(1, 0), 40);  // as the entry screen counts: estimates left out
+    EXPECT_EQ(rec.total(1, 1), 20);  // the other column is the file's
+    EXPECT_EQ(rec.total(1, 2), 60);
+    EXPECT_EQ(rec.score(1, 2, 2), 10);
+    EXPECT_EQ(rec.score(1, 2, 3), -5);
+}
+
+TEST(EntrySave, ASaveWaitsForAnotherPcsReadMergeWriteAndKeepsItsScores)
+{
+    test::TempFolder dir;
+    EntryFixture f(dir.path());
+    f.enroll(0, "山田", "太郎");
+    f.enroll(1, "林", "希");
+    f.write();
+    GradeTable table = loaded(f);
+    typeFirstStudent(table, 2, 1, {"40"});
+
+    // The other PC holds the file between its read and its write.
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        FileLock lock(f.subjectPath());
+        QByteArray bytes = readWholeFile(f.subjectPath());
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Record rec(bytes.mid(TKyoukaRec::Size, TKyoukaRec::Size));
+        rec.setInt16(TKyoukaRec::scoreOffset(2, 0, 1), 17);
+        bytes.replace(TKyoukaRec::Size, TKyoukaRec::Size, rec.bytes());
+        writeWholeFile(f.subjectPath(), bytes);
+    });
+    while (!holding)
+        std::this_thread::yield();
+    table.save(f.subjectPath());
+    other.join();
+    EXPECT_EQ(savedRecord(f, 0).score(2, 0, 1), 40);
+    EXPECT_EQ(savedRecord(f, 1).score(2, 0, 1), 17);
+    EXPECT_FALSE(dir.exists(QStringLiteral("data/first/tvr11.dat.lock")));
+
+    // A lock held past the wait refuses the save, which writes nothing.
+    const FileLock::Timing usual = FileLock::defaultTiming();
+    FileLock::setDefaultTiming({30, 200});
+    typeFirstStudent(table, 2, 1, {"41"});
+    {
+        FileLock held(f.subjectPath());
+        EXPECT_THROW(table.save(f.subjectPath()), FileBusy);
+    }
+    FileLock::setDefaultTiming(usual);
+    EXPECT_EQ(savedRecord(f, 0).score(2, 0, 1), 40);
 }
