@@ -3,6 +3,7 @@
 #include "core/lib/slots.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/temporaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,6 +214,22 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
 }
 
 } // namespace
+
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder,
+                         const QDateTime &startedAt)
+{
+    const QDateTime before = startedAt.addSecs(-60);
+    QStringList roots{programFolder};
+    if (QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath())
+        roots.append(dataFolder);
+    int removed = 0;
+    for (const QString &root : std::as_const(roots)) {
+        removed += removeLeftTemporaries(root, before);
+        for (const QString &name : dataFolders())
+            removed += removeLeftTemporaries(joinPath(root, name), before);
+    }
+    return removed;
+}
 
 QStringList dataFolders()
 {

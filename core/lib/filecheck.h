@@ -4,6 +4,7 @@
 #include "core/lib/settings.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,15 @@ struct FileCheckResult
 // The data folders of a program folder, parents first: data, data/first,
 // data/second, data/third, data/exp, data/class, data/teacher.
 QStringList dataFolders();
+
+// At every start, before anything is written: deletes the program's own
+// temporaries (isOwnTemporaryName) that a stopped run left in the program
+// folder and its data folders, and in the data folder and its data folders
+// when that is another folder (client mode), last changed over a minute
+// before `startedAt` (a PC writing one right now is left alone). Returns how
+// many were deleted.
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder,
+                         const QDateTime &startedAt);
 
 // Creates every missing folder and data file under programFolder and converts
 // old rosters, in this order: the folders data, data/first, data/second,

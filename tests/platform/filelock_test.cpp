@@ -1,4 +1,5 @@
 #include "platform/filelock.h"
+#include "platform/temporaries.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "tests/support/tempfolder.h"
@@ -154,4 +155,39 @@ TEST(FileLock, RetryWhileBusyAsksAndRunsAgainOrGivesUp)
         throw FileBusy(QStringLiteral("busy"));
     }));
     EXPECT_EQ(runs, 1);
+}
+
+TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)
+{
+    const std::vector<std::pair<const char *, bool>> names = {
+        {"tvr11.dat.aBcDeF", true},          // a save stopped before its rename
+        {"Tavrino.ini.Qw3rTy", true},
+        {"master.dat.1a2b3c4d.tmp", true},   // a first start stopped part-way
+        {"tvr2s11.dat.0000ffff.tmp", true},
+        {"tvr11.dat", false},
+        {"tvr11.dat.backup", false},         // a copy a person made
+        {"tvr11.dat.BACKUP", false},
+        {"tvr11.dat.lock", false},
+        {"Tavrino.exe.Config", false},
+        {"notes.txt.AbCdEf", false},
+        {"tvr11.dat.aBcDeFg", false},
+        {"master.dat.1a2b3c4.tmp", false},
+    };
+    for (const auto &[name, own] : names)
+        EXPECT_EQ(isOwnTemporaryName(QString::fromUtf8(name)), own) << name;
+}
+
+TEST(Temporaries, LeftOnesOlderThanTheStartAreRemovedAndNothingElse)
+{
+    TempFolder d;
+    for (const char *name : {"tvr11.dat.aBcDeF", "tvr11.dat.backup", "tvr11.dat", "x.dat.0123abcd.tmp"})
+        d.write(QString::fromUtf8(name), "x");
+    for (const char *name : {"tvr11.dat.aBcDeF", "tvr11.dat.backup", "tvr11.dat"})
+        makeOld(d.file(QString::fromUtf8(name)));
+    // Written just now (another PC's save in progress): stays.
+    EXPECT_EQ(removeLeftTemporaries(d.path(), QDateTime::currentDateTime().addSecs(-30)), 1);
+    EXPECT_FALSE(d.exists(QStringLiteral("tvr11.dat.aBcDeF")));
+    EXPECT_TRUE(d.exists(QStringLiteral("tvr11.dat.backup")));
+    EXPECT_TRUE(d.exists(QStringLiteral("tvr11.dat")));
+    EXPECT_TRUE(d.exists(QStringLiteral("x.dat.0123abcd.tmp")));
 }
