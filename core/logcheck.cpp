@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvr {
 
 Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
@@ -80,19 +82,13 @@ void Tlogcheckw::FormShow()
 
 void Tlogcheckw::display()
 {
-    const QList<QByteArray> lines = loginlog::load(m_context.dataFolder);
-    if (lines.isEmpty()) {
-        SG->setVisible(false);
-        return;
-    }
-    SG->setVisible(true);
-    SG->setRowCount(int(lines.size()) + 1);
-    for (int r = 1; r < SG->rowCount(); ++r)
-        for (int c = 0; c < SG->colCount(); ++c)
-            SG->setCells(c, r, QString());
-    for (int i = 0; i < lines.size(); ++i) {
-        const loginlog::Entry e = loginlog::Entry::parse(lines.at(i));
-        const int row = i + 1;
+    // Straight from the file into the grid: a long log is never held twice.
+    SG->setRowCount(1);
+    int rows = 0;
+    loginlog::forEachEntry(m_context.dataFolder, [&](const loginlog::Entry &e) {
+        const int row = ++rows;
+        if (row >= SG->rowCount())
+            SG->setRowCount(std::max(2 * SG->rowCount(), row + 1));
         SG->setCells(0, row, QString::number(row));
         SG->setCells(1, row, sjis::decode(e.teacherNo));
         SG->setCells(2, row, sjis::decode(e.name));
@@ -101,7 +97,9 @@ void Tlogcheckw::display()
         SG->setCells(4, row, sjis::decode(e.date));
         SG->setCells(5, row, sjis::decode(e.time));
         SG->setCells(6, row, sjis::decode(e.event));
-    }
+    });
+    SG->setRowCount(rows + 1);
+    SG->setVisible(rows > 0);
 }
 
 void Tlogcheckw::BitBtn2Click()

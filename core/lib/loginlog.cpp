@@ -1,9 +1,11 @@
 #include "core/lib/loginlog.h"
 
 #include "platform/codec.h"
+#include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace tvr::loginlog {
@@ -83,6 +85,49 @@ QList<QByteArray> load(const QString &dataFolder)
     if (!fileExists(file))
         return {};
     return linefile::load(file);
+}
+
+void forEachEntry(const QString &dataFolder, const std::function<void(const Entry &)> &each)
+{
+    const QString file = path(dataFolder);
+    if (!fileExists(file))
+        return;
+    QFile log(file);
+    if (!log.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("ファイルを読み込めません: %1").arg(QDir::toNativeSeparators(file)));
+    QByteArray line;
+    bool afterCr = false;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = log.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw Error(QStringLiteral("ファイルを読み込めません: %1").arg(QDir::toNativeSeparators(file)));
+        if (n == 0)
+            break;
+        const char *p = chunk.constData();
+        const char *const end = p + n;
+        while (p < end) {
+            if (afterCr) {
+                afterCr = false;
+                if (*p == '\n') { // the LF of a CR LF
+                    ++p;
+                    continue;
+                }
+            }
+            const char *stop = p;
+            while (stop < end && *stop != '\r' && *stop != '\n')
+                ++stop;
+            line.append(p, stop - p);
+            if (stop == end)
+                break;
+            afterCr = *stop == '\r';
+            each(Entry::parse(line));
+            line.clear();
+            p = stop + 1;
+        }
+    }
+    if (!line.isEmpty())
+        each(Entry::parse(line));
 }
 
 void keepLastLine(const QString &dataFolder)

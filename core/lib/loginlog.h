@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The login log Tavrino.log in the data folder: one comma-separated line an
 // event (teacher number, name, subject code, date, time, event), CP932, CR LF.
 namespace tvr::loginlog {
@@ -36,6 +38,10 @@ struct Entry
 
 // The lines of the log; a missing log has none. Throws when it cannot be read.
 QList<QByteArray> load(const QString &dataFolder);
+// The entries of the log's lines in order, read in one pass without a copy of
+// the log (lines split as load splits them); a missing log has none. Throws
+// tvr::Error when it cannot be read.
+void forEachEntry(const QString &dataFolder, const std::function<void(const Entry &)> &each);
 
 // Shortens the log to its last line. A missing or empty log is left as it is.
 void keepLastLine(const QString &dataFolder);

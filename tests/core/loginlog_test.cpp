@@ -78,3 +78,31 @@ TEST(LoginLog, AnEventAfterALastLineWithoutLineEndStartsALineOfItsOwn)
               QByteArray(",,,2024/05/06,17:00:00,Logout\r\n,,,2024/05/07,08:05:09,Logout\r\n"));
     EXPECT_EQ(loginlog::load(d.path()).size(), 2);
 }
+
+TEST(LoginLog, TheHistoryReadsTheSameEntriesAsTheLinesWhateverTheLineEnds)
+{
+    // Line ends of every kind, some falling on the reader's chunk boundaries.
+    QByteArray bytes;
+    const char *const ends[] = {"\r\n", "\r", "\n"};
+    for (int i = 0; bytes.size() < 200 * 1024; ++i)
+        bytes += QByteArray::number(i) + sj(",山田,81,2024/06/03,08:30:00,Login") + ends[i % 3] +
+                 QByteArray(i % 7 == 0 ? "\r\n" : "");
+    bytes += ",,,2024/06/03,08:31:15,Logout"; // no final line end
+    TempFolder d;
+    d.write(QStringLiteral("Tavrino.log"), bytes);
+    QList<QByteArray> seen;
+    loginlog::forEachEntry(d.path(), [&](const loginlog::Entry &e) {
+        seen.append(QList<QByteArray>{e.teacherNo, e.name, e.subjectCode, e.date, e.time, e.event}.join(','));
+    });
+    QList<QByteArray> expected;
+    for (const QByteArray &line : loginlog::load(d.path())) {
+        const loginlog::Entry e = loginlog::Entry::parse(line);
+        expected.append(QList<QByteArray>{e.teacherNo, e.name, e.subjectCode, e.date, e.time, e.event}.join(','));
+    }
+    EXPECT_EQ(seen, expected);
+
+    TempFolder none;
+    int count = 0;
+    loginlog::forEachEntry(none.path(), [&](const loginlog::Entry &) { ++count; });
+    EXPECT_EQ(count, 0);
+}
