@@ -6,6 +6,7 @@
 #include "platform/recordfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tvr::csvfile {
 namespace {
@@ -70,6 +71,11 @@ bool isUtf8(const QByteArray &bytes)
 
 QList<QByteArray> load(const QString &path)
 {
+    const qint64 size = QFileInfo(path).size();
+    if (size > MaxBytes)
+        throw Error(QStringLiteral("ファイルが大きすぎるため読み込めません: %1 (%2 バイト)")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(size));
     const QByteArray bytes = readWholeFile(path);
     if (isUtf8(bytes))
         throw Error(QDir::toNativeSeparators(path)

@@ -8,7 +8,13 @@
 // evaluations): CP932 text, one record a line, fields split at every comma.
 namespace tvr::csvfile {
 
+// Far beyond any file a school prepares (a grade is 451 lines of some 100
+// bytes): a larger file is refused before it is read.
+constexpr qint64 MaxBytes = 4 * 1024 * 1024;
+
 // The file's lines (CR LF, CR or LF end a line, as line files do). A file
+// larger than MaxBytes is refused at once: tvr::Error naming the file and its
+// size. A file
 // that starts with the UTF-8 byte-order mark, or that is valid UTF-8 holding
 // a character of more than one byte, is refused whole before any line is
 // looked at: tvr::Error naming the file and asking for Shift-JIS (CSV). Also

@@ -283,6 +283,7 @@ void Tinportw::FormShow()
 void Tinportw::windowstart()
 {
     m_columnChoice = true;
+    m_administration = true;
     const Session session = Session::load(m_context.programFolder);
     const auto rights = inputstatus::GradeRights::of(session);
     QRadioButton *const grades[] = {RadioButton1, RadioButton2, RadioButton3};
@@ -299,6 +300,7 @@ void Tinportw::windowstart2()
                                                        CB1, RBt1, RBt2})
         w->setEnabled(false);
     m_columnChoice = false;
+    m_administration = false;
     const Session session = Session::load(m_context.programFolder);
 
     const int grade = session.grade();
@@ -382,10 +384,12 @@ Choice Tinportw::currentChoice() const
 
 void Tinportw::BitBtn2Click()
 {
+    const Choice choice = currentChoice();
+    if (!allowed(choice))
+        return;
     const std::optional<QString> file = m_context.dialogs->openFile(QString(), QString());
     if (!file)
         return;
-    const Choice choice = currentChoice();
     s_importKind = qint16(choice.target.kind);
 
     ImportTable table = loadImportTable(m_context.dataFolder, choice);
@@ -460,9 +464,19 @@ bool Tinportw::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool Tinportw::allowed(const Choice &choice) const
+{
+    // The radios follow the session, but a disabled radio can still be the
+    // checked one: the session itself decides.
+    if (sessionAllows(Session::load(m_context.programFolder), m_administration, choice))
+        return true;
+    m_context.dialogs->message(notAllowedMessage());
+    return false;
+}
+
 void Tinportw::BBwriteClick()
 {
-    if (!m_choice)
+    if (!m_choice || !allowed(*m_choice))
         return;
     const int grade = m_choice->grade;
     if (writeImport(m_context.dataFolder, *m_choice, m_preview, m_table) == WriteResult::Locked) {

@@ -80,6 +80,8 @@ private:
     void layoutPreview(const scoreimport::Target &target);
     void fillCurrent(const scoreimport::Choice &choice);
     void fillPreview(const scoreimport::Preview &preview);
+    // Whether the session allows the choice; shows the refusal when not.
+    bool allowed(const scoreimport::Choice &choice) const;
     int scaled(int width) const;
 
     static qint16 s_importKind;
@@ -88,6 +90,7 @@ private:
     std::array<bool, 9> m_classInCharge{true, true, true, true, true, true, true, true, true};
     int m_womanBase = 31;
     bool m_columnChoice = false;
+    bool m_administration = false; // opened by "インポート"
 
     // What "次へ" read and marked (the hidden whole-grade table and the preview).
     std::optional<scoreimport::Choice> m_choice;

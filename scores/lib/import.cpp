@@ -1,6 +1,7 @@
 #include "scores/lib/import.h"
 
 #include "core/lib/records.h"
+#include "core/lib/session.h"
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/csvfile.h"
@@ -196,6 +197,12 @@ bool isValidCp932(const QByteArray &text)
 Line checkLine(const QByteArray &text, const Target &target)
 {
     Line line;
+    if (text.size() > MaxLineBytes) {
+        // Shown cut; a line this long is no student's.
+        line.fields = splitFields(text.left(MaxLineBytes), target.fieldCount());
+        refuse(line, Problem::LineLength);
+        return line;
+    }
     line.fields = splitFields(text, target.fieldCount());
     line.accepted = true;
 
@@ -285,6 +292,20 @@ Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, con
     return preview;
 }
 
+bool sessionAllows(const Session &session, bool administration, const Choice &choice)
+{
+    if (administration)
+        return session.isAdministrator() ||
+               (choice.grade >= 1 && choice.grade <= GradeCount && session.gradeAdmin(choice.grade));
+    return choice.grade == session.grade() && choice.subject == session.subjectDigit() &&
+           (choice.target.isEvaluation() || choice.column == session.subjectColumn());
+}
+
+QString notAllowedMessage()
+{
+    return QStringLiteral("この学年・教科のデータは読み込めません");
+}
+
 QList<QByteArray> readLines(const QString &path)
 {
     return csvfile::load(path);
@@ -345,6 +366,9 @@ QString Line::explanation() const
     case Problem::OutOfScope:
         text = QStringLiteral(
             "インポートの対象外の生徒です（担当クラスまたは選択の生徒ではありません）");
+        break;
+    case Problem::LineLength:
+        text = QStringLiteral("行が長すぎます（%1バイトまで）").arg(MaxLineBytes);
         break;
     case Problem::NotEvaluated:
         text = QStringLiteral("この教科の評価対象の生徒ではありません");

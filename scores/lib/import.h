@@ -22,6 +22,7 @@
 //   6..12 A..E, 評A, 評B (evaluations: at least one of "A" "B" "C" "1".."10").
 // Further fields are ignored, missing ones are empty.
 namespace tvr {
+class Session;
 class TKyoukaRec;
 class TMeiboRec;
 } // namespace tvr
@@ -132,6 +133,7 @@ enum class Problem
     NotEnrolled,
     OutOfScope,   // not a class in charge / not a member of the elective
     NotEvaluated, // not evaluated in the chosen subject column
+    LineLength,   // longer than any line of a real file (MaxLineBytes)
 };
 
 struct Line
@@ -177,9 +179,21 @@ std::optional<qint16> evaluationCode(const QByteArray &text);
 Line checkLine(const QByteArray &text, const Target &target);
 // Checks and matches every line of the file.
 Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, const Choice &choice);
+// A line longer than any line of a real file is refused as a line.
+constexpr int MaxLineBytes = 1024;
 // Reads the CSV file's lines (CR LF, CR or LF); throws tvr::Error when it
-// cannot be read or is saved as UTF-8 (csvfile::load).
+// cannot be read or is saved as UTF-8 or is larger than csvfile::MaxBytes (csvfile::load).
 QList<QByteArray> readLines(const QString &path);
+
+// Whether the session lets the import write into the choice's grade, subject
+// and column. Through "インポート" (administration): a grade the session
+// administers, any subject (the administrator: every grade). Through
+// "素点・評定の読み込み": only the session's own grade and subject, and for
+// tests and daily scores its own column. Throws tvr::Error when the session
+// lacks a line it needs.
+bool sessionAllows(const Session &session, bool administration, const Choice &choice);
+// The refusal when it does not.
+QString notAllowedMessage();
 
 // The slot of class c and shown number n as the import computes it:
 // (c − 1) × 50 + n − 1 for n ≤ 25, else (c − 1) × 50 + 25 + n − woman.

@@ -1,5 +1,6 @@
 #include "scores/lib/import.h"
 
+#include "platform/csvfile.h"
 #include "platform/error.h"
 #include "tests/scores/import_fixture.h"
 
@@ -215,6 +216,16 @@ TEST_F(ImportCheck, RefusedLinesAreExplained)
     EXPECT_EQ(p.lines[2].explanation(), QStringLiteral("素点の合計が-100～100の範囲外です"));
 }
 
+TEST_F(ImportCheck, ALineLongerThanAnyRealOneIsRefusedAsALine)
+{
+    const QByteArray good = sj("1,5,12,山田,太郎,10,20");
+    const Preview p = check({good + QByteArray(MaxLineBytes, ' '), good}, choice(test1));
+    EXPECT_FALSE(p.lines[0].accepted);
+    EXPECT_EQ(p.lines[0].problem, Problem::LineLength);
+    EXPECT_EQ(p.lines[0].field(4), sj("山田"));
+    EXPECT_TRUE(p.lines[1].accepted);
+}
+
 TEST(ImportReading, FieldsAreSplitAtEveryCommaAndTrimmed)
 {
     EXPECT_EQ(splitFields(QByteArray("a,b"), 4), (QList<QByteArray>{"a", "b", "", ""}));
@@ -237,6 +248,16 @@ TEST(ImportReading, TheFileIsReadAsLines)
     dir.write(QStringLiteral("empty.csv"), QByteArray());
     EXPECT_TRUE(readLines(dir.file(QStringLiteral("empty.csv"))).isEmpty());
     EXPECT_THROW(readLines(dir.file(QStringLiteral("missing.csv"))), Error);
+
+    // A file larger than any real one is refused before it is read.
+    dir.write(QStringLiteral("huge.csv"), QByteArray(csvfile::MaxBytes + 1, '\n'));
+    try {
+        readLines(dir.file(QStringLiteral("huge.csv")));
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("huge.csv")));
+        EXPECT_TRUE(e.message().contains(QString::number(csvfile::MaxBytes + 1)));
+    }
 }
 
 TEST_F(ImportCheck, TheTableAndTheCurrentDataComeFromTheFiles)

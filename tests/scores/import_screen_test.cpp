@@ -310,3 +310,53 @@ TEST_F(InportScreen, ANewWindowStartsWithTheFirstChoices)
         4);
     EXPECT_EQ(Tinportw::importKind(), 2);
 }
+
+TEST_F(InportScreen, TheSessionDecidesTheGradeSubjectAndColumnThatMayBeImported)
+{
+    struct Case
+    {
+        const char *what;
+        bool administrator;
+        std::array<bool, 3> gradeAdmin;
+        bool administration; // opened by "インポート"
+        int grade;           // the radio checked before "次へ", 0: as opened
+        int subjectIndex;    // CB1, -1: as opened
+        bool column2;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"plain teacher through the hidden administration button", false, {false, false, false},
+         true, 0, 2, false, false},
+        {"grade administrator of grade 2 on a disabled grade 3", false, {false, true, false}, true,
+         3, -1, false, false},
+        {"grade administrator of grade 2 on grade 2, any subject", false, {false, true, false}, true,
+         2, 2, false, true},
+        {"teacher's own import with the subject box changed", false, {false, false, false}, false,
+         0, 2, false, false},
+        {"teacher's own import with the other column", false, {false, false, false}, false, 0, -1,
+         true, false},
+        {"teacher's own import as opened", false, {false, false, false}, false, 0, -1, false, true},
+        {"administrator, any grade and subject", true, {false, false, false}, true, 3, 2, true,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSession("tvr1", "11", {true, true, true}, c.gradeAdmin, c.administrator);
+        dialogs.clearShown();
+        Tinportw w(context);
+        w.show();
+        c.administration ? w.windowstart() : w.windowstart2();
+        QRadioButton *const grades[] = {w.RadioButton1, w.RadioButton2, w.RadioButton3};
+        if (c.grade)
+            grades[c.grade - 1]->setChecked(true);
+        if (c.subjectIndex >= 0)
+            w.CB1->setCurrentIndex(c.subjectIndex);
+        (c.column2 ? w.RBt2 : w.RBt1)->setChecked(true);
+        if (c.allowed)
+            dialogs.answerOpenFile(std::nullopt);
+        w.BitBtn2->click();
+        EXPECT_EQ(dialogs.messages().size(), c.allowed ? 0 : 1);
+        EXPECT_EQ(dialogs.pendingAnswers(), 0);
+        EXPECT_TRUE(w.P1->isVisible());
+    }
+}
