@@ -291,8 +291,12 @@ void Tmain::buildControls()
             b.className.isEmpty() || b.button == BitBtn19)
             continue;
         const QString name = b.className, entry = b.entry;
+        const bool administratorOnly = b.rule == Rule::AdminOnly;
         connect(b.button, &QPushButton::clicked, this,
-                guarded(dialogs, [this, name, entry] { openScreen(name, entry); }));
+                guarded(dialogs, [this, name, entry, administratorOnly] {
+                    if (administrationAllowed(administratorOnly))
+                        openScreen(name, entry);
+                }));
     }
 
     Panel1->setFixedHeight(px(PanelBoth));
@@ -313,6 +317,7 @@ QPushButton *Tmain::addButton(QWidget *block, const char *name, const char *capt
 
 void Tmain::setBlocks(bool both)
 {
+    m_lowerBlock = both;
     Bevel2->setVisible(both);
     Panel1->setFixedHeight(px(both ? PanelBoth : PanelUpper));
     setFixedSize(px(WindowWidth), px(both ? WindowBoth : WindowUpper));
@@ -343,7 +348,9 @@ void Tmain::updateButtons()
             allowed = m_administrator;
             break;
         }
-        b.button->setEnabled(allowed && registered(b));
+        // A hidden block's buttons are off too: hidden is not refused.
+        const bool shown = m_lowerBlock || b.button->parentWidget() != Bevel2;
+        b.button->setEnabled(allowed && shown && registered(b));
     }
 }
 
@@ -427,6 +434,13 @@ void Tmain::openCounted(int count, const QString &className, const QString &entr
     openScreen(className, entry);
 }
 
+bool Tmain::administrationAllowed(bool administratorOnly) const
+{
+    const Session session = loadSession();
+    return showsAdministration(m_folders.clientMode, session) &&
+           (!administratorOnly || session.isAdministrator());
+}
+
 void Tmain::BitBtn7Click()
 {
     openCounted(m_gradeCount, QStringLiteral("Tinputwindow"), QStringLiteral("windowstart"));
@@ -469,7 +483,7 @@ void Tmain::BitBtn3Click()
 
 void Tmain::BitBtn4Click()
 {
-    if (!loadSession().isAdministrator())
+    if (!administrationAllowed(true))
         return;
     const QString accessWord = Security::read(m_folders.program).accessWord;
     const QString program = joinPath(m_folders.program, executableName(QStringLiteral("TVRcfg")));
@@ -480,6 +494,8 @@ void Tmain::BitBtn4Click()
 
 void Tmain::BitBtn19Click()
 {
+    if (!administrationAllowed(false))
+        return;
     WindowRegistry &windows = *m_context.windows;
     auto *history = qobject_cast<Tlogcheckw *>(windows.create(QStringLiteral("Tlogcheckw")));
     if (history)
@@ -516,9 +532,16 @@ void Tmain::FormClose()
 {
     Timer1->stop();
     m_idleOn = false;
-    const QString problem = closeDown(m_folders);
-    if (!problem.isEmpty())
-        m_context.dialogs->error(problem);
+    // Exactly what the login took goes back, whatever the session file now
+    // says. When that cannot be done the session file stays, and the next
+    // start on this PC gives it back.
+    Dialogs &dialogs = *m_context.dialogs;
+    bool released = m_taken.none();
+    if (!released)
+        runGuarded(dialogs, [&] {
+            released = retryWhileBusy(dialogs, [&] { Network(m_folders.data).release(m_taken); });
+        });
+    closeDown(m_folders, !released);
     emit ended();
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/clientstart.h"
+#include "core/lib/network.h"
 
 #include <QString>
 #include <QWidget>
@@ -53,6 +54,10 @@ public:
 
     AppContext &context() { return m_context; }
     const Folders &folders() const { return m_folders; }
+
+    // What the login took, given back at every close (the login window sets it
+    // as soon as the login succeeded).
+    void setTaken(const SessionHold &taken) { m_taken = taken; }
 
     // After a successful login, in this order (the login window calls them).
     void afterpass();
@@ -126,6 +131,10 @@ private:
     Session loadSession() const;
     void openScreen(const QString &className, const QString &entry);
     void openCounted(int count, const QString &className, const QString &entry);
+    // Whether the session has the rights of a lower-block button: the
+    // administrator or a grade administrator on a stand-alone PC, and the
+    // administrator alone for the administrator's buttons.
+    bool administrationAllowed(bool administratorOnly) const;
 
     void BitBtn7Click();
     void BitBtn8Click();
@@ -147,8 +156,10 @@ private:
     ProcessStarter m_startProcess;
     QList<MenuButton> m_buttons;
 
+    SessionHold m_taken;
     bool m_loggedIn = false;
     bool m_administrator = false;
+    bool m_lowerBlock = false; // shown since the login
     bool m_idleOn = false;
     int m_idleCount = 0;
     int m_idleLimit = 600;

@@ -143,6 +143,11 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     if (!list.problem.isEmpty())
         dialogs.error(list.problem);
 
+    // A session that a run of this PC left without closing is given back
+    // before this run's default file replaces it.
+    runGuarded(dialogs, [&] {
+        retryWhileBusy(dialogs, [&] { releaseLeftSession(main.folders(), main.context().clock->now()); });
+    });
     runGuarded(dialogs, [&] { session::begin(main.folders().program); });
 }
 
@@ -228,11 +233,16 @@ void Tsentakuw::BitBtn1Click()
         }
     } clear{Edit1};
 
-    const LoginOutcome outcome = login(m_main.folders(), request);
+    LoginOutcome outcome = LoginOutcome::BadInput;
+    SessionHold taken;
+    if (!retryWhileBusy(*m_main.context().dialogs,
+                        [&] { outcome = login(m_main.folders(), request, &taken); }))
+        return;
     if (outcome != LoginOutcome::LoggedIn) {
         m_main.context().dialogs->message(loginMessage(outcome));
         return;
     }
+    m_main.setTaken(taken);
     accept();
     // A menu that cannot be set up for this login must not leave the program
     // running without a window while it holds the locks: the close gives them back.

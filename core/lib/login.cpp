@@ -96,7 +96,7 @@ QString loginMessage(LoginOutcome outcome)
     return QString();
 }
 
-LoginOutcome login(const Folders &folders, const LoginRequest &request)
+LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionHold *taken)
 {
     if (request.grade < 1 || request.grade > GradeCount)
         return LoginOutcome::NoGrade;
@@ -115,24 +115,27 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request)
         return LoginOutcome::Locked;
 
     session::writeLogin(folders.program, rec, request.grade);
+    const SessionHold hold = SessionHold::of(Session(session::loginLines(rec, request.grade)));
     Network network(folders.data);
-    bool taken = false;
+    bool took = false;
     try {
-        taken = network.takeLogin(request.grade, subject, rec.homeroomGrade());
-        if (taken)
+        took = network.takeLogin(request.grade, subject, rec.homeroomGrade());
+        if (took)
             loginlog::append(folders.data, loginlog::loginLine(rec.teacherNo(), request.listedName,
                                                                rec.subjectCode(), request.at));
     } catch (const Error &) {
-        if (taken)
-            network.release(SessionHold::of(Session(session::loginLines(rec, request.grade))));
+        if (took)
+            network.release(hold);
         session::writeDefault(folders.program);
         throw;
     }
-    if (!taken) {
+    if (!took) {
         // Another PC took the lock between the test and the take.
         session::writeDefault(folders.program);
         return LoginOutcome::Locked;
     }
+    if (taken)
+        *taken = hold;
     return LoginOutcome::LoggedIn;
 }
 
@@ -224,25 +227,32 @@ bool showsAdministration(bool clientMode, const Session &session)
            session.gradeAdmin(3);
 }
 
-QString closeDown(const Folders &folders)
+bool releaseLeftSession(const Folders &folders, const QDateTime &at)
 {
-    QString problem;
-    try {
-        const QString bak = session::backupPath(folders.program);
-        const QString ini = session::path(folders.program);
-        const QString source = fileExists(bak) ? bak : ini;
-        if (fileExists(source))
-            Network(folders.data).release(SessionHold::of(Session(linefile::load(source), source)));
-    } catch (const Error &e) {
-        problem = e.message();
-    }
+    const QString bak = session::backupPath(folders.program);
+    const QString ini = session::path(folders.program);
+    const QString source = fileExists(bak) ? bak : ini;
+    if (!fileExists(source))
+        return false;
+    const SessionHold hold = SessionHold::of(Session(linefile::load(source), source));
+    if (hold.none())
+        return false;
+    Network(folders.data).release(hold);
+    loginlog::append(folders.data, loginlog::logoutLine(at));
+    // Released once: a second failure later in this start must not release it again.
+    session::removeFiles(folders.program);
+    return true;
+}
+
+void closeDown(const Folders &folders, bool keepSession)
+{
     if (folders.clientMode)
         deleteSnapshots(folders.program);
-    session::removeFiles(folders.program);
+    if (!keepSession)
+        session::removeFiles(folders.program);
     for (const char *leftover :
          {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
         QFile::remove(joinPath(folders.program, QLatin1String(leftover)));
-    return problem;
 }
 
 } // namespace tvr

@@ -16,6 +16,7 @@ namespace tvr {
 
 class Session;
 class TSenseiRec;
+struct SessionHold;
 
 constexpr int ListedTeacherCount = 50;
 
@@ -53,8 +54,11 @@ struct LoginRequest
 // tests and takes the subject lock under the data folder's lock file, writes
 // the 39-line session file and appends the log line. A login that fails
 // takes nothing: a failure after the session was written puts the default
-// session back and gives back what was taken, then throws.
-LoginOutcome login(const Folders &folders, const LoginRequest &request);
+// session back and gives back what was taken, then throws (FileBusy when the
+// settings file's lock cannot be had). On LoggedIn, `taken` (when given)
+// receives what the login took, for the close to give back.
+LoginOutcome login(const Folders &folders, const LoginRequest &request,
+                   SessionHold *taken = nullptr);
 
 enum class PasswordChange
 {
@@ -94,11 +98,20 @@ TSenseiRec sessionTeacher(const QString &programFolder, const Session &session);
 // who is the administrator or a grade administrator.
 bool showsAdministration(bool clientMode, const Session &session);
 
-// The close of the main window: releases what the session shows was taken
-// (qorel.bak when it exists, since it then holds the real session), deletes
-// the local snapshots in client mode, the session files and the leftovers of
-// older versions. Goes on past every failure; returns the first failure's
-// message, or empty.
-QString closeDown(const Folders &folders);
+// The start of the login window, before the default session file is written:
+// a session file that a run of this PC left without closing (the caller holds
+// this PC's single-instance lock, so that run is gone) is released as its
+// close would have released it, qorel.bak when it exists, and a "Logout" line
+// is appended to the log. Returns whether something was released. Throws
+// FileBusy when the settings file's lock cannot be had, tvr::Error on a
+// failed write.
+bool releaseLeftSession(const Folders &folders, const QDateTime &at);
+
+// The close of the main window after what the login took has been given back
+// (Network::release): deletes the local snapshots in client mode, the session
+// files and the leftovers of older versions. With keepSession (the release
+// could not be made) the session files stay, so that the next start on this
+// PC releases what they hold. Goes on past every failure.
+void closeDown(const Folders &folders, bool keepSession = false);
 
 } // namespace tvr

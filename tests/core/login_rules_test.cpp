@@ -2,6 +2,7 @@
 #include "core/lib/filecheck.h"
 #include "core/lib/login.h"
 #include "core/lib/loginlog.h"
+#include "core/lib/network.h"
 #include "core/lib/records.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
@@ -61,10 +62,12 @@ struct LoginFixture
             raw = rec.raw();
         });
     }
-    LoginOutcome login(int index, const char *name, const char *password, int grade)
+    LoginOutcome login(int index, const char *name, const char *password, int grade,
+                       SessionHold *taken = nullptr)
     {
         return tvr::login(folders,
-                          LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At});
+                          LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At},
+                          taken);
     }
     QList<QByteArray> log() const { return loginlog::load(p.path()); }
     Settings settings() const { return Settings::in(p.path()); }
@@ -272,14 +275,18 @@ TEST(LoginRules, TheLowerBlockIsForAdministratorsOnAStandAlonePc)
     EXPECT_TRUE(showsAdministration(false, Session(session::loginLines(gradeAdmin, 1))));
 }
 
-TEST(LoginRules, TheCloseReleasesBySessionAndDeletesTheSessionFiles)
+TEST(LoginRules, TheCloseReleasesWhatTheLoginTookAndDeletesTheSessionFiles)
 {
     LoginFixture f;
     session::writeDefault(f.p.path());
-    ASSERT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
+    SessionHold taken;
+    ASSERT_EQ(f.login(1, "山田", "pw", 2, &taken), LoginOutcome::LoggedIn);
     f.p.write(QStringLiteral("data/count.ini"), "x");
     f.p.write(QStringLiteral("data/qorel.ini"), "x");
-    EXPECT_TRUE(closeDown(f.folders).isEmpty());
+    // The session file went missing meanwhile: what was taken is still known.
+    QFile::remove(session::path(f.p.path()));
+    Network(f.folders.data).release(taken);
+    closeDown(f.folders);
     EXPECT_EQ(f.settings().user(), 0);
     EXPECT_EQ(f.settings().homeroomCounter(3), 0);
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
@@ -289,20 +296,67 @@ TEST(LoginRules, TheCloseReleasesBySessionAndDeletesTheSessionFiles)
         QStringLiteral("data/teacher/master.dat"))); // stand-alone: no snapshots to delete
 }
 
-TEST(LoginRules, TheCloseTakesTheRealSessionFromTheBackupDuringBulkEntry)
+TEST(LoginRules, TheCloseGivesBackTheLoginsTakeNotTheBulkEntryProfile)
 {
     LoginFixture f;
     session::writeDefault(f.p.path());
-    ASSERT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
+    SessionHold taken;
+    ASSERT_EQ(f.login(1, "山田", "pw", 2, &taken), LoginOutcome::LoggedIn);
     // Another teacher holds grade 1 数学; the bulk-entry profile names grade 1, subject 3.
     f.p.write(QStringLiteral("Tavrino.ini"),
               f.p.read(QStringLiteral("Tavrino.ini")) + "1Math=1\r\n");
     session::saveBackup(f.p.path());
     session::writeBulkEntry(f.p.path(), 1, "31");
+    Network(f.folders.data).release(taken);
     closeDown(f.folders);
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
     EXPECT_TRUE(f.settings().subjectLock(1, 3));
     EXPECT_EQ(f.settings().homeroomCounter(3), 0);
+}
+
+TEST(LoginRules, ASessionLeftByARunThatDidNotCloseIsReleasedOnceAtTheNextStart)
+{
+    struct Case
+    {
+        const char *what;
+        bool backup;   // stopped during bulk entry: the real session is the copy
+        bool cutShort; // the file holds only lines 0..3
+    };
+    for (const Case c : {Case{"session file", false, false}, Case{"bulk entry", true, false},
+                         Case{"cut short", false, true}}) {
+        SCOPED_TRACE(c.what);
+        LoginFixture f;
+        session::writeDefault(f.p.path());
+        ASSERT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn); // then killed
+        if (c.backup) {
+            session::saveBackup(f.p.path());
+            session::writeBulkEntry(f.p.path(), 1, "31");
+        }
+        if (c.cutShort)
+            linefile::save(session::path(f.p.path()),
+                           Session::load(f.p.path()).lines().mid(0, 4));
+        const QDateTime later = At.addSecs(3600);
+        EXPECT_TRUE(releaseLeftSession(f.folders, later));
+        EXPECT_EQ(f.settings().user(), 0);
+        EXPECT_FALSE(f.settings().subjectLock(2, 8));
+        EXPECT_FALSE(f.settings().subjectLock(1, 3));
+        EXPECT_EQ(f.settings().homeroomCounter(3), c.cutShort ? 1 : 0);
+        EXPECT_EQ(f.log().size(), 2);
+        EXPECT_TRUE(f.log().last().endsWith(",Logout"));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.ini")));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+        // The teacher logs in again; nothing more is released.
+        EXPECT_FALSE(releaseLeftSession(f.folders, later));
+        EXPECT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
+    }
+
+    // The default file of a run that ended before any login releases nothing.
+    LoginFixture f;
+    f.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=2\r\n");
+    session::writeDefault(f.p.path());
+    EXPECT_FALSE(releaseLeftSession(f.folders, At));
+    EXPECT_EQ(f.settings().user(), 2);
+    EXPECT_TRUE(f.log().isEmpty());
 }
 
 TEST(LoginRules, TheCloseAfterACancelledLoginReleasesNothing)

@@ -82,6 +82,15 @@ TEST(MainMenuBlocks,
         for (QPushButton *b : {main.BitBtn7, main.BitBtn8, main.BitBtn15, main.BitBtn11,
                                main.BitBtn20, main.BitBtn12, main.BitBtn3})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        // The hidden block is off, and its handlers refuse even a click that
+        // reaches them: nothing opens, the menu stays.
+        for (QPushButton *b : main.Bevel2->findChildren<QPushButton *>()) {
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+            emit b->clicked(false);
+            EXPECT_TRUE(main.isVisible()) << b->objectName().toStdString();
+        }
+        EXPECT_TRUE(m.dialogs.shown().empty());
+        EXPECT_TRUE(m.p.exists(QStringLiteral("qorel.ini")));
     }
     {
         MenuStart m;

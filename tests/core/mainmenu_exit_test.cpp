@@ -1,7 +1,14 @@
+#include "core/lib/login.h"
 #include "core/lib/loginlog.h"
+#include "core/lib/network.h"
 #include "core/lib/session.h"
 #include "platform/linefile.h"
 #include "menu_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <utime.h>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -144,23 +151,61 @@ TEST(MainMenuExit, TheCloseDuringBulkEntryReleasesTheRealSession)
     EXPECT_TRUE(m.shared().subjectLock(1, 4));
 }
 
-TEST(MainMenuExit, ACopyOfTheSessionLeftByAnEarlierRunIsNotWhatTheCloseReleases)
+TEST(MainMenuExit, ASessionLeftByAKilledRunIsReleasedAtTheStartAndTheCloseGivesBackOnlyItsOwn)
 {
     MenuStart m;
     installDataFiles(m.p);
-    // An earlier run stopped during bulk entry without its close: its copy of
-    // the session (grade 2, 国語) stayed, and 2Koku is now another PC's lock.
-    QList<QByteArray> stale = session::defaultLines();
-    stale[0] = "tvr2";
-    stale[3] = "11";
-    linefile::save(session::backupPath(m.p.path()), stale);
-    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("2Koku"), true);
+    // An earlier run of this PC was killed during bulk entry: its real session
+    // (grade 2, 国語) stayed as the copy, and its count and lock 2Koku with it.
+    QList<QByteArray> left = session::defaultLines();
+    left[0] = "tvr2";
+    left[3] = "11";
+    linefile::save(session::backupPath(m.p.path()), left);
+    IniFile ini = Settings::in(m.p.path()).ini();
+    ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 1);
+    ini.writeBool(QStringLiteral("Network"), QStringLiteral("2Koku"), true);
 
     loginYamada(m);
-    EXPECT_TRUE(m.shared().subjectLock(2, 8));
+    EXPECT_FALSE(m.shared().subjectLock(2, 1));
+    EXPECT_EQ(m.shared().user(), 1);
+    EXPECT_EQ(loginlog::load(m.p.path()),
+              (QList<QByteArray>{QByteArray(",,,2024/06/03,08:30:00,Logout"),
+                                 sj("2,山田,81,2024/06/03,08:30:00,Login")}));
+    // The session file is deleted mid-session: the close still gives back the login's take.
+    QFile::remove(session::path(m.p.path()));
     m.main().close();
     expectReleased(m);
-    EXPECT_TRUE(m.shared().subjectLock(2, 1));
+}
+
+TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionForTheNextStart)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    loginYamada(m);
+    NetworkLock::setTiming(5, 200);
+    // A stale lock that cannot be deleted: a folder in its place.
+    ASSERT_TRUE(QDir(m.p.path()).mkpath(QStringLiteral("Tavrino.ini.lock/x")));
+    QFile lock(NetworkLock::lockPath(m.p.path()));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    ASSERT_TRUE(QFileInfo(lock).isDir());
+    const utimbuf times{old.toSecsSinceEpoch(), old.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(lock.fileName()).constData(), &times), 0);
+
+    m.dialogs.answerYes().answerNo(); // try again once, then give up
+    m.main().BitBtn3->click();
+    NetworkLock::setTiming(5, 6000);
+    ASSERT_EQ(m.dialogs.questions().size(), 2);
+    EXPECT_TRUE(m.dialogs.questions().at(0).contains(QStringLiteral("削除できません")));
+    EXPECT_TRUE(m.startup->ended());
+    EXPECT_EQ(m.shared().user(), 1);
+    EXPECT_TRUE(m.p.exists(QStringLiteral("qorel.ini")));
+
+    // Once the lock file is gone, the next start on this PC gives the session back.
+    QDir(NetworkLock::lockPath(m.p.path())).removeRecursively();
+    const Folders folders = m.main().folders();
+    EXPECT_TRUE(releaseLeftSession(folders, QDateTime::currentDateTime()));
+    EXPECT_EQ(m.shared().user(), 0);
+    EXPECT_FALSE(m.shared().subjectLock(2, 8));
 }
 
 TEST(MainMenuExit, AMenuThatCannotBeSetUpAfterTheLoginEndsTheProgramAndReleases)
