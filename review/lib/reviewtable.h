@@ -101,7 +101,8 @@ public:
     // Rows whose scope column of the slot is "t".
     int scopeCount(int slot) const;
 
-    // Re-reads the subject file, writes into each record 0..449 the code words
+    // Under the subject file's FileLock (FileBusy when it cannot be had):
+    // re-reads the subject file, writes into each record 0..449 the code words
     // that differ from what was loaded (every other byte as read) and replaces
     // the file whole. A cell that is no number is written as 0. Throws
     // tvr::Error, writing nothing, for an incomplete table or a file that is
