@@ -24,9 +24,7 @@ std::string named(const ScreenEntry &s)
 TEST(ScreenNames, EveryScreenAMenuOpensIsRegistered)
 {
     const QList<ScreenEntry> notBuiltYet = {
-        {screen::THyoteiw, entry::hyoteistart},  {screen::Tsyuuseiw, entry::windowstart},
-        {screen::Tsyuuseiw, entry::syuuseikanri}, {screen::Tsyuuseikw, {}},
-        {screen::Tgsyoriw, entry::windowstart},  {screen::Tkanrichw, entry::windowstart},
+        {screen::THyoteiw, entry::hyoteistart},  {screen::Tgsyoriw, entry::windowstart},
         {screen::Tgkimatuw, entry::windowstart}, {screen::Tsyukketuw, {}},
         {screen::Ttsyussekiw, {}},               {screen::Tclasshw, entry::classhstart},
         {screen::Tshohonw, entry::shohonstart},  {screen::Ttvsinput3w, entry::Start},
