@@ -5,6 +5,7 @@
 // window offscreen.
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
@@ -42,14 +43,14 @@ struct Bench
         context.dialogs = &dialogs;
         context.windows = &windows;
         registerScoresScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         menu.show();
     }
 
     Tinputwindow *open()
     {
         return dynamic_cast<Tinputwindow *>(
-            windows.openNamed(QStringLiteral("Tinputwindow"), &menu, QStringLiteral("windowstart")));
+            windows.openNamed(screen::Tinputwindow, &menu, entry::windowstart));
     }
     // Leaves through "メインメニューに戻る" (commit and save) and disposes of the window.
     void leave(Tinputwindow *w)

@@ -5,6 +5,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -21,17 +22,20 @@
 namespace tvr {
 namespace {
 
-const QString ScoreEntry = QStringLiteral("Tinputwindow");
-const QString ScoreEntryKanri = QStringLiteral("inputkanri");
-const QString Review = QStringLiteral("Tsyuuseiw");
-const QString ReviewKanri = QStringLiteral("syuuseikanri");
+const ScreenEntry ScoreEntry{screen::Tinputwindow, entry::inputkanri};
+const ScreenEntry Review{screen::Tsyuuseiw, entry::syuuseikanri};
 
 } // namespace
+
+QList<ScreenEntry> Tkanriw::screensOpened()
+{
+    return {ScoreEntry, Review};
+}
 
 Tkanriw::Tkanriw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tkanriw"));
+    setObjectName(screen::Tkanriw);
     setWindowTitle(QStringLiteral("データ管理メニュー"));
 
     GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
@@ -114,8 +118,8 @@ void Tkanriw::RadioButton1Click()
 // disabled while those screens are not part of the program.
 void Tkanriw::RB1Click()
 {
-    BitBtn2->setEnabled(m_context.windows->canOpen(ScoreEntry, ScoreEntryKanri));
-    BitBtn3->setEnabled(m_context.windows->canOpen(Review, ReviewKanri));
+    BitBtn2->setEnabled(m_context.windows->canOpen(ScoreEntry.screen, ScoreEntry.entry));
+    BitBtn3->setEnabled(m_context.windows->canOpen(Review.screen, Review.entry));
 }
 
 int Tkanriw::checkedGrade() const
@@ -146,13 +150,13 @@ void Tkanriw::impersonate()
 void Tkanriw::BitBtn2Click()
 {
     impersonate();
-    m_context.windows->openNamed(ScoreEntry, this, ScoreEntryKanri);
+    m_context.windows->openNamed(ScoreEntry.screen, this, ScoreEntry.entry);
 }
 
 void Tkanriw::BitBtn3Click()
 {
     impersonate();
-    m_context.windows->openNamed(Review, this, ReviewKanri);
+    m_context.windows->openNamed(Review.screen, this, Review.entry);
 }
 
 void Tkanriw::BitBtn1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -11,6 +12,7 @@ class QRadioButton;
 namespace tvr {
 
 struct AppContext;
+struct ScreenEntry;
 
 // "データ管理メニュー": the bulk-entry menu of the administrator and the grade
 // administrators. It keeps the logged-in teacher's session file as qorel.bak,
@@ -24,6 +26,8 @@ public:
     explicit Tkanriw(AppContext &context, QWidget *parent = nullptr);
 
     void windowstart();
+    // The screens and entry operations its buttons open.
+    static QList<ScreenEntry> screensOpened();
     // Writes the bulk-entry profile of the checked grade and subject column
     // into the program folder's qorel.ini, built afresh from qorel.bak.
     void impersonate();

@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/loginlog.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -20,7 +21,7 @@ Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tlogcheckw"));
+    setObjectName(screen::Tlogcheckw);
     setWindowTitle(QStringLiteral("Login履歴"));
 
     SG = new Grid(this);
@@ -110,7 +111,7 @@ void Tlogcheckw::BitBtn2Click()
 
 void Tlogcheckw::BitBtn1Click()
 {
-    if (m_context.windows && m_context.windows->find(QStringLiteral("Tlogcheckw")) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tlogcheckw) == this)
         m_context.windows->leave(this);
     else
         hide();

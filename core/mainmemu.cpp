@@ -9,6 +9,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/logcheck.h"
+#include "core/screennames.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -56,7 +57,7 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint)
 {
-    setObjectName(QStringLiteral("Tmain"));
+    setObjectName(screen::Tmain);
     m_startProcess = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -124,7 +125,7 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     m_context.classno = shared.classno();
 
     if (m_context.windows) {
-        m_context.windows->adopt(QStringLiteral("Tmain"), this);
+        m_context.windows->adopt(screen::Tmain, this);
         m_context.windows->setOpenerHooks(
             this, [this] { m_idleOn = false; }, [this] { wakeup(); });
     }
@@ -251,27 +252,26 @@ void Tmain::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    const auto S = [](const char *c) { return QString::fromUtf8(c); };
     m_buttons = {
-        {BitBtn7, S("Tinputwindow"), S("windowstart"), Rule::Daily},
-        {BitBtn8, S("THyoteiw"), S("hyoteistart"), Rule::Daily},
-        {BitBtn15, S("Tinportw"), S("windowstart2"), Rule::Daily},
-        {BitBtn11, S("Tsyuuseiw"), S("windowstart"), Rule::Daily},
-        {BitBtn20, S("Tmeihyow"), QString(), Rule::Overall},
-        {BitBtn12, S("Ttmenuw"), S("windowstart"), Rule::Homeroom},
+        {BitBtn7, screen::Tinputwindow, entry::windowstart, Rule::Daily},
+        {BitBtn8, screen::THyoteiw, entry::hyoteistart, Rule::Daily},
+        {BitBtn15, screen::Tinportw, entry::windowstart2, Rule::Daily},
+        {BitBtn11, screen::Tsyuuseiw, entry::windowstart, Rule::Daily},
+        {BitBtn20, screen::Tmeihyow, QString(), Rule::Overall},
+        {BitBtn12, screen::Ttmenuw, entry::windowstart, Rule::Homeroom},
         {BitBtn3, QString(), QString(), Rule::Always},
-        {BitBtn14, S("Tncheckw"), S("windowstart"), Rule::Always},
-        {BitBtn6, S("Tgsyoriw"), S("windowstart"), Rule::Always},
+        {BitBtn14, screen::Tncheckw, entry::windowstart, Rule::Always},
+        {BitBtn6, screen::Tgsyoriw, entry::windowstart, Rule::Always},
         {BitBtn4, QString(), QString(), Rule::AdminOnly},
-        {BitBtn13, S("Tkanriw"), S("windowstart"), Rule::Always},
-        {BitBtn5, S("Tinportw"), S("windowstart"), Rule::Always},
-        {BitBtn1, S("Tsenseit"), S("windowstart"), Rule::AdminOnly},
-        {BitBtn18, S("Tkanrichw"), S("windowstart"), Rule::Always},
-        {BitBtn9, S("Tnewrec"), S("start"), Rule::Always},
-        {BitBtn10, S("Tmeibo"), S("windowstart"), Rule::AdminOnly},
-        {BitBtn17, S("Tgkimatuw"), S("windowstart"), Rule::Always},
-        {BitBtn2, S("Tsyukketuw"), QString(), Rule::Always},
-        {BitBtn19, S("Tlogcheckw"), QString(), Rule::Always},
+        {BitBtn13, screen::Tkanriw, entry::windowstart, Rule::Always},
+        {BitBtn5, screen::Tinportw, entry::windowstart, Rule::Always},
+        {BitBtn1, screen::Tsenseit, entry::windowstart, Rule::AdminOnly},
+        {BitBtn18, screen::Tkanrichw, entry::windowstart, Rule::Always},
+        {BitBtn9, screen::Tnewrec, entry::start, Rule::Always},
+        {BitBtn10, screen::Tmeibo, entry::windowstart, Rule::AdminOnly},
+        {BitBtn17, screen::Tgkimatuw, entry::windowstart, Rule::Always},
+        {BitBtn2, screen::Tsyukketuw, QString(), Rule::Always},
+        {BitBtn19, screen::Tlogcheckw, QString(), Rule::Always},
     };
 
     Dialogs &dialogs = *m_context.dialogs;
@@ -323,6 +323,15 @@ void Tmain::setBlocks(bool both)
     setFixedSize(px(WindowWidth), px(both ? WindowBoth : WindowUpper));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+QList<ScreenEntry> Tmain::screensOpened() const
+{
+    QList<ScreenEntry> out;
+    for (const MenuButton &b : m_buttons)
+        if (!b.className.isEmpty())
+            out.push_back({b.className, b.entry});
+    return out;
 }
 
 bool Tmain::registered(const MenuButton &b) const
@@ -443,23 +452,23 @@ bool Tmain::administrationAllowed(bool administratorOnly) const
 
 void Tmain::BitBtn7Click()
 {
-    openCounted(m_gradeCount, QStringLiteral("Tinputwindow"), QStringLiteral("windowstart"));
+    openCounted(m_gradeCount, screen::Tinputwindow, entry::windowstart);
 }
 void Tmain::BitBtn8Click()
 {
-    openCounted(m_gradeCount, QStringLiteral("THyoteiw"), QStringLiteral("hyoteistart"));
+    openCounted(m_gradeCount, screen::THyoteiw, entry::hyoteistart);
 }
 void Tmain::BitBtn15Click()
 {
-    openCounted(m_gradeCount, QStringLiteral("Tinportw"), QStringLiteral("windowstart2"));
+    openCounted(m_gradeCount, screen::Tinportw, entry::windowstart2);
 }
 void Tmain::BitBtn11Click()
 {
-    openCounted(m_gradeCount, QStringLiteral("Tsyuuseiw"), QStringLiteral("windowstart"));
+    openCounted(m_gradeCount, screen::Tsyuuseiw, entry::windowstart);
 }
 void Tmain::BitBtn20Click()
 {
-    openCounted(countallclass(), QStringLiteral("Tmeihyow"), QString());
+    openCounted(countallclass(), screen::Tmeihyow, QString());
 }
 
 void Tmain::BitBtn12Click()
@@ -469,7 +478,7 @@ void Tmain::BitBtn12Click()
         m_context.dialogs->message(refusal);
         return;
     }
-    openScreen(QStringLiteral("Ttmenuw"), QStringLiteral("windowstart"));
+    openScreen(screen::Ttmenuw, entry::windowstart);
 }
 
 void Tmain::BitBtn3Click()
@@ -497,16 +506,16 @@ void Tmain::BitBtn19Click()
     if (!administrationAllowed(false))
         return;
     WindowRegistry &windows = *m_context.windows;
-    auto *history = qobject_cast<Tlogcheckw *>(windows.create(QStringLiteral("Tlogcheckw")));
+    auto *history = qobject_cast<Tlogcheckw *>(windows.create(screen::Tlogcheckw));
     if (history)
         history->BitBtn2->setEnabled(loadSession().isAdministrator());
-    openScreen(QStringLiteral("Tlogcheckw"), QString());
+    openScreen(screen::Tlogcheckw, QString());
 }
 
 void Tmain::SpeedButton1Click()
 {
     m_idleOn = false;
-    m_context.windows->openSub(QStringLiteral("Topeningw"), this);
+    m_context.windows->openSub(screen::Topeningw, this);
 }
 
 bool Tmain::event(QEvent *event)

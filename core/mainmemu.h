@@ -26,6 +26,7 @@ class QToolButton;
 namespace tvr {
 
 class Session;
+struct ScreenEntry;
 
 // The main menu, the main window: it settles the folders and the settings of
 // this PC once, holds the context every screen gets, shows the buttons the
@@ -72,6 +73,8 @@ public:
     int idleCount() const { return m_idleCount; }
     int idleLimit() const { return m_idleLimit; }
     int workingGradeCount() const { return m_gradeCount; }
+    // The screens and entry operations its buttons open.
+    QList<ScreenEntry> screensOpened() const;
 
     // How "各種設定" starts the settings program (tests record the call).
     void setProcessStarter(ProcessStarter starter) { m_startProcess = std::move(starter); }

@@ -1,6 +1,7 @@
 #include "core/opening.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -24,7 +25,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Topeningw"));
+    setObjectName(screen::Topeningw);
     setWindowTitle(QStringLiteral("About..."));
     m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
@@ -66,7 +67,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
 void Topeningw::BitBtn1Click()
 {
     // The registry enables the main menu again and runs its wakeup.
-    if (m_context.windows && m_context.windows->find(QStringLiteral("Topeningw")) == this)
+    if (m_context.windows && m_context.windows->find(screen::Topeningw) == this)
         m_context.windows->leave(this);
     else
         close();

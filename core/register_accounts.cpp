@@ -2,6 +2,7 @@
 
 #include "core/Kanri.h"
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "core/sensei.h"
 #include "core/tmenu.h"
 #include "platform/ui/registry.h"
@@ -10,13 +11,12 @@ namespace tvr {
 
 void registerAccountScreens(WindowRegistry &windows, AppContext &context)
 {
-    const QString windowstart = QStringLiteral("windowstart");
-    windows.add(QStringLiteral("Tsenseit"), [&context] { return new Tsenseit(context); });
-    windows.addEntry<Tsenseit>(QStringLiteral("Tsenseit"), windowstart, &Tsenseit::windowstart);
-    windows.add(QStringLiteral("Ttmenuw"), [&context] { return new Ttmenuw(context); });
-    windows.addEntry<Ttmenuw>(QStringLiteral("Ttmenuw"), windowstart, &Ttmenuw::windowstart);
-    windows.add(QStringLiteral("Tkanriw"), [&context] { return new Tkanriw(context); });
-    windows.addEntry<Tkanriw>(QStringLiteral("Tkanriw"), windowstart, &Tkanriw::windowstart);
+    windows.add(screen::Tsenseit, [&context] { return new Tsenseit(context); });
+    windows.addEntry<Tsenseit>(screen::Tsenseit, entry::windowstart, &Tsenseit::windowstart);
+    windows.add(screen::Ttmenuw, [&context] { return new Ttmenuw(context); });
+    windows.addEntry<Ttmenuw>(screen::Ttmenuw, entry::windowstart, &Ttmenuw::windowstart);
+    windows.add(screen::Tkanriw, [&context] { return new Tkanriw(context); });
+    windows.addEntry<Tkanriw>(screen::Tkanriw, entry::windowstart, &Tkanriw::windowstart);
 }
 
 } // namespace tvr

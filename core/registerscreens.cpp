@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/logcheck.h"
+#include "core/screennames.h"
 #include "platform/ui/registry.h"
 
 namespace tvr {
@@ -9,7 +10,7 @@ namespace tvr {
 void registerCoreScreens(WindowRegistry &windows, AppContext &context)
 {
     windows.add(
-        QStringLiteral("Tlogcheckw"), [&context] { return new Tlogcheckw(context); },
+        screen::Tlogcheckw, [&context] { return new Tlogcheckw(context); },
         WindowRegistry::Lifetime::Kept);
 }
 

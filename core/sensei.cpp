@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
@@ -49,7 +50,7 @@ QString classBoxCaption(int grade, int cls)
 Tsenseit::Tsenseit(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tsenseit"));
+    setObjectName(screen::Tsenseit);
     setWindowTitle(QStringLiteral("先生情報の登録･修正"));
     buildControls();
 

@@ -4,6 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/mainmemu.h"
+#include "core/screennames.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -44,7 +45,7 @@ public:
 Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
-    setObjectName(QStringLiteral("Tsentakuw"));
+    setObjectName(screen::Tsentakuw);
     setWindowTitle(QStringLiteral("パスワード入力"));
     setModal(true);
     Dialogs &dialogs = *main.context().dialogs;

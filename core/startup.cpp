@@ -2,6 +2,7 @@
 
 #include "core/mainmemu.h"
 #include "core/opening.h"
+#include "core/screennames.h"
 #include "core/sentaku.h"
 #include "core/waiting.h"
 #include "platform/clock.h"
@@ -42,7 +43,7 @@ bool Startup::prepare(const ScreenRegistration &registerScreens)
     m_locks = m_options.lockFolder.isEmpty()
                   ? std::make_unique<InstanceLocks>()
                   : std::make_unique<InstanceLocks>(m_options.lockFolder);
-    if (m_locks->anyHeld() || !m_locks->take(QStringLiteral("Tmain")))
+    if (m_locks->anyHeld() || !m_locks->take(screen::Tmain))
         return false;
 
     auto waiting = std::make_unique<Twaitingw>(m_options.programFolder, *m_options.dialogs);
@@ -66,9 +67,9 @@ bool Startup::prepare(const ScreenRegistration &registerScreens)
 
     m_login = new Tsentakuw(*m_main);
     m_about = new Topeningw(m_main->context());
-    m_windows->adopt(QStringLiteral("Topeningw"), m_about);
-    if (m_windows->has(QStringLiteral("Tsyuuseikw")))
-        m_windows->create(QStringLiteral("Tsyuuseikw"));
+    m_windows->adopt(screen::Topeningw, m_about);
+    if (m_windows->has(screen::Tsyuuseikw))
+        m_windows->create(screen::Tsyuuseikw);
 
     waiting->hide();
     waiting.reset();

@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/homeroom.h"
 #include "core/lib/session.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -16,18 +17,23 @@
 namespace tvr {
 namespace {
 
-const QString Attendance = QStringLiteral("Ttsyussekiw");
-const QString GradeList = QStringLiteral("Tclasshw");
-const QString Abstracts = QStringLiteral("Tshohonw");
-const QString ClassChange = QStringLiteral("Tbunruiw");
-const QString CareerData = QStringLiteral("Ttvsinput3w");
+const ScreenEntry Attendance{screen::Ttsyussekiw, {}};
+const ScreenEntry GradeList{screen::Tclasshw, entry::classhstart};
+const ScreenEntry Abstracts{screen::Tshohonw, entry::shohonstart};
+const ScreenEntry ClassChange{screen::Tbunruiw, entry::windowstarta};
+const ScreenEntry CareerData{screen::Ttvsinput3w, entry::Start};
 
 } // namespace
+
+QList<ScreenEntry> Ttmenuw::screensOpened()
+{
+    return {Attendance, GradeList, Abstracts, ClassChange, CareerData};
+}
 
 Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Ttmenuw"));
+    setObjectName(screen::Ttmenuw);
     setWindowTitle(QStringLiteral("担任作業メニュー"));
 
     auto *layout = new QVBoxLayout(this);
@@ -64,10 +70,10 @@ Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
 void Ttmenuw::windowstart()
 {
     const WindowRegistry &windows = *m_context.windows;
-    BitBtn1->setEnabled(windows.canOpen(Attendance, QString()));
-    BitBtn2->setEnabled(windows.canOpen(GradeList, QStringLiteral("classhstart")));
-    BitBtn6->setEnabled(windows.canOpen(Abstracts, QStringLiteral("shohonstart")));
-    BitBtn3->setEnabled(windows.canOpen(ClassChange, QStringLiteral("windowstarta")));
+    BitBtn1->setEnabled(windows.canOpen(Attendance.screen, Attendance.entry));
+    BitBtn2->setEnabled(windows.canOpen(GradeList.screen, GradeList.entry));
+    BitBtn6->setEnabled(windows.canOpen(Abstracts.screen, Abstracts.entry));
+    BitBtn3->setEnabled(windows.canOpen(ClassChange.screen, ClassChange.entry));
     BitBtn5->setEnabled(false);
     m_classNumber = 0;
 
@@ -75,30 +81,30 @@ void Ttmenuw::windowstart()
     Label1->setText(sjis::decode(session.line(35)) + QStringLiteral("年") + sjis::decode(session.line(36))
                     + QStringLiteral("組"));
     Label2->setText(sjis::decode(session.teacherName()) + QStringLiteral(" 先生"));
-    if (careerEntryEnabled(session, m_context.programFolder) && windows.canOpen(CareerData, QStringLiteral("Start"))) {
+    if (careerEntryEnabled(session, m_context.programFolder) && windows.canOpen(CareerData.screen, CareerData.entry)) {
         BitBtn5->setEnabled(true);
         m_classNumber = session.homeroomClass();
     }
 }
 
-void Ttmenuw::openScreen(const QString &className, const QString &entry)
+void Ttmenuw::openScreen(const ScreenEntry &target)
 {
-    m_context.windows->openNamed(className, this, entry);
+    m_context.windows->openNamed(target.screen, this, target.entry);
 }
 
 void Ttmenuw::BitBtn1Click()
 {
-    openScreen(Attendance, QString());
+    openScreen(Attendance);
 }
 
 void Ttmenuw::BitBtn2Click()
 {
-    openScreen(GradeList, QStringLiteral("classhstart"));
+    openScreen(GradeList);
 }
 
 void Ttmenuw::BitBtn6Click()
 {
-    openScreen(Abstracts, QStringLiteral("shohonstart"));
+    openScreen(Abstracts);
 }
 
 void Ttmenuw::BitBtn3Click()
@@ -108,7 +114,7 @@ void Ttmenuw::BitBtn3Click()
         m_context.dialogs->message(refusal);
         return;
     }
-    openScreen(ClassChange, QStringLiteral("windowstarta"));
+    openScreen(ClassChange);
 }
 
 void Ttmenuw::BitBtn5Click()
@@ -118,8 +124,8 @@ void Ttmenuw::BitBtn5Click()
         m_context.dialogs->message(refusal);
         return;
     }
-    m_context.windows->create(CareerData)->setProperty("homeroomClass", m_classNumber);
-    openScreen(CareerData, QStringLiteral("Start"));
+    m_context.windows->create(CareerData.screen)->setProperty("homeroomClass", m_classNumber);
+    openScreen(CareerData);
 }
 
 void Ttmenuw::BitBtn4Click()

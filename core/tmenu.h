@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QLabel;
@@ -8,6 +9,7 @@ class QPushButton;
 namespace tvr {
 
 struct AppContext;
+struct ScreenEntry;
 
 // "担任作業メニュー": the homeroom teacher's menu of attendance, the class grade
 // list, the transcript abstracts, the class-change categories (grades 1 and 2)
@@ -24,6 +26,8 @@ public:
     explicit Ttmenuw(AppContext &context, QWidget *parent = nullptr);
 
     void windowstart();
+    // The screens and entry operations its buttons open.
+    static QList<ScreenEntry> screensOpened();
 
     // The homeroom class number handed to the career-data screen (0 until
     // "進路データ入力" is enabled).
@@ -40,7 +44,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void openScreen(const QString &className, const QString &entry);
+    void openScreen(const ScreenEntry &target);
 
     AppContext &m_context;
     int m_classNumber = 0;

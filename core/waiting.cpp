@@ -1,5 +1,6 @@
 #include "core/waiting.h"
 
+#include "core/screennames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 
@@ -14,7 +15,7 @@ namespace tvr {
 Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_dialogs(dialogs)
 {
-    setObjectName(QStringLiteral("Twaitingw"));
+    setObjectName(screen::Twaitingw);
 
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);

@@ -4,6 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
@@ -27,7 +28,7 @@ namespace tvr {
 Tbunruiw::Tbunruiw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tbunruiw"));
+    setObjectName(screen::Tbunruiw);
     setWindowTitle(QStringLiteral("分類データ入力"));
     buildControls();
 

@@ -6,6 +6,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
@@ -40,7 +41,7 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tmeihyow"));
+    setObjectName(screen::Tmeihyow);
     setWindowTitle(QStringLiteral("名表の印刷"));
     // The window's 9-point text and close rows keep every control within the
     // designed client area of 760 × 352 at 96 dots per inch.

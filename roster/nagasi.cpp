@@ -4,6 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/csvfile.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
@@ -46,7 +47,7 @@ QLabel *redCaption(const QString &text, QWidget *parent)
 Tmeibo::Tmeibo(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tmeibo"));
+    setObjectName(screen::Tmeibo);
     setWindowTitle(QStringLiteral("名簿作成"));
     buildControls();
     FormCreate();

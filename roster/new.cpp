@@ -4,6 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
@@ -28,7 +29,7 @@ namespace m = manage;
 Tnewrec::Tnewrec(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tnewrec"));
+    setObjectName(screen::Tnewrec);
     setWindowTitle(QStringLiteral("名簿管理"));
     buildControls();
     FormCreate();

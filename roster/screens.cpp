@@ -1,6 +1,7 @@
 #include "roster/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/registry.h"
 #include "roster/bunrui.h"
 #include "roster/meihyo.h"
@@ -11,13 +12,13 @@ namespace tvr {
 
 void registerRosterScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Tmeibo"), [&context] { return new Tmeibo(context); });
-    windows.addEntry<Tmeibo>(QStringLiteral("Tmeibo"), QStringLiteral("windowstart"), &Tmeibo::windowstart);
-    windows.add(QStringLiteral("Tnewrec"), [&context] { return new Tnewrec(context); });
-    windows.addEntry<Tnewrec>(QStringLiteral("Tnewrec"), QStringLiteral("start"), &Tnewrec::start);
-    windows.add(QStringLiteral("Tmeihyow"), [&context] { return new Tmeihyow(context); });
-    windows.add(QStringLiteral("Tbunruiw"), [&context] { return new Tbunruiw(context); });
-    windows.addEntry<Tbunruiw>(QStringLiteral("Tbunruiw"), QStringLiteral("windowstarta"),
+    windows.add(screen::Tmeibo, [&context] { return new Tmeibo(context); });
+    windows.addEntry<Tmeibo>(screen::Tmeibo, entry::windowstart, &Tmeibo::windowstart);
+    windows.add(screen::Tnewrec, [&context] { return new Tnewrec(context); });
+    windows.addEntry<Tnewrec>(screen::Tnewrec, entry::start, &Tnewrec::start);
+    windows.add(screen::Tmeihyow, [&context] { return new Tmeihyow(context); });
+    windows.add(screen::Tbunruiw, [&context] { return new Tbunruiw(context); });
+    windows.addEntry<Tbunruiw>(screen::Tbunruiw, entry::windowstarta,
                                &Tbunruiw::windowstarta);
 }
 

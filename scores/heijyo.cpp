@@ -1,6 +1,7 @@
 #include "scores/heijyo.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
@@ -19,7 +20,7 @@ namespace tvr {
 
 Theijyow::Theijyow(AppContext &context, QWidget *parent) : QWidget(parent, Qt::Window), m_context(context)
 {
-    setObjectName(QStringLiteral("Theijyow"));
+    setObjectName(screen::Theijyow);
     setWindowTitle(QStringLiteral("平常点名の修正"));
     SG = new Grid(this);
     SG->setObjectName(QStringLiteral("SG"));
@@ -102,9 +103,9 @@ void Theijyow::closeEvent(QCloseEvent *event)
 void Theijyow::reopenEntry()
 {
     const QString entry = m_returnEntry;
-    m_context.windows->replace(this, QStringLiteral("Tinputwindow"), [entry](QWidget *w) {
+    m_context.windows->replace(this, screen::Tinputwindow, [entry](QWidget *w) {
         if (auto *input = dynamic_cast<Tinputwindow *>(w)) {
-            if (entry == QStringLiteral("inputkanri"))
+            if (entry == entry::inputkanri)
                 input->inputkanri();
             else
                 input->windowstart();

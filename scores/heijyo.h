@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screennames.h"
 #include "scores/lib/dailynames.h"
 
 #include <QStringList>
@@ -46,7 +47,7 @@ private:
 
     AppContext &m_context;
     int m_teacherNo = 0;
-    QString m_returnEntry = QStringLiteral("windowstart");
+    QString m_returnEntry = entry::windowstart;
     DailyNames m_stored;
     bool m_read = false;
 };

@@ -4,6 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
@@ -66,7 +67,7 @@ Tinportw::Tinportw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tinportw"));
+    setObjectName(screen::Tinportw);
     setWindowTitle(QStringLiteral("素点のインポート"));
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPixelSize(12);

@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
@@ -55,7 +56,7 @@ QLabel *blueHint(const QString &text, QWidget *parent)
 Tinputwindow::Tinputwindow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tinputwindow"));
+    setObjectName(screen::Tinputwindow);
     setWindowTitle(QStringLiteral("素点入力"));
     buildControls();
 }
@@ -582,7 +583,7 @@ void Tinputwindow::BitBtn1Click()
     if (!scorecommit() || !scoresave())
         return;
     WindowRegistry &windows = *m_context.windows;
-    auto *editor = dynamic_cast<Theijyow *>(windows.create(QStringLiteral("Theijyow")));
+    auto *editor = dynamic_cast<Theijyow *>(windows.create(screen::Theijyow));
     if (!editor)
         return;
     editor->setTeacherNo(m_setup.teacherNo);
@@ -590,15 +591,15 @@ void Tinputwindow::BitBtn1Click()
     for (int i = TestCount + 1; i <= ItemCount; ++i)
         shown << RBtest[i - 1]->text();
     editor->setShownNames(shown);
-    editor->setReturnEntry(SB1->isVisible() ? QStringLiteral("inputkanri") : QStringLiteral("windowstart"));
+    editor->setReturnEntry(SB1->isVisible() ? entry::inputkanri : entry::windowstart);
     m_loaded = false;
-    windows.replace(this, QStringLiteral("Theijyow"));
+    windows.replace(this, screen::Theijyow);
 }
 
 void Tinputwindow::BitBtn2Click()
 {
     const int woman = m_setup.woman;
-    m_context.windows->openSub(QStringLiteral("Ttvspeechsw"), this, [this, woman](QWidget *w) {
+    m_context.windows->openSub(screen::Ttvspeechsw, this, [this, woman](QWidget *w) {
         if (auto *speech = dynamic_cast<Ttvspeechsw *>(w))
             speech->start(this, woman);
     });

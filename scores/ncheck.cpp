@@ -4,6 +4,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -36,7 +37,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tncheckw"));
+    setObjectName(screen::Tncheckw);
     setWindowTitle(QStringLiteral("素点入力状況の確認"));
 
     auto *grades = new QGroupBox(QStringLiteral("学年"), this);

@@ -1,6 +1,7 @@
 #include "scores/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/registry.h"
 #include "scores/heijyo.h"
 #include "scores/inport.h"
@@ -12,21 +13,21 @@ namespace tvr {
 
 void registerScoresScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Tinputwindow"), [&context] { return new Tinputwindow(context); });
-    windows.addEntry<Tinputwindow>(QStringLiteral("Tinputwindow"), QStringLiteral("windowstart"),
+    windows.add(screen::Tinputwindow, [&context] { return new Tinputwindow(context); });
+    windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::windowstart,
                                    &Tinputwindow::windowstart);
-    windows.addEntry<Tinputwindow>(QStringLiteral("Tinputwindow"), QStringLiteral("inputkanri"),
+    windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::inputkanri,
                                    &Tinputwindow::inputkanri);
-    windows.add(QStringLiteral("Theijyow"), [&context] { return new Theijyow(context); });
-    windows.add(QStringLiteral("Ttvspeechsw"), [&context] { return new Ttvspeechsw(context); },
+    windows.add(screen::Theijyow, [&context] { return new Theijyow(context); });
+    windows.add(screen::Ttvspeechsw, [&context] { return new Ttvspeechsw(context); },
                 WindowRegistry::Lifetime::Kept);
-    windows.add(QStringLiteral("Tncheckw"), [&context] { return new Tncheckw(context); });
-    windows.addEntry<Tncheckw>(QStringLiteral("Tncheckw"), QStringLiteral("windowstart"),
+    windows.add(screen::Tncheckw, [&context] { return new Tncheckw(context); });
+    windows.addEntry<Tncheckw>(screen::Tncheckw, entry::windowstart,
                                &Tncheckw::windowstart);
-    windows.add(QStringLiteral("Tinportw"), [&context] { return new Tinportw(context); });
-    windows.addEntry<Tinportw>(QStringLiteral("Tinportw"), QStringLiteral("windowstart"),
+    windows.add(screen::Tinportw, [&context] { return new Tinportw(context); });
+    windows.addEntry<Tinportw>(screen::Tinportw, entry::windowstart,
                                &Tinportw::windowstart);
-    windows.addEntry<Tinportw>(QStringLiteral("Tinportw"), QStringLiteral("windowstart2"),
+    windows.addEntry<Tinportw>(screen::Tinportw, entry::windowstart2,
                                &Tinportw::windowstart2);
 }
 

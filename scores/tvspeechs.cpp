@@ -1,6 +1,7 @@
 #include "scores/tvspeechs.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
@@ -27,7 +28,7 @@ Ttvspeechsw::Ttvspeechsw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Ttvspeechsw"));
+    setObjectName(screen::Ttvspeechsw);
     setWindowTitle(QStringLiteral("データ確認"));
     BitBtn1 = new QPushButton(QStringLiteral("読み上げ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

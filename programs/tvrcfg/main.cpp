@@ -1,4 +1,5 @@
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/ui/fonts.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
 
     QWidget window(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowCloseButtonHint);
-    window.setObjectName(QStringLiteral("Tsetteiw"));
+    window.setObjectName(tvr::screen::Tsetteiw);
     window.setWindowTitle(QStringLiteral("設定"));
     window.setFixedSize(459, 407);
     auto *layout = new QVBoxLayout(&window);

@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/register_accounts.h"
+#include "core/screennames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/registry.h"
 #include "tests/support/tempfolder.h"
@@ -31,7 +32,7 @@ struct AccountScreens
         context.windows = &windows;
         context.wakeup = [this] { ++wakeups; };
         registerAccountScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         windows.setOpenerHooks(&menu, {}, context.wakeup);
         menu.show();
     }
@@ -39,7 +40,7 @@ struct AccountScreens
     template <typename T>
     T *open(const QString &name)
     {
-        return qobject_cast<T *>(windows.openNamed(name, &menu, QStringLiteral("windowstart")));
+        return qobject_cast<T *>(windows.openNamed(name, &menu, entry::windowstart));
     }
 
     // Runs the deferred deletes of closed screens.

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "core/sensei.h"
 
 #include "core/lib/accounts.h"
@@ -47,7 +48,7 @@ protected:
         if (!ini.isEmpty())
             s.folder.write(QStringLiteral("Tavrino.ini"), ini);
         s.folder.write(Master, master);
-        return s.open<Tsenseit>(QStringLiteral("Tsenseit"));
+        return s.open<Tsenseit>(screen::Tsenseit);
     }
     template <typename T>
     T *control(Tsenseit *w, const char *name)
@@ -238,7 +239,7 @@ TEST_F(SenseiTest, ReturnSavesClosesAndWakesTheMainMenu)
     click(w, "BitBtn6");
     s.settle();
     EXPECT_EQ(record(1).teacherName(), sj("佐藤"));
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tsenseit")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tsenseit), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     EXPECT_EQ(s.wakeups, 1);
 }
@@ -256,7 +257,7 @@ TEST_F(SenseiTest, AFailedSaveOnReturnOffersToLeaveWithoutSaving)
     s.dialogs.answerYes();
     click(w, "BitBtn6");
     s.settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tsenseit")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tsenseit), nullptr);
     EXPECT_EQ(s.folder.read(Master), before);
     EXPECT_EQ(s.wakeups, 1);
 }

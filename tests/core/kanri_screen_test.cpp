@@ -1,4 +1,5 @@
 #include "core/Kanri.h"
+#include "core/screennames.h"
 
 #include "core/lib/records.h"
 #include "core/lib/session.h"
@@ -23,7 +24,7 @@ protected:
     {
         session::writeLogin(s.folder.path(), teacher, 1);
         loginSession = s.folder.read(QStringLiteral("qorel.ini"));
-        return s.open<Tkanriw>(QStringLiteral("Tkanriw"));
+        return s.open<Tkanriw>(screen::Tkanriw);
     }
     static TSenseiRec gradeAdmin2()
     {
@@ -108,7 +109,7 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     ASSERT_TRUE(button(w, "BitBtn2")->isEnabled());
     ASSERT_TRUE(button(w, "BitBtn3")->isEnabled());
     button(w, "BitBtn2")->click();
-    EXPECT_EQ(entered, QStringList{QStringLiteral("Tinputwindow")});
+    EXPECT_EQ(entered, QStringList{screen::Tinputwindow});
     EXPECT_FALSE(w->isVisible());
 
     ASSERT_EQ(sessionsSeen.size(), 1);
@@ -128,7 +129,7 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     EXPECT_EQ(profile.at(38), QByteArray("61"));
 
     // The score entry returns here, the profile stays in place.
-    s.windows.leave(s.windows.find(QStringLiteral("Tinputwindow")));
+    s.windows.leave(s.windows.find(screen::Tinputwindow));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(s.menu.isVisible());
     EXPECT_EQ(linefile::load(session::path(s.folder.path())), profile);
@@ -140,7 +141,7 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     EXPECT_EQ(sessionsSeen.at(1).at(3), QByteArray("92"));
     EXPECT_EQ(sessionsSeen.at(1).at(1), QByteArray("tvr29.dat"));
     EXPECT_EQ(sessionsSeen.at(1).at(2), saved.at(2));
-    s.windows.leave(s.windows.find(QStringLiteral("Tsyuuseiw")));
+    s.windows.leave(s.windows.find(screen::Tsyuuseiw));
 
     w->close();   // no close box: the profile never reaches the main menu
     EXPECT_TRUE(w->isVisible());
@@ -148,12 +149,12 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     s.settle();
     EXPECT_EQ(linefile::load(session::path(s.folder.path())), saved);
     EXPECT_EQ(s.folder.read(QStringLiteral("qorel.ini")), loginSession);
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tkanriw")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tkanriw), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     EXPECT_EQ(s.wakeups, 1);
 
     // Each opening starts with no choice made.
-    w = s.open<Tkanriw>(QStringLiteral("Tkanriw"));
+    w = s.open<Tkanriw>(screen::Tkanriw);
     EXPECT_FALSE(grade(w, 2)->isChecked());
     EXPECT_FALSE(rb(w, 18)->isEnabled());
     EXPECT_FALSE(button(w, "BitBtn2")->isEnabled());

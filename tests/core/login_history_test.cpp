@@ -1,5 +1,6 @@
 #include "core/lib/loginlog.h"
 #include "core/logcheck.h"
+#include "core/screennames.h"
 #include "menu_fixture.h"
 #include "platform/ui/grid.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 Tlogcheckw *history(const MenuStart &m)
 {
-    return m.windows().find<Tlogcheckw>(QStringLiteral("Tlogcheckw"));
+    return m.windows().find<Tlogcheckw>(screen::Tlogcheckw);
 }
 
 QStringList row(const Tlogcheckw &w, int r)

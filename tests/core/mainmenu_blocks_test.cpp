@@ -1,5 +1,6 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
+#include "core/screennames.h"
 #include "menu_fixture.h"
 
 #include <QCoreApplication>
@@ -140,8 +141,8 @@ TEST(MainMenuBlocks, ButtonsOfScreensNotBuiltYetStayDisabled)
         sorted({QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn19")}));
 
     // A screen registered later turns its button on; a missing entry keeps it off.
-    m.windows().add(QStringLiteral("Tinportw"), [] { return new QWidget; });
-    m.windows().addEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart"),
+    m.windows().add(screen::Tinportw, [] { return new QWidget; });
+    m.windows().addEntry(screen::Tinportw, entry::windowstart,
                          [](QWidget *) {});
     m.main().mbshow();
     EXPECT_TRUE(m.main().BitBtn5->isEnabled());

@@ -2,6 +2,7 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/network.h"
 #include "core/lib/session.h"
+#include "core/screennames.h"
 #include "platform/linefile.h"
 #include "menu_fixture.h"
 
@@ -83,7 +84,7 @@ TEST(MainMenuExit, NoIdleExitWhileAScreenIsOpen)
     Tmain &main = m.main();
     main.Timer1Timer();
     main.BitBtn7->click();
-    QWidget *screen = m.windows().find(QStringLiteral("Tinputwindow"));
+    QWidget *screen = m.windows().find(screen::Tinputwindow);
     ASSERT_NE(screen, nullptr);
     for (int tick = 0; tick < 1000; ++tick)
         main.Timer1Timer();

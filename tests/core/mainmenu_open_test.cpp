@@ -1,5 +1,6 @@
 #include "core/lib/session.h"
 #include "core/opening.h"
+#include "core/screennames.h"
 #include "menu_fixture.h"
 
 #include <QLabel>
@@ -45,8 +46,8 @@ TEST(MainMenuOpen, DailyWorkIsRefusedWithoutClassesInTheWorkingGrade)
     // 名表の印刷 counts every grade: it opens (no entry operation).
     main.BitBtn20->click();
     EXPECT_EQ(m.dialogs.messages().size(), 4);
-    ASSERT_NE(m.windows().find(QStringLiteral("Tmeihyow")), nullptr);
-    EXPECT_TRUE(m.windows().find(QStringLiteral("Tmeihyow"))->isVisible());
+    ASSERT_NE(m.windows().find(screen::Tmeihyow), nullptr);
+    EXPECT_TRUE(m.windows().find(screen::Tmeihyow)->isVisible());
     EXPECT_FALSE(main.isVisible());
     EXPECT_FALSE(main.idleOn());
 }
@@ -66,7 +67,7 @@ TEST(MainMenuOpen, AScreenOpensWithItsEntryAndItsReturnWakesTheMenu)
 
     main.BitBtn15->click();
     EXPECT_EQ(m.entered, QStringList{QStringLiteral("Tinportw.windowstart2")});
-    QWidget *screen = m.windows().find(QStringLiteral("Tinportw"));
+    QWidget *screen = m.windows().find(screen::Tinportw);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isVisible());
     EXPECT_FALSE(main.isVisible());
@@ -89,7 +90,7 @@ TEST(MainMenuOpen, TheHomeroomGate)
     // A homeroom teacher with nothing else in charge may print name lists.
     main.BitBtn20->click();
     EXPECT_TRUE(m.dialogs.messages().isEmpty());
-    m.windows().leave(m.windows().find(QStringLiteral("Tmeihyow")));
+    m.windows().leave(m.windows().find(screen::Tmeihyow));
 
     // Another teacher works on grade 1 理科: the gate is closed.
     Settings::in(m.p.path())
@@ -141,7 +142,7 @@ TEST(MainMenuOpen, TheAboutWindowDisablesTheMenuUntilOk)
 
     about->BitBtn1->click();
     EXPECT_FALSE(about->isVisible());
-    EXPECT_EQ(m.windows().find(QStringLiteral("Topeningw")), about); // hidden, kept
+    EXPECT_EQ(m.windows().find(screen::Topeningw), about); // hidden, kept
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(main.idleOn());
 }

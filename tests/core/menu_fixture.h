@@ -11,6 +11,7 @@
 #include "core/lib/settings.h"
 #include "core/mainmemu.h"
 #include "core/registerscreens.h"
+#include "core/screennames.h"
 #include "core/sentaku.h"
 #include "core/startup.h"
 #include "platform/clock.h"
@@ -75,22 +76,22 @@ inline void installDataFiles(const TempFolder &folder, bool withMaster = true)
 inline const QList<std::pair<QString, QString>> &menuScreens()
 {
     static const QList<std::pair<QString, QString>> screens = {
-        {QStringLiteral("Tinputwindow"), QStringLiteral("windowstart")},
-        {QStringLiteral("THyoteiw"), QStringLiteral("hyoteistart")},
-        {QStringLiteral("Tinportw"), QStringLiteral("windowstart2")},
-        {QStringLiteral("Tinportw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tsyuuseiw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tmeihyow"), QString()},
-        {QStringLiteral("Ttmenuw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tncheckw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tgsyoriw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tkanriw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tsenseit"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tkanrichw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tnewrec"), QStringLiteral("start")},
-        {QStringLiteral("Tmeibo"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tgkimatuw"), QStringLiteral("windowstart")},
-        {QStringLiteral("Tsyukketuw"), QString()},
+        {screen::Tinputwindow, entry::windowstart},
+        {screen::THyoteiw, entry::hyoteistart},
+        {screen::Tinportw, entry::windowstart2},
+        {screen::Tinportw, entry::windowstart},
+        {screen::Tsyuuseiw, entry::windowstart},
+        {screen::Tmeihyow, QString()},
+        {screen::Ttmenuw, entry::windowstart},
+        {screen::Tncheckw, entry::windowstart},
+        {screen::Tgsyoriw, entry::windowstart},
+        {screen::Tkanriw, entry::windowstart},
+        {screen::Tsenseit, entry::windowstart},
+        {screen::Tkanrichw, entry::windowstart},
+        {screen::Tnewrec, entry::start},
+        {screen::Tmeibo, entry::windowstart},
+        {screen::Tgkimatuw, entry::windowstart},
+        {screen::Tsyukketuw, QString()},
     };
     return screens;
 }

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "core/tmenu.h"
 
 #include "core/lib/clientstart.h"
@@ -27,7 +28,7 @@ protected:
         r.setHomeroomGrade(grade);
         r.setHomeroomClass(cls);
         session::writeLogin(s.folder.path(), r, 1);
-        return s.open<Ttmenuw>(QStringLiteral("Ttmenuw"));
+        return s.open<Ttmenuw>(screen::Ttmenuw);
     }
     // Stands in for a screen of a later subsystem; records its entry.
     void registerScreen(const char *name, const char *entry)
@@ -75,12 +76,12 @@ TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumbe
     for (const char *file : {"data/sinro/koukou.dat", "data/sinro/tvs.dat", "data/sinro/tvsj.dat", "data/sinro/syoken.dat"})
         s.folder.write(QString::fromLatin1(file), "x");
     button(w, "BitBtn5")->click();
-    EXPECT_EQ(entered, QStringList{QStringLiteral("Ttvsinput3w")});
+    EXPECT_EQ(entered, QStringList{screen::Ttvsinput3w});
     EXPECT_EQ(classNumbers, QList<int>{4});
     EXPECT_FALSE(w->isVisible());
 
     // The career screen returns to this menu; the main menu stays hidden.
-    s.windows.leave(s.windows.find(QStringLiteral("Ttvsinput3w")));
+    s.windows.leave(s.windows.find(screen::Ttvsinput3w));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(s.menu.isVisible());
     EXPECT_EQ(s.wakeups, 0);
@@ -114,7 +115,7 @@ TEST_F(TmenuTest, ClassChangeGateRefusesInOrderAndOpensTheCategories)
 
     QFile::remove(s.folder.file(QStringLiteral("data/class/onetwo2.dat")));
     button(w, "BitBtn3")->click();
-    EXPECT_EQ(entered, QStringList{QStringLiteral("Tbunruiw")});
+    EXPECT_EQ(entered, QStringList{screen::Tbunruiw});
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -122,18 +123,18 @@ TEST_F(TmenuTest, ScreensOpenFromTheMenuAndTheReturnWakesTheMainMenu)
 {
     registerScreen("Tclasshw", "classhstart");
     registerScreen("Tshohonw", "shohonstart");
-    s.windows.add(QStringLiteral("Ttsyussekiw"), [] { return new QWidget; });
+    s.windows.add(screen::Ttsyussekiw, [] { return new QWidget; });
     Ttmenuw *w = open(2, 5);
     ASSERT_TRUE(button(w, "BitBtn1")->isEnabled());
     button(w, "BitBtn1")->click();
-    EXPECT_TRUE(s.windows.find(QStringLiteral("Ttsyussekiw"))->isVisible());
+    EXPECT_TRUE(s.windows.find(screen::Ttsyussekiw)->isVisible());
     EXPECT_FALSE(w->isVisible());
-    s.windows.leave(s.windows.find(QStringLiteral("Ttsyussekiw")));
+    s.windows.leave(s.windows.find(screen::Ttsyussekiw));
     button(w, "BitBtn2")->click();
-    s.windows.leave(s.windows.find(QStringLiteral("Tclasshw")));
+    s.windows.leave(s.windows.find(screen::Tclasshw));
     button(w, "BitBtn6")->click();
-    s.windows.leave(s.windows.find(QStringLiteral("Tshohonw")));
-    EXPECT_EQ(entered, (QStringList{QStringLiteral("Tclasshw"), QStringLiteral("Tshohonw")}));
+    s.windows.leave(s.windows.find(screen::Tshohonw));
+    EXPECT_EQ(entered, (QStringList{screen::Tclasshw, screen::Tshohonw}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(s.menu.isVisible());
 
@@ -141,7 +142,7 @@ TEST_F(TmenuTest, ScreensOpenFromTheMenuAndTheReturnWakesTheMainMenu)
     EXPECT_TRUE(w->isVisible());
     button(w, "BitBtn4")->click();
     s.settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Ttmenuw")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Ttmenuw), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     EXPECT_EQ(s.wakeups, 1);
 }

@@ -1,6 +1,7 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "e2e_fixture.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
@@ -78,7 +79,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     EXPECT_TRUE(main.Bevel2->isVisibleTo(&main));
     // The test ticks the idle count itself.
     main.Timer1->stop();
-    run.picture(&main, QStringLiteral("Tmain"));
+    run.picture(&main, screen::Tmain);
 
     // Every button whose screen is built; grade calculation, the grade-year
     // screen, the reports and the attendance statistics are not.
@@ -137,7 +138,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
 
     {
         SCOPED_TRACE("score entry's own windows");
-        auto *entry = run.openFrom(&main, main.BitBtn7, QStringLiteral("Tinputwindow"),
+        auto *entry = run.openFrom(&main, main.BitBtn7, screen::Tinputwindow,
                                    QStringLiteral("Tinputwindow_again"));
         ASSERT_TRUE(entry);
         // All the shown columns of the entry grid fit: it scrolls vertically only.
@@ -148,11 +149,11 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         EXPECT_LE(lastScore.right(), grid->viewport()->geometry().right());
         // The read-aloud window keeps the entry screen shown but disabled.
         run.button(entry, "BitBtn2")->click();
-        QWidget *speech = run.windows().find(QStringLiteral("Ttvspeechsw"));
+        QWidget *speech = run.windows().find(screen::Ttvspeechsw);
         ASSERT_TRUE(speech && speech->isVisible());
         EXPECT_TRUE(entry->isVisible());
         EXPECT_FALSE(entry->isEnabled());
-        run.picture(speech, QStringLiteral("Ttvspeechsw"));
+        run.picture(speech, screen::Ttvspeechsw);
         run.button(speech, "BitBtn3")->click();
         run.settle();
         EXPECT_FALSE(speech->isVisible());
@@ -160,13 +161,13 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         // The name editor takes the entry screen's place and opens it afresh.
         run.button(entry, "BitBtn1")->click();
         run.settle();
-        QWidget *names = run.windows().find(QStringLiteral("Theijyow"));
+        QWidget *names = run.windows().find(screen::Theijyow);
         ASSERT_TRUE(names && names->isVisible());
         EXPECT_FALSE(main.isVisible());
-        run.picture(names, QStringLiteral("Theijyow"));
+        run.picture(names, screen::Theijyow);
         run.button(names, "BitBtn1")->click();
         run.settle();
-        entry = run.windows().find(QStringLiteral("Tinputwindow"));
+        entry = run.windows().find(screen::Tinputwindow);
         ASSERT_TRUE(entry && entry->isVisible());
         EXPECT_FALSE(main.isVisible());
         run.leaveBy(entry, "SB3", &main);
@@ -175,9 +176,9 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
 
     {
         SCOPED_TRACE("homeroom menu");
-        QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"));
+        QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw);
         ASSERT_TRUE(menu);
-        QWidget *ticks = run.openFrom(menu, run.button(menu, "BitBtn3"), QStringLiteral("Tbunruiw"));
+        QWidget *ticks = run.openFrom(menu, run.button(menu, "BitBtn3"), screen::Tbunruiw);
         run.leaveBy(ticks, "BitBtn3", menu);
         run.leaveBy(menu, "BitBtn4", &main);
         EXPECT_TRUE(main.idleOn());
@@ -185,12 +186,12 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
 
     {
         SCOPED_TRACE("bulk-entry menu");
-        QWidget *menu = run.openFrom(&main, main.BitBtn13, QStringLiteral("Tkanriw"));
+        QWidget *menu = run.openFrom(&main, main.BitBtn13, screen::Tkanriw);
         ASSERT_TRUE(menu);
         checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RadioButton1")), true);
         checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
         run.picture(menu, QStringLiteral("Tkanriw_chosen"));
-        QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn2"), QStringLiteral("Tinputwindow"),
+        QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn2"), screen::Tinputwindow,
                                       QStringLiteral("Tinputwindow_kanri"));
         ASSERT_TRUE(entry);
         // The choice radios of the bulk entry neither overlap nor cut their captions.
@@ -215,10 +216,10 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     {
         SCOPED_TRACE("About window");
         run.button(&main, "SpeedButton1")->click();
-        QWidget *about = run.windows().find(QStringLiteral("Topeningw"));
+        QWidget *about = run.windows().find(screen::Topeningw);
         ASSERT_TRUE(about && about->isVisible());
         EXPECT_FALSE(main.isEnabled());
-        run.picture(about, QStringLiteral("Topeningw"));
+        run.picture(about, screen::Topeningw);
         run.button(about, "BitBtn1")->click();
         run.settle();
         EXPECT_TRUE(main.isEnabled());
@@ -264,7 +265,7 @@ TEST(EndToEnd, APlainTeacherGetsTheBuiltDailyWorkAndEntersScores)
     EXPECT_EQ(enabledButtons(main), daily);
     run.picture(&main, QStringLiteral("Tmain_teacher"));
 
-    QWidget *entry = run.openFrom(&main, main.BitBtn7, QStringLiteral("Tinputwindow"),
+    QWidget *entry = run.openFrom(&main, main.BitBtn7, screen::Tinputwindow,
                                   QStringLiteral("Tinputwindow_teacher"));
     ASSERT_TRUE(entry);
     // Class 2 is the teacher's only class: its one student is shown.

@@ -5,6 +5,7 @@
 #include "core/mainmemu.h"
 #include "core/opening.h"
 #include "core/registerscreens.h"
+#include "core/screennames.h"
 #include "core/sentaku.h"
 #include "core/startup.h"
 #include "platform/clock.h"
@@ -175,7 +176,7 @@ TEST(Programs, ScreenshotsOfTheLoginWindowAndTheMainMenu)
     startup.aboutWindow()->BitBtn1->click();
 
     main.BitBtn19->click();
-    auto *history = startup.windows().find<Tlogcheckw>(QStringLiteral("Tlogcheckw"));
+    auto *history = startup.windows().find<Tlogcheckw>(screen::Tlogcheckw);
     ASSERT_NE(history, nullptr);
     QCoreApplication::processEvents();
     EXPECT_TRUE(history->grab().save(out + QStringLiteral("/tavrino_loginhistory.png")));

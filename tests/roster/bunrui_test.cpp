@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "roster/bunrui.h"
 
 #include "tests/roster/screens_fixture.h"
@@ -38,7 +39,7 @@ protected:
                 test::enrol(rec, "鈴木", "舞", "すずき", "まい", 3);
         });
     }
-    Tbunruiw *open() { return w = s.open<Tbunruiw>(QStringLiteral("Tbunruiw"), QStringLiteral("windowstarta")); }
+    Tbunruiw *open() { return w = s.open<Tbunruiw>(screen::Tbunruiw, entry::windowstarta); }
     QCheckBox *box(int row, int category)
     {
         return control<QCheckBox>(w, QStringLiteral("CheckBox%1").arg(row + 25 * (category - 1)));
@@ -86,7 +87,7 @@ TEST_F(BunruiTest, HeadingsRowsAndTicksWrittenOnSwitchAndReturn)
 
     control<QPushButton>(w, QStringLiteral("BitBtn3"))->click();
     test::RosterScreens::settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tbunruiw")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tbunruiw), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     const RosterImage after = RosterImage::load(roster);
     EXPECT_EQ(after.record(125).raw().slice(216, 6), QByteArray("ffffff"));   // girl written on the switch back
@@ -124,6 +125,6 @@ TEST_F(BunruiTest, ARosterThatCannotBeReadIsNeverWritten)
     EXPECT_FALSE(box(1, 1)->isEnabled());
     control<QPushButton>(w, QStringLiteral("BitBtn3"))->click();
     test::RosterScreens::settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tbunruiw")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tbunruiw), nullptr);
     EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(348 * 110, 'x'));
 }

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "roster/meihyo.h"
 
 #include "core/lib/printing.h"
@@ -64,7 +65,7 @@ protected:
         });
         test::makeRoster(s.folder, 3);
     }
-    Tmeihyow *open() { return w = s.open<Tmeihyow>(QStringLiteral("Tmeihyow"), QString()); }
+    Tmeihyow *open() { return w = s.open<Tmeihyow>(screen::Tmeihyow, QString()); }
     QRadioButton *radio(const QString &name) { return control<QRadioButton>(w, name); }
     QPushButton *printButton() { return control<QPushButton>(w, QStringLiteral("BitBtn2")); }
 

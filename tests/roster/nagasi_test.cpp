@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "roster/nagasi.h"
 
 #include "platform/ui/grid.h"
@@ -23,7 +24,7 @@ protected:
     {
         s.writeSession(role, admin);
         s.writeIni("[Basic]\r\nWoman=31\r\n");
-        w = s.open<Tmeibo>(QStringLiteral("Tmeibo"), QStringLiteral("windowstart"));
+        w = s.open<Tmeibo>(screen::Tmeibo, entry::windowstart);
         return w;
     }
     QPushButton *button(const char *name) { return control<QPushButton>(w, QString::fromLatin1(name)); }
@@ -184,7 +185,7 @@ TEST_F(NagasiTest, ReturnClearsAndGoesBackToTheMenu)
     EXPECT_EQ(w->grade(), 1);
     button("BitBtn5")->click();
     test::RosterScreens::settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tmeibo")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tmeibo), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     EXPECT_EQ(s.wakeups, 1);
 }

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "roster/new.h"
 
 #include "platform/ui/grid.h"
@@ -26,7 +27,7 @@ protected:
     {
         s.writeSession("teacher", admin);
         s.writeIni(ini);
-        w = s.open<Tnewrec>(QStringLiteral("Tnewrec"), QStringLiteral("start"));
+        w = s.open<Tnewrec>(screen::Tnewrec, entry::start);
         return w;
     }
     Grid *grid() { return control<Grid>(w, QStringLiteral("SG1")); }
@@ -82,7 +83,7 @@ TEST_F(NewrecTest, AGradeAdministratorSeesHisGradeAndSavesOnlyThere)
 
     save();
     test::RosterScreens::settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tnewrec")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tnewrec), nullptr);
     EXPECT_EQ(s.wakeups, 1);
     EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
     const RosterImage after = RosterImage::load(roster2);
@@ -147,7 +148,7 @@ TEST_F(NewrecTest, ABadMixedNumberIsNamedAndNothingIsWritten)
               QStringLiteral("3年1組35番の混合番号「51」が正しくありません\r混合番号は0～50の半角数字で入力してください"));
     EXPECT_EQ(s.dialogs.questions().last(), QStringLiteral("保存せずにメインメニューに戻りますか？"));
     EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
-    EXPECT_NE(s.windows.find(QStringLiteral("Tnewrec")), nullptr);
+    EXPECT_NE(s.windows.find(screen::Tnewrec), nullptr);
     EXPECT_TRUE(control<QRadioButton>(w, QStringLiteral("RB1"))->isChecked());
     EXPECT_EQ(grid()->col(), m::Mixed);
     EXPECT_EQ(grid()->row(), 30);
@@ -156,7 +157,7 @@ TEST_F(NewrecTest, ABadMixedNumberIsNamedAndNothingIsWritten)
     s.dialogs.answerYes();
     save();
     test::RosterScreens::settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tnewrec")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tnewrec), nullptr);
     EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
 }
 
@@ -169,6 +170,6 @@ TEST_F(NewrecTest, ARosterThatCannotBeReadIsReportedAndNeverWritten)
     EXPECT_EQ(grid()->rowCount(), 1);
     save();
     test::RosterScreens::settle();
-    EXPECT_EQ(s.windows.find(QStringLiteral("Tnewrec")), nullptr);
+    EXPECT_EQ(s.windows.find(screen::Tnewrec), nullptr);
     EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(100, 'x'));
 }

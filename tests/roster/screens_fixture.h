@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/records.h"
 #include "core/lib/session.h"
+#include "core/screennames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/registry.h"
 #include "roster/screens.h"
@@ -40,7 +41,7 @@ struct RosterScreens
         context.schoolName = QStringLiteral("○○市立△△中学校");
         context.wakeup = [this] { ++wakeups; };
         registerRosterScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         windows.setOpenerHooks(&menu, {}, context.wakeup);
         menu.show();
     }

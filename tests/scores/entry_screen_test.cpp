@@ -1,5 +1,6 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
+#include "core/screennames.h"
 #include "platform/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -62,18 +63,18 @@ struct EntryScreens : ::testing::Test
         context.schoolName = QStringLiteral("○○市立△△中学校");
         context.wakeup = [this] { ++wakeups; };
         registerScoresScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         windows.setOpenerHooks(&menu, {}, context.wakeup);
         menu.show();
         f.setClassesInCharge({1, 2});
     }
 
-    Tinputwindow *open(const QString &entry = QStringLiteral("windowstart"))
+    Tinputwindow *open(const QString &entry = entry::windowstart)
     {
         f.write();
-        return dynamic_cast<Tinputwindow *>(windows.openNamed(QStringLiteral("Tinputwindow"), &menu, entry));
+        return dynamic_cast<Tinputwindow *>(windows.openNamed(screen::Tinputwindow, &menu, entry));
     }
-    Tinputwindow *input() const { return windows.find<Tinputwindow>(QStringLiteral("Tinputwindow")); }
+    Tinputwindow *input() const { return windows.find<Tinputwindow>(screen::Tinputwindow); }
     static void settle()
     {
         QApplication::processEvents();
@@ -222,7 +223,7 @@ TEST_F(EntryScreens, FromTheBulkEntryMenuAndWithLetterClasses)
     f.enroll(100, "山田", "太郎");
     f.setClassesInCharge({3});
     context.classno = false;
-    Tinputwindow *w = open(QStringLiteral("inputkanri"));
+    Tinputwindow *w = open(entry::inputkanri);
     EXPECT_TRUE(w->SB1->isVisibleTo(w));
     EXPECT_FALSE(w->SB3->isVisibleTo(w));
     EXPECT_FALSE(w->SB2->isVisibleTo(w));
@@ -251,7 +252,7 @@ TEST_F(EntryScreens, NothingToEnterOrNothingLoadedReturnsAtOnce)
     f.write();
     const QByteArray before = dir.read(QStringLiteral("data/first/tvr11.dat"));
     QFile::remove(f.rosterPath());
-    windows.openNamed(QStringLiteral("Tinputwindow"), &menu, QStringLiteral("windowstart"));
+    windows.openNamed(screen::Tinputwindow, &menu, entry::windowstart);
     settle();
     EXPECT_EQ(dialogs.errors().size(), 1);
     EXPECT_EQ(input(), nullptr);
@@ -261,7 +262,7 @@ TEST_F(EntryScreens, NothingToEnterOrNothingLoadedReturnsAtOnce)
 TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
 {
     f.enroll(0, "山田", "太郎");
-    Tinputwindow *w = open(QStringLiteral("inputkanri"));
+    Tinputwindow *w = open(entry::inputkanri);
     w->SG1->setCurrent(6, 1);
     type(w->SG1, QStringLiteral("7"));
     QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
@@ -270,7 +271,7 @@ TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(saved(0).score(1, 0, 1), 7);   // saved before the editor opened
 
-    auto *editor = windows.find<Theijyow>(QStringLiteral("Theijyow"));
+    auto *editor = windows.find<Theijyow>(screen::Theijyow);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->SG->cells(0, 3), QStringLiteral("平常点３"));
@@ -302,7 +303,7 @@ TEST_F(EntryScreens, ReadAloudSpeaksTheTickedScoresAndStopsAfterTheLastRow)
     w->SG1->setCurrent(6, 1);
     type(w->SG1, QStringLiteral("40"));
     QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
-    auto *speech = windows.find<Ttvspeechsw>(QStringLiteral("Ttvspeechsw"));
+    auto *speech = windows.find<Ttvspeechsw>(screen::Ttvspeechsw);
     ASSERT_NE(speech, nullptr);
     EXPECT_FALSE(w->isEnabled());
     QTest::mouseClick(speech->CheckBox[0], Qt::LeftButton);
@@ -318,7 +319,7 @@ TEST_F(EntryScreens, ReadAloudSpeaksTheTickedScoresAndStopsAfterTheLastRow)
     EXPECT_FALSE(speech->isVisible());
     EXPECT_TRUE(w->isEnabled());
     QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
-    EXPECT_EQ(windows.find<Ttvspeechsw>(QStringLiteral("Ttvspeechsw")), speech);   // kept
+    EXPECT_EQ(windows.find<Ttvspeechsw>(screen::Ttvspeechsw), speech);   // kept
     EXPECT_TRUE(speech->BitBtn1->isEnabled());
     EXPECT_EQ(speech->BitBtn1->text(), QStringLiteral("読み上げ"));
     EXPECT_TRUE(speech->CheckBox[1]->isChecked());

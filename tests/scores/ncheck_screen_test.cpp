@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "scores/ncheck.h"
 
 #include "core/appcontext.h"
@@ -229,9 +230,9 @@ TEST_F(NcheckScreen, TheMainMenuOpensBothScreensAndGetsThemBack)
     WindowRegistry windows;
     context.windows = &windows;
     registerScoresScreens(windows, context);
-    EXPECT_TRUE(windows.hasEntry(QStringLiteral("Tncheckw"), QStringLiteral("windowstart")));
-    EXPECT_TRUE(windows.hasEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart")));
-    EXPECT_TRUE(windows.hasEntry(QStringLiteral("Tinportw"), QStringLiteral("windowstart2")));
+    EXPECT_TRUE(windows.hasEntry(screen::Tncheckw, entry::windowstart));
+    EXPECT_TRUE(windows.hasEntry(screen::Tinportw, entry::windowstart));
+    EXPECT_TRUE(windows.hasEntry(screen::Tinportw, entry::windowstart2));
 
     QWidget menu;
     int wakeups = 0;
@@ -239,7 +240,7 @@ TEST_F(NcheckScreen, TheMainMenuOpensBothScreensAndGetsThemBack)
     menu.show();
     for (const char *name : {"Tncheckw", "Tinportw"}) {
         const QString className = QString::fromLatin1(name);
-        QWidget *w = windows.openNamed(className, &menu, QStringLiteral("windowstart"));
+        QWidget *w = windows.openNamed(className, &menu, entry::windowstart);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(menu.isVisible());
