@@ -35,12 +35,6 @@ QString WizardSetup::settingsPath(int slot) const
     return calcsettings::path(programFolder, teacherNo, sjis::decode(teacherName), grade, slot);
 }
 
-bool periodLocked(const QString &dataFolder, int grade, int period)
-{
-    return Settings::in(dataFolder).ini().readBool(QStringLiteral("Hyoutei"),
-                                                   QStringLiteral("%1-%2-ALock").arg(grade).arg(period), false);
-}
-
 WizardSetup readWizardSetup(const QString &programFolder, const QString &dataFolder, bool classno)
 {
     WizardSetup s;
@@ -71,7 +65,7 @@ WizardSetup readWizardSetup(const QString &programFolder, const QString &dataFol
     s.woman = settings.woman();
     for (int n = 1; n <= 4; ++n) {
         s.periodNames[size_t(n - 1)] = settings.hyoName(n);
-        s.periodLocked[size_t(n - 1)] = periodLocked(dataFolder, s.grade, n);
+        s.periodLocked[size_t(n - 1)] = settings.periodLocked(s.grade, n);
     }
     for (int k = 1; k <= ElectiveCount; ++k)
         s.electiveNames[size_t(k - 1)] = settings.electiveName(s.grade, s.subject, k);

@@ -55,9 +55,6 @@ struct WizardSetup
 // teacher 1..61, or the teacher master is missing or short.
 WizardSetup readWizardSetup(const QString &programFolder, const QString &dataFolder, bool classno);
 
-// Whether [Hyoutei] <g>-<n>-ALock of the data folder's Tavrino.ini is set.
-bool periodLocked(const QString &dataFolder, int grade, int period);
-
 // The rows of slot 1..16 (1..4 periods, 5..16 elective groups 1..12) from the
 // first 450 records of the roster and the subject file, in roster-slot order.
 // A period takes the enrolled students of the classes in charge whose

@@ -8,20 +8,18 @@ namespace tvr {
 
 StepPercents defaultPercents(const Settings &settings, bool tenStep)
 {
-    static const int tenDefaults[10] = {3, 4, 9, 15, 19, 19, 15, 9, 4, 3};
-    static const int fiveDefaults[5] = {7, 24, 38, 24, 7};
     StepPercents p{};
-    const IniFile &ini = settings.ini();
-    const QString section = QStringLiteral("Hyoutei");
     if (tenStep) {
+        const std::array<int, 10> ratios = settings.tenStepRatios(); // A10 first
         for (int s = 1; s <= 10; ++s)
-            p[size_t(s - 1)] = ini.readInteger(section, QStringLiteral("A%1").arg(s, 2, 10, QLatin1Char('0')),
-                                               tenDefaults[s - 1]);
-    } else {
-        for (int s = 1; s <= 5; ++s)
-            p[size_t(s - 1)] = ini.readInteger(section, QStringLiteral("B%1").arg(s, 2, 10, QLatin1Char('0')),
-                                               fiveDefaults[s - 1]);
+            p[size_t(s - 1)] = ratios[size_t(10 - s)];
+        return p;
     }
+    static const int fiveDefaults[5] = {7, 24, 38, 24, 7};
+    for (int s = 1; s <= 5; ++s)
+        p[size_t(s - 1)] = settings.ini().readInteger(QStringLiteral("Hyoutei"),
+                                                      QStringLiteral("B%1").arg(s, 2, 10, QLatin1Char('0')),
+                                                      fiveDefaults[s - 1]);
     return p;
 }
 
