@@ -1,13 +1,12 @@
 #include "core/lib/settings.h"
-#include "core/screennames.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/printer.h"
+#include "settings/settei.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
-#include <QVBoxLayout>
-#include <QWidget>
 
 // The settings program starts only from the main menu, which passes the
 // access word of the program folder's Tavrino.ini as the first argument;
@@ -22,14 +21,12 @@ int main(int argc, char **argv)
 
     QApplication::setApplicationDisplayName(QStringLiteral("環境設定"));
     tvr::setupApplication(app);
+    tvr::installJapaneseTranslation(app);
 
-    QWidget window(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowCloseButtonHint);
-    window.setObjectName(tvr::screen::Tsetteiw);
-    window.setWindowTitle(QStringLiteral("設定"));
-    window.setFixedSize(459, 407);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(QStringLiteral("設定"), &window), 0, Qt::AlignCenter);
+    tvr::QtDialogs dialogs;
+    // The same printer list as the main program, so DP names the same printer in both.
+    const tvr::PrinterLayer printers(programFolder);
+    tvr::Tsetteiw window(programFolder, dialogs, printers.printers());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

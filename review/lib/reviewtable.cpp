@@ -2,6 +2,7 @@
 
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/lib/subjectfile.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"

@@ -1,6 +1,7 @@
 #include "scores/lib/entryload.h"
 
 #include "core/lib/records.h"
+#include "core/lib/subjectfile.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "platform/codec.h"

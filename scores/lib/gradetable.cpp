@@ -1,6 +1,7 @@
 #include "scores/lib/gradetable.h"
 
 #include "core/lib/records.h"
+#include "core/lib/subjectfile.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
@@ -152,14 +153,6 @@ QByteArray GradeTable::text(int r, int column) const
     if (column > InChargeColumn)
         return flagText(w.elective[size_t(column - InChargeColumn - 1)]);
     return QByteArray::number(value(r, column));
-}
-
-void requireWholeSubjectFile(const QString &path, qint64 size)
-{
-    constexpr qint64 expected = qint64(SlotsPerGrade) * TKyoukaRec::Size;
-    if (size != expected)
-        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
-                        .arg(QDir::toNativeSeparators(path)).arg(size).arg(expected));
 }
 
 void GradeTable::save(const QString &path)

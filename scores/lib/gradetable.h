@@ -103,11 +103,6 @@ private:
     bool m_complete = false;
 };
 
-// Throws tvr::Error naming the file unless `size` bytes is exactly one
-// grade's subject file (500 records): a file of any other length is not
-// loaded or saved.
-void requireWholeSubjectFile(const QString &path, qint64 size);
-
 // The combined value of two column values: the sum of those that are not
 // −200, or −200 when both are.
 int combinedValue(int column1, int column2);

@@ -1,0 +1,60 @@
+#include "settings/lib/clientswitch.h"
+
+#include "core/lib/clientstart.h"
+#include "core/lib/filecheck.h"
+#include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "platform/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tvr {
+
+std::optional<QString> clientFolder(const QString &typed, const QString &ownFolder)
+{
+    if (typed.isEmpty() || typed != typed.trimmed() || QDir::isRelativePath(typed))
+        return std::nullopt;
+    const QFileInfo folder(typed);
+    if (!folder.isDir())
+        return std::nullopt;
+    const QString canonical = folder.canonicalFilePath();
+    if (canonical.isEmpty() || canonical == QFileInfo(ownFolder).canonicalFilePath())
+        return std::nullopt;
+    QString dir = QDir::cleanPath(folder.absoluteFilePath());
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    if (!QFileInfo(dir + executableName(QStringLiteral("Tavrino"))).isFile())
+        return std::nullopt;
+    return dir;
+}
+
+void switchToClientMode(const QString &ownFolder, const QString &dir)
+{
+    IniFile ini(settingsPath(ownFolder));
+    ini.writeString(QStringLiteral("Network"), QStringLiteral("Dir"), dir);
+    ini.writeBool(QStringLiteral("Network"), QStringLiteral("Mode"), true);
+
+    QDir own(ownFolder);
+    for (const QString &folder : dataFolders())
+        if (!own.exists(folder))
+            own.mkpath(folder);
+    const auto remove = [](const QString &path) {
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    };
+    for (int s = 1; s <= SubjectCount; ++s)
+        for (int g = 1; g <= GradeCount; ++g)
+            remove(subjectPath(ownFolder, g, s));
+    for (int m = 1; m <= 11; ++m)
+        for (int g = 1; g <= GradeCount; ++g)
+            remove(gradeFilePath(ownFolder, g, QStringLiteral("s%1").arg(m)));
+    for (int n = 1; n <= TestCount; ++n)
+        for (int g = 1; g <= GradeCount; ++g)
+            remove(gradeFilePath(ownFolder, g, QStringLiteral("t%1").arg(n)));
+    for (int g = 1; g <= GradeCount; ++g)
+        remove(rosterPath(ownFolder, g));
+}
+
+} // namespace tvr

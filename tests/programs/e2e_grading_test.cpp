@@ -1,0 +1,160 @@
+#include "core/lib/records.h"
+#include "e2e_fixture.h"
+#include "grading/hyotei.h"
+#include "grading/lib/calcsettings.h"
+#include "platform/recordfile.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/grid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+const char *const families[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
+const char *const boys[] = {"太郎", "翔", "大輝", "蓮", "悠真"};
+const char *const girls[] = {"花子", "陽菜", "結衣", "美咲", "さくら"};
+
+// Grade 1: nine classes of twenty boys and twenty girls, all taught 国語 by
+// teacher 2 ("山田"), with three tests and one daily item entered.
+void prepareFullGrade(const ProgramRun &run)
+{
+    makeTeacher(run, 1, "山田", "11", [](TSenseiRec &r) {
+        for (int c = 1; c <= 9; ++c)
+            r.setClassFlag(1, c, true);
+    });
+    makeRoster(run.p, 1, [](int slot, TMeiboRec &rec) {
+        const int place = placeOfSlot(slot);
+        if (slot >= ShownSlots || (place >= 20 && place < 25) || place >= 45)
+            return;
+        const bool girl = place >= 25;
+        enrol(rec, families[slot % 10], girl ? girls[slot % 5] : boys[slot % 5], "やまだ", "たろう", place % 25 + 1);
+        rec.setEvalCol(1, 1, true);
+    });
+    RecordFile subjects(subjectPath(run.p.path(), 1, 1), TKyoukaRec::Size, RecordFile::ReadWrite);
+    for (int slot = 0; slot < ShownSlots; ++slot)
+        subjects.update(slot, [slot](Record &raw) {
+            TKyoukaRec k(raw);
+            for (int test = 1; test <= 3; ++test)
+                for (int sub = 1; sub <= 3; ++sub)
+                    k.setScore(test, TKyoukaRec::Combined, sub, qint16((slot * 7 + test * 13 + sub * 5) % 34));
+            k.setScore(TestCount + 1, TKyoukaRec::Combined, 1, qint16(slot % 6));
+            raw = k.raw();
+        });
+}
+
+// Types text into a cell the way the keyboard does.
+void typeInto(Grid *grid, int col, int row, const QString &text)
+{
+    ASSERT_TRUE(grid->setCurrent(col, row));
+    for (QChar c : text) {
+        QWidget *target = grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid);
+        QTest::keyClicks(target, QString(c));
+    }
+    if (QWidget *editor = grid->cellEditor())
+        QTest::keyClick(editor, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    installDataFiles(run.p);
+    prepareFullGrade(run);
+    ASSERT_TRUE(run.startProgram());
+    Tmain &main = run.main();
+    run.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+
+    auto *wizard = dynamic_cast<THyoteiw *>(
+        run.openFrom(&main, main.BitBtn8, QStringLiteral("THyoteiw"), QStringLiteral("THyoteiw_page1")));
+    ASSERT_TRUE(wizard);
+    EXPECT_FALSE(main.idleOn());
+    EXPECT_EQ(wizard->Label52->text(), QStringLiteral("国語科"));
+    EXPECT_TRUE(wizard->RB[0]->isChecked());
+
+    // Page 2: nothing ticked yet, so "次へ" stays.
+    wizard->BBP12->click();
+    ASSERT_TRUE(wizard->Panel2->isVisible());
+    EXPECT_EQ(wizard->table().size(), 360u);
+    wizard->BBP22->click();
+    EXPECT_TRUE(wizard->Panel2->isVisible());
+    wizard->CBK[0]->click();
+    wizard->CBH1->click();
+    wizard->CBH2->click();
+    EXPECT_TRUE(wizard->SGB10->isVisible());
+    EXPECT_EQ(wizard->SGB10->cells(1, 1), QStringLiteral("360"));
+    run.picture(wizard, QStringLiteral("THyoteiw_page2"));
+    wizard->BBP22->click();
+    ASSERT_TRUE(wizard->Panel3->isVisible());
+
+    // Page 3: weights; a slip with "-" is refused.
+    typeInto(wizard->SGT, 1, 1, QStringLiteral("-"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.dialogs.messages(), QStringList{QStringLiteral("その文字は使用できません")});
+    run.dialogs.clearShown();
+    for (int test = 1; test <= 3; ++test)
+        for (int col : {1, 6, 7})
+            typeInto(wizard->SGT, col, test, QStringLiteral("2"));
+    typeInto(wizard->SGN, 7, 1, QStringLiteral("3"));
+    EXPECT_EQ(wizard->SGT->cells(6, 2), QStringLiteral("2"));
+    run.picture(wizard, QStringLiteral("THyoteiw_page3"));
+    wizard->BBP32->click();
+    ASSERT_TRUE(wizard->Panel4->isVisible());
+    EXPECT_TRUE(wizard->calcdone());
+    run.picture(wizard, QStringLiteral("THyoteiw_page4"));
+
+    int counted = 0;
+    for (QLabel *l : wizard->LM[0])
+        counted += l->text().toInt();
+    EXPECT_EQ(counted, 360);
+    const QString before = wizard->LM[0][0]->text();
+    wizard->SEM[0][0]->setValue(wizard->SEM[0][0]->value() - 100);
+    EXPECT_GE(wizard->LM[0][0]->text().toInt(), before.toInt());
+    wizard->RBSort[MarkB]->click();
+    EXPECT_EQ(wizard->SG0->cells(11, 1), QStringLiteral("1"));
+
+    // A slip: "いいえ" to the confirmation writes nothing.
+    const QByteArray subjectsBefore = run.p.read(QStringLiteral("data/first/tvr11.dat"));
+    run.dialogs.answerNo();
+    wizard->BBP42->click();
+    EXPECT_EQ(run.p.read(QStringLiteral("data/first/tvr11.dat")), subjectsBefore);
+    EXPECT_TRUE(wizard->isVisible());
+
+    run.dialogs.answerYes();
+    wizard->BBP42->click();
+    run.settle();
+    EXPECT_FALSE(run.windows().find(QStringLiteral("THyoteiw")));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.idleOn());
+    EXPECT_EQ(run.dialogs.questions().last(),
+              QStringLiteral("設定した条件で評定していきます\r指定した評定は上書きされます\r実行してよろしいですか？"));
+
+    RecordFile subjects(subjectPath(run.p.path(), 1, 1), TKyoukaRec::Size);
+    const TKyoukaRec first(subjects.read(0));
+    EXPECT_NE(first.markB(1), 0);
+    EXPECT_GE(first.rank(1, 1), 1);
+    EXPECT_EQ(TKyoukaRec(subjects.read(20)).markB(1), 0) << "an empty slot outside the grid";
+    EXPECT_TRUE(run.p.exists(QStringLiteral("data/teacher/2山田11.ini")));
+    EXPECT_EQ(calcsettings::load(run.p.file(QStringLiteral("data/teacher/2山田11.ini")))[600], "3");
+    EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
+
+    // Opened again, the wizard starts on page 1 and restores the saved targets.
+    wizard = dynamic_cast<THyoteiw *>(run.openFrom(&main, main.BitBtn8, QStringLiteral("THyoteiw"),
+                                                   QStringLiteral("THyoteiw_again")));
+    ASSERT_TRUE(wizard);
+    wizard->BBP12->click();
+    EXPECT_TRUE(wizard->CBH2->isChecked());
+    EXPECT_TRUE(wizard->RBB[2]->isChecked());
+    run.leaveBy(wizard, "BitBtn1", &main);
+    EXPECT_TRUE(main.idleOn());
+}
