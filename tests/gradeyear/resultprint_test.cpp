@@ -2,6 +2,7 @@
 #include "gradeyear/lib/processing.h"
 #include "gradeyear/lib/resultprint.h"
 #include "platform/canvas.h"
+#include "tests/support/golden.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +170,43 @@ TEST_F(PanelTest, DistributionPageTitleAndPanelPlaces)
     EXPECT_EQ(boxes[5 * 11].y1, 5 * 540 + 250); // ３教科平均 at column 0 row 5
     EXPECT_EQ(boxes[6 * 11].x1, 950 + 200);     // ５教科平均 at column 1 row 0
     EXPECT_EQ(boxes[6 * 11].y1, 250);
+}
+
+namespace {
+
+// A grade of three classes processed with every subject, both by sex.
+std::vector<TKekkaRec> fullResults()
+{
+    std::array<stats::ColumnValues, 9> totals;
+    for (int s = 0; s < 9; ++s) {
+        totals[s] = stats::ColumnValues(450, -200);
+        for (int r = 0; r < 150; ++r)
+            totals[s][r] = qint16((r * 37 + s * 11) % 101);
+    }
+    gradetest::Options all;
+    all.subjects.fill(true);
+    all.peBySex = all.techBySex = true;
+    return gradetest::processTest(1, all, totals);
+}
+
+} // namespace
+
+TEST(ResultList, GoldenPageAt600Dpi)
+{
+    RecordingDevice device(600, 600);
+    device.beginJob();
+    drawResultList(device.canvas(), 600, 600, resultListLines(1, sj("テスト１"), fullResults()));
+    device.endJob();
+    test::expectGolden(device.dump(), QStringLiteral("gradeyear_result_list"));
+}
+
+TEST(Distribution, GoldenPageWithEveryPanel)
+{
+    RecordingDevice device;
+    Printing printing(&device);
+    printing.paperset(true, true);
+    device.beginJob();
+    drawDistribution(printing, 1, sj("テスト１"), fullResults(), true);
+    device.endJob();
+    test::expectGolden(device.dump(), QStringLiteral("gradeyear_distribution"));
 }
