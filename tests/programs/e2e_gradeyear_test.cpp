@@ -131,6 +131,34 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
     EXPECT_EQ(run.p.read(QStringLiteral("data/exp/1年結果ﾃｽﾄ1.csv")).count("\r\n"), 54);
     EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
 
+    // The class result lists: a slip (no class ticked), then classes 1 and 9.
+    run.button(screen, "BitBtn2")->click();
+    QWidget *lists = run.windows().find(QStringLiteral("Tgichiranw"));
+    ASSERT_TRUE(lists && lists->isVisible());
+    EXPECT_FALSE(screen->isEnabled());
+    EXPECT_EQ(lists->windowTitle(), QStringLiteral("テスト１ 一覧表印刷"));
+    run.picture(lists, QStringLiteral("Tgichiranw"));
+    run.button(lists, "BitBtn1")->click();
+    EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("クラスが選択されていません"));
+    lists->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    lists->findChild<QCheckBox *>(QStringLiteral("CheckBox9"))->setChecked(true);
+    lists->findChild<QCheckBox *>(QStringLiteral("CheckBox21"))->setChecked(true);
+    checkAndFire(lists->findChild<QRadioButton *>(QStringLiteral("RadioButton1")), true);
+    run.button(lists, "BitBtn1")->click();
+    EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("処理が終了しました"));
+    EXPECT_EQ(device.jobs(), 4);
+    // The ranking list of the whole grade: 360 students take two pages.
+    checkAndFire(lists->findChild<QRadioButton *>(QStringLiteral("RadioButton4")), true);
+    run.picture(lists, QStringLiteral("Tgichiranw_ranking"));
+    run.button(lists, "BitBtn1")->click();
+    EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("処理が終了しました"));
+    EXPECT_EQ(device.jobs(), 6);
+    run.button(lists, "BitBtn2")->click();
+    run.settle();
+    EXPECT_FALSE(run.windows().find(QStringLiteral("Tgichiranw")));
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_TRUE(screen->isVisible());
+
     run.leaveBy(screen, "BitBtn4", &main);
     EXPECT_TRUE(main.idleOn());
     main.context().printers->setRecordingDevice(nullptr);
