@@ -160,12 +160,12 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     for (const Button &b : buttons) {
         *b.button = named(new QPushButton(QString::fromUtf8(b.caption), Panel3), QString::fromLatin1(b.name), b.x, b.y,
                           129, 27);
-        QLabel *l = label(Panel3, QString::fromUtf8(b.text), b.x + 16, b.y + 30, 113, 34);
+        QLabel *l = label(Panel3, QString::fromUtf8(b.text), b.x + 16, b.y + 30, 121, 28);
         l->setWordWrap(true);
         connectGuarded(*b.button, &QPushButton::clicked, this, b.handler, dialogs);
     }
-    CheckBox1 = named(new QCheckBox(QStringLiteral("0～20点をまとめる"), Panel3), QStringLiteral("CheckBox1"), 168, 142,
-                      113, 17);
+    CheckBox1 = named(new QCheckBox(QStringLiteral("0～20点をまとめる"), Panel3), QStringLiteral("CheckBox1"), 168, 147,
+                      120, 17);
     setResultButtons(false);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
