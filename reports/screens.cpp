@@ -2,13 +2,15 @@
 
 #include "core/appcontext.h"
 #include "platform/ui/registry.h"
+#include "reports/gichiran.h"
 
 namespace tvr {
 
 void registerReportsScreens(WindowRegistry &windows, AppContext &context)
 {
-    (void)windows;
-    (void)context;
+    windows.add(QStringLiteral("Tgichiranw"), [&context] { return new Tgichiranw(context); });
+    windows.addEntry<Tgichiranw>(QStringLiteral("Tgichiranw"), QStringLiteral("windowstart"),
+                                 &Tgichiranw::windowstart);
 }
 
 } // namespace tvr

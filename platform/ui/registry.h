@@ -78,6 +78,9 @@ public:
     // Throws std::logic_error for an entry nobody registered.
     QWidget *openNamed(const QString &name, QWidget *opener, const QString &entryName);
 
+    // openSub() with the named entry operation (a screen opening a report
+    // screen registered by another subsystem).
+    QWidget *openSubNamed(const QString &name, QWidget *opener, const QString &entryName);
     // The existing window of a name, or nullptr (not created yet, or destroyed).
     QWidget *find(const QString &name) const;
     template <typename T>

@@ -1,0 +1,155 @@
+#include "gradeyear/psettei.h"
+
+#include "core/appcontext.h"
+#include "gradeyear/gsyori.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpinBox>
+
+namespace tvr {
+
+Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("Tpsetteiw"));
+    setWindowTitle(QStringLiteral("プリンタ設定"));
+    setFixedSize(272, 114);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+
+    auto *Bevel1 = new QFrame(this);
+    Bevel1->setFrameShape(QFrame::Box);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 257, 65);
+    (new QLabel(QStringLiteral("出力するプリンタを指定して下さい"), this))->setGeometry(24, 24, 200, 14);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setGeometry(24, 40, 161, 21);
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1, MaxCopies);
+    SpinEdit1->setGeometry(200, 40, 41, 21);
+    (new QLabel(QStringLiteral("部"), this))->setGeometry(244, 44, 16, 14);
+
+    auto button = [this](const char *name, const QString &caption, int x, int y, int w, int h) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, y, w, h);
+        return b;
+    };
+    BitBtnc2 = button("BitBtnc2", QStringLiteral("キャンセル"), 8, 80, 97, 25);
+    BitBtnc3 = button("BitBtnc3", QStringLiteral("キャンセル"), 8, 80, 97, 25);
+    BitBtn2 = button("BitBtn2", QStringLiteral("結果印刷実行"), 144, 80, 121, 27);
+    BitBtn3 = button("BitBtn3", QStringLiteral("度数分布印刷実行"), 144, 80, 121, 27);
+    setTabOrder(ComboBox1, SpinEdit1);
+    setTabOrder(SpinEdit1, BitBtnc2);
+    setTabOrder(BitBtnc2, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, BitBtnc3);
+    Dialogs &dialogs = *context.dialogs;
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tpsetteiw::BitBtn2Click, dialogs);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tpsetteiw::BitBtn3Click, dialogs);
+    connectGuarded(BitBtnc2, &QPushButton::clicked, this, &Tpsetteiw::BitBtnc2Click, dialogs);
+    connectGuarded(BitBtnc3, &QPushButton::clicked, this, &Tpsetteiw::BitBtnc3Click, dialogs);
+    setPrintout(Printout::Results);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Tpsetteiw::setPrintout(Printout printout)
+{
+    const bool results = printout == Printout::Results;
+    BitBtn2->setVisible(results);
+    BitBtnc2->setVisible(results);
+    BitBtn3->setVisible(!results);
+    BitBtnc3->setVisible(!results);
+}
+
+void Tpsetteiw::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_filled) {
+        m_filled = true;
+        runGuarded(*m_context.dialogs, [this] { FormShow(); });
+    }
+}
+
+void fillPrinterList(QComboBox *box, const AppContext &context)
+{
+    box->clear();
+    if (context.printers)
+        box->addItems(context.printers->printers());
+    const int index = context.defaultPrinter;
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+void Tpsetteiw::FormShow()
+{
+    fillPrinterList(ComboBox1, m_context);
+    SpinEdit1->setValue(1);
+}
+
+Tgsyoriw *Tpsetteiw::owner() const
+{
+    return m_context.windows ? m_context.windows->find<Tgsyoriw>(QStringLiteral("Tgsyoriw")) : nullptr;
+}
+
+void Tpsetteiw::storeChoice()
+{
+    Tgsyoriw *screen = owner();
+    if (!screen)
+        return;
+    // A typed name that is no printer of the list gives −1, which the printer
+    // layer takes as its first printer.
+    const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
+    screen->printindex = qint16(index);
+    screen->printcopies = qint16(SpinEdit1->value());
+}
+
+void Tpsetteiw::BitBtn2Click()
+{
+    storeChoice();
+    if (Tgsyoriw *screen = owner())
+        screen->kekka();
+    leave();
+}
+
+void Tpsetteiw::BitBtn3Click()
+{
+    storeChoice();
+    if (Tgsyoriw *screen = owner())
+        screen->bunpu();
+    leave();
+}
+
+void Tpsetteiw::BitBtnc2Click() { leave(); }
+void Tpsetteiw::BitBtnc3Click() { leave(); }
+
+void Tpsetteiw::leave()
+{
+    if (m_context.windows && m_context.windows->find(objectName()) == this)
+        m_context.windows->leave(this);
+    else
+        close();
+}
+
+void Tpsetteiw::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(!m_context.windows || m_context.windows->closing());
+}
+
+} // namespace tvr

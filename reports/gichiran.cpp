@@ -1,0 +1,313 @@
+#include "reports/gichiran.h"
+
+#include "core/appcontext.h"
+#include "core/lib/printing.h"
+#include "core/lib/records.h"
+#include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "gradeyear/gsyori.h"
+#include "gradeyear/lib/resultfile.h"
+#include "gradeyear/psettei.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+#include "reports/lib/classlist.h"
+#include "reports/lib/rankinglist.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpinBox>
+
+namespace tvr {
+
+namespace {
+
+template <typename T> T *place(T *w, const char *name, int x, int y, int width = 110, int height = 17)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+QGroupBox *group(QWidget *parent, const QString &title, int x, int y, int w, int h)
+{
+    auto *g = new QGroupBox(title, parent);
+    g->setGeometry(x, y, w, h);
+    return g;
+}
+
+} // namespace
+
+Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("Tgichiranw"));
+    setWindowTitle(QStringLiteral("一覧表印刷"));
+    setFixedSize(364, 262);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    Dialogs &dialogs = *context.dialogs;
+
+    QGroupBox *GroupBox3 = group(this, QStringLiteral("印刷順"), 8, 8, 129, 113);
+    RadioButton3 = place(new QRadioButton(QStringLiteral("出席番号順"), GroupBox3), "RadioButton3", 16, 16);
+    RadioButton1 = place(new QRadioButton(QStringLiteral("混合番号順"), GroupBox3), "RadioButton1", 16, 34);
+    RadioButton4 = place(new QRadioButton(QStringLiteral("成績順"), GroupBox3), "RadioButton4", 16, 52);
+    RadioButton3->setChecked(true);
+    Panel1 = place(new QFrame(GroupBox3), "Panel1", 32, 68, 89, 37);
+    RadioButton5 = place(new QRadioButton(QStringLiteral("５教科計"), Panel1), "RadioButton5", 8, 2, 80);
+    RadioButton6 = place(new QRadioButton(QStringLiteral("全教科計"), Panel1), "RadioButton6", 8, 20, 80);
+    RadioButton5->setChecked(true);
+    Panel1->hide();
+    connectGuarded(RadioButton3, &QRadioButton::clicked, this, &Tgichiranw::RadioButton3Click, dialogs);
+    connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Tgichiranw::RadioButton3Click, dialogs);
+    connectGuarded(RadioButton4, &QRadioButton::clicked, this, &Tgichiranw::RadioButton4Click, dialogs);
+
+    GroupBox1 = group(this, QStringLiteral("印刷する項目"), 144, 48, 89, 81);
+    CheckBox19 = place(new QCheckBox(QStringLiteral("素点"), GroupBox1), "CheckBox19", 16, 18, 65);
+    CheckBox20 = place(new QCheckBox(QStringLiteral("席次"), GroupBox1), "CheckBox20", 16, 37, 65);
+    CheckBox21 = place(new QCheckBox(QStringLiteral("偏差値"), GroupBox1), "CheckBox21", 16, 56, 65);
+    CheckBox19->setChecked(true);
+    CheckBox19->setEnabled(false);
+    GroupBox4 = group(this, QStringLiteral("印刷する番号"), 144, 48, 89, 73);
+    RadioButton2 = place(new QRadioButton(QStringLiteral("出席番号"), GroupBox4), "RadioButton2", 8, 20, 75);
+    RadioButton7 = place(new QRadioButton(QStringLiteral("混合番号"), GroupBox4), "RadioButton7", 8, 46, 75);
+    RadioButton2->setChecked(true);
+    GroupBox4->hide();
+
+    GroupBox2 = group(this, QStringLiteral("印刷するクラス"), 240, 40, 118, 129);
+    for (int k = 1; k <= 9; ++k) {
+        const int x = k <= 5 ? (k <= 3 ? 16 : 15) : 65, y = 16 + 22 * (k <= 5 ? k - 1 : k - 6);
+        classBoxes[size_t(k - 1)] = place(new QCheckBox(classCaption(k, true), GroupBox2),
+                                          QStringLiteral("CheckBox%1").arg(k).toLatin1().constData(), x, y, 48);
+    }
+
+    GroupBox7 = group(this, QStringLiteral("合計平均点の算出"), 8, 128, 225, 57);
+    RBh1 = place(new QRadioButton(QStringLiteral("すべてを受験した生徒から算出"), GroupBox7), "RBh1", 16, 16, 200);
+    RBh2 = place(new QRadioButton(QStringLiteral("各教科の平均点から算出"), GroupBox7), "RBh2", 16, 34, 200);
+    RBh1->setChecked(true);
+
+    QGroupBox *GroupBox5 = group(this, QStringLiteral("プリンタ設定"), 8, 192, 225, 65);
+    RBA4 = place(new QRadioButton(QStringLiteral("Ａ４"), GroupBox5), "RBA4", 16, 16, 45);
+    RBB4 = place(new QRadioButton(QStringLiteral("Ｂ４"), GroupBox5), "RBB4", 64, 16, 45);
+    RBA4->setChecked(true);
+    SpinEdit1 = place(new QSpinBox(GroupBox5), "SpinEdit1", 160, 14, 41, 21);
+    SpinEdit1->setRange(1, 20);
+    (new QLabel(QStringLiteral("部"), GroupBox5))->setGeometry(204, 18, 16, 14);
+    ComboBox1 = place(new QComboBox(GroupBox5), "ComboBox1", 16, 38, 201, 21);
+
+    BitBtn2 = place(new QPushButton(QStringLiteral("学年成績処理に戻る"), this), "BitBtn2", 208, 8, 145, 25);
+    BitBtn1 = place(new QPushButton(QStringLiteral("印刷実行"), this), "BitBtn1", 256, 232, 97, 25);
+    SGauge1 = place(new QProgressBar(this), "SGauge1", 248, 236, 113, 17);
+    SGauge1->setRange(0, 100);
+    SGauge1->hide();
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgichiranw::BitBtn1Click, dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tgichiranw::BitBtn2Click, dialogs);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Tgichiranw::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runGuarded(*m_context.dialogs, [this] { FormShow(); });
+    }
+}
+
+void Tgichiranw::FormShow()
+{
+    fillPrinterList(ComboBox1, m_context);
+    SpinEdit1->setValue(1);
+}
+
+void Tgichiranw::windowstart()
+{
+    const auto *screen = m_context.windows->find<Tgsyoriw>(QStringLiteral("Tgsyoriw"));
+    if (!screen)
+        throw Error(QStringLiteral("学年成績処理の画面が開かれていません"));
+    const QRadioButton *const grades[] = {screen->RadioButton1, screen->RadioButton2, screen->RadioButton3};
+    gradeNo = 0;
+    for (int g = 1; g <= GradeCount; ++g)
+        if (grades[g - 1]->isChecked())
+            gradeNo = g;
+    testNo = 0;
+    for (int n = 1; n <= TestCount; ++n)
+        if (screen->RB[n - 1]->isChecked()) {
+            testNo = n;
+            testName = screen->RB[n - 1]->text();
+        }
+    setWindowTitle(testName + QStringLiteral(" 一覧表印刷"));
+    for (QCheckBox *box : classBoxes)
+        box->setChecked(false);
+    const Settings settings = Settings::in(m_context.programFolder);
+    womanFirst = settings.woman();
+    const int classes = gradeNo ? settings.classCount(gradeNo) : 0;
+    for (int k = 1; k <= 9; ++k)
+        classBoxes[size_t(k - 1)]->setVisible(classes >= k);
+    RadioButton3->setChecked(true);
+    RadioButton3Click();
+}
+
+void Tgichiranw::RadioButton3Click()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{GroupBox1, GroupBox2, GroupBox7, RBA4, RBB4})
+        w->show();
+    GroupBox4->hide();
+    Panel1->hide();
+}
+
+void Tgichiranw::RadioButton4Click()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{GroupBox1, GroupBox2, GroupBox7, RBA4, RBB4})
+        w->hide();
+    GroupBox4->show();
+    Panel1->show();
+}
+
+void Tgichiranw::BitBtn1Click()
+{
+    setEnabled(false);
+    struct Enable
+    {
+        QWidget *w;
+        ~Enable() { w->setEnabled(true); }
+    } enable{this};
+    if (gradeNo < 1 || testNo < 1)
+        throw Error(QStringLiteral("学年とテストが選択されていません"));
+    // Both files are read whole before any job, so a missing or short file prints nothing.
+    const auto results = result::readResultFile(result::resultPath(m_context.programFolder, gradeNo, testNo));
+    RecordFile rosterFile(rosterPath(m_context.programFolder, gradeNo), TMeiboRec::Size);
+    std::vector<TMeiboRec> roster;
+    for (Record &raw : rosterFile.readAll(ShownSlots))
+        roster.emplace_back(std::move(raw));
+    if (RadioButton3->isChecked() || RadioButton1->isChecked())
+        printClassLists(roster, results);
+    else
+        printRanking(roster, results);
+}
+
+PrintDevice &Tgichiranw::choosePrinter()
+{
+    if (!m_context.printing || !m_context.printing->device())
+        throw Error(QStringLiteral("プリンタが選択されていません"));
+    // The printer first, so its own paper gets the set-up that follows.
+    if (m_context.printers)
+        m_context.printers->select(ComboBox1->currentIndex());
+    return *m_context.printing->device();
+}
+
+void Tgichiranw::printRanking(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results)
+{
+    ranking::Options options;
+    options.column = RadioButton5->isChecked() ? result::FiveSubjects : result::AllSubjects;
+    options.mixed = RadioButton7->isChecked();
+    options.woman = womanFirst;
+    // Only enrolled students with an average are listed, however many the
+    // processing counted.
+    const std::vector<int> order = ranking::rankingOrder(roster, results, options.column);
+    if (order.empty()) {
+        m_context.dialogs->message(QStringLiteral("５教科以外は実施されていません\r５教科を選択して実行して下さい"));
+        return;
+    }
+    m_context.dialogs->message(QStringLiteral("プリンタに４Ａ用紙をセットして下さい"));
+    PrintDevice &device = choosePrinter();
+    Printing &printing = *m_context.printing;
+    printing.paperset(true, true);
+    device.setCopies(SpinEdit1->value());
+    BitBtn1->hide();
+    SGauge1->setValue(50);
+    SGauge1->show();
+    repaint();
+    struct Restore
+    {
+        Tgichiranw *w;
+        ~Restore()
+        {
+            w->SGauge1->hide();
+            w->BitBtn1->show();
+        }
+    } restore{this};
+    const QByteArray school = sjis::tryEncode(m_context.schoolName).value_or(QByteArray());
+    const QByteArray test = sjis::tryEncode(testName).value_or(QByteArray());
+    const int pages = int(order.size()) > ranking::PlacesPerPage ? 2 : 1;
+    for (int page = 1; page <= pages; ++page) {
+        if (page == 1 && classBoxes[0]->isHidden())
+            continue;
+        PrintJob job(device, windowTitle());
+        ranking::drawRankingPage(printing, school, test, options, page, order, roster, results);
+        job.finish();
+        SGauge1->setValue(page == pages ? 98 : 75);
+    }
+    m_context.dialogs->message(QStringLiteral("処理が終了しました"));
+}
+
+void Tgichiranw::printClassLists(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results)
+{
+    bool any = false;
+    for (const QCheckBox *box : classBoxes)
+        any = any || (!box->isHidden() && box->isChecked());
+    if (!any) {
+        m_context.dialogs->message(QStringLiteral("クラスが選択されていません"));
+        return;
+    }
+    PrintDevice &device = choosePrinter();
+    Printing &printing = *m_context.printing;
+    const bool a4 = RBA4->isChecked();
+    printing.paperset(a4, false);
+    m_context.dialogs->message(a4 ? QStringLiteral("プリンタにＡ４用紙をセットして下さい")
+                                  : QStringLiteral("プリンタにＢ４用紙をセットして下さい"));
+    device.setCopies(SpinEdit1->value());
+
+    classlist::Options options;
+    options.order = RadioButton3->isChecked() ? classlist::Order::Attendance : classlist::Order::Mixed;
+    options.ranks = CheckBox20->isChecked();
+    options.deviations = CheckBox21->isChecked();
+    options.averagesFromStudents = RBh1->isChecked();
+    options.woman = womanFirst;
+    const QByteArray school = sjis::tryEncode(m_context.schoolName).value_or(QByteArray());
+    const QByteArray test = sjis::tryEncode(testName).value_or(QByteArray());
+    for (int c = 1; c <= 9; ++c) {
+        const QCheckBox *box = classBoxes[size_t(c - 1)];
+        if (box->isHidden() || !box->isChecked())
+            continue;
+        PrintJob job(device, windowTitle());
+        classlist::drawClassPage(printing, school, test, options, c, roster, results);
+        job.finish();
+    }
+    m_context.dialogs->message(QStringLiteral("処理が終了しました"));
+}
+
+void Tgichiranw::BitBtn2Click()
+{
+    auto *screen = m_context.windows->find<Tgsyoriw>(QStringLiteral("Tgsyoriw"));
+    if (m_context.windows->find(objectName()) == this)
+        m_context.windows->leave(this);
+    else
+        close();
+    if (screen)
+        screen->BitBtn4->setFocus();
+}
+
+void Tgichiranw::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(m_context.windows->closing());
+}
+
+} // namespace tvr
