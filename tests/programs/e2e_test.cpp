@@ -81,10 +81,10 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     run.picture(&main, QStringLiteral("Tmain"));
 
     // Every button whose screen is built; grade calculation, the grade-year
-    // screen, the reports and the attendance statistics are not.
+    // screen and the reports are not.
     QStringList built;
     for (const char *name : {"BitBtn1", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14", "BitBtn15",
-                             "BitBtn18", "BitBtn19", "BitBtn20", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn7",
+                             "BitBtn18", "BitBtn19", "BitBtn2", "BitBtn20", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn7",
                              "BitBtn9"})
         built.append(QLatin1String(name));
     EXPECT_EQ(enabledButtons(main), built);
