@@ -96,6 +96,15 @@ QWidget *WindowRegistry::openSubNamed(const QString &name, QWidget *opener, cons
     return openSub(name, opener, m_entries.value(name).value(entryName));
 }
 
+QWidget *WindowRegistry::replaceNamed(QWidget *current, const QString &name, const QString &entryName)
+{
+    if (entryName.isEmpty())
+        return replace(current, name);
+    if (!hasEntry(name, entryName))
+        throw std::logic_error("entry not registered: " + name.toStdString() + "." + entryName.toStdString());
+    return replace(current, name, m_entries.value(name).value(entryName));
+}
+
 QWidget *WindowRegistry::find(const QString &name) const
 {
     const auto it = m_slots.constFind(name);

@@ -125,6 +125,9 @@ public:
     // attendance screen handing over to the class grade list). Returns the new
     // window, or nullptr when `current` refused to close (nothing opened).
     QWidget *replace(QWidget *current, const QString &name, const Entry &entry = {});
+    // replace() with the named entry operation; an empty entryName calls none.
+    // Throws std::logic_error for an entry nobody registered.
+    QWidget *replaceNamed(QWidget *current, const QString &name, const QString &entryName);
 
     // Ends the visit of `window` (see above). Returns false when the window
     // refused to close (its close event was ignored): then nothing else happens.
