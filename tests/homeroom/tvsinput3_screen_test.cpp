@@ -238,9 +238,10 @@ TEST_F(CareerScreen, PrintChecksTheWidthThenPrintsTheShownColumns)
     for (int g : {1, 2, 5, 6})
         checkAndFire(w->CheckBox[size_t(g - 1)], true);
     w->BitBtn2Click();
-    if (w->logicalDpiX() == 96)
+    if (w->logicalDpiX() == 96) {
         EXPECT_EQ(dialogs.messages().last(),
                   QStringLiteral("選択している項目が多すぎます\r項目を減らしてから再度印刷を実行して下さい"));
+    }
     EXPECT_EQ(device.jobs(), 0);
     for (int g : {2, 5, 6})
         checkAndFire(w->CheckBox[size_t(g - 1)], false);
