@@ -24,10 +24,9 @@ std::string named(const ScreenEntry &s)
 TEST(ScreenNames, EveryScreenAMenuOpensIsRegistered)
 {
     const QList<ScreenEntry> notBuiltYet = {
-        {screen::THyoteiw, entry::hyoteistart},  {screen::Tgsyoriw, entry::windowstart},
-        {screen::Tgkimatuw, entry::windowstart}, {screen::Tsyukketuw, {}},
-        {screen::Ttsyussekiw, {}},               {screen::Tclasshw, entry::classhstart},
-        {screen::Tshohonw, entry::shohonstart},  {screen::Ttvsinput3w, entry::Start},
+        {screen::Tgkimatuw, entry::windowstart},
+        {screen::Tclasshw, entry::classhstart},
+        {screen::Tshohonw, entry::shohonstart},
     };
 
     ProgramRun run;
