@@ -1,9 +1,11 @@
 #include "attendance/lib/attendancefiles.h"
 
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tvr {
 
@@ -150,6 +152,13 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
     for (int k = 0; k < SlotsPerClass; ++k)
         for (int m = 1; m <= MonthCount; ++m)
             records[size_t(k)][size_t(m - 1)] = year.record(m, k);
+
+    // Other PCs keep the same order (months, then the summary), so two
+    // write-backs of one grade never wait on each other crosswise.
+    std::vector<std::unique_ptr<FileLock>> locks;
+    for (int m = 1; m <= MonthCount; ++m)
+        locks.push_back(std::make_unique<FileLock>(monthlyPath(dataFolder, grade, m)));
+    locks.push_back(std::make_unique<FileLock>(summaryPath(dataFolder, grade)));
 
     std::array<QByteArray, MonthCount> monthly;
     for (int m = 1; m <= MonthCount; ++m)

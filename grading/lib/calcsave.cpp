@@ -4,6 +4,7 @@
 #include "core/lib/subjectfile.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 namespace tvr {
@@ -68,6 +69,7 @@ std::vector<SavedRow> prepareSave(const CalcTable &table, const CalcChoice &choi
 
 void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow> &rows, const CalcChoice &choice)
 {
+    FileLock lock(subjectPath);
     QByteArray file = readWholeFile(subjectPath);
     requireWholeSubjectFile(subjectPath, file.size());
     for (const SavedRow &saved : rows) {

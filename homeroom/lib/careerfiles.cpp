@@ -5,6 +5,7 @@
 #include "homeroom/lib/careergrid.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace tvr::career {
 namespace {
@@ -345,6 +347,13 @@ void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const s
             throw Error(studentLabel(row) + QStringLiteral("の組と番が正しくありません"));
         changes.push_back(changesOf(row, from->second));
     }
+
+    std::vector<std::unique_ptr<FileLock>> locks;
+    locks.push_back(std::make_unique<FileLock>(sinroPath(target.programFolder)));
+    locks.push_back(std::make_unique<FileLock>(kojinPath(target.programFolder)));
+    if (!target.dataFolder.isEmpty() && !sameFolder(target.dataFolder, target.programFolder))
+        locks.push_back(std::make_unique<FileLock>(rosterPath(target.dataFolder, Grade)));
+    locks.push_back(std::make_unique<FileLock>(rosterPath(target.programFolder, Grade)));
 
     Image sinro = loadImage(sinroPath(target.programFolder), SinroSize);
     Image kojin = loadImage(kojinPath(target.programFolder), KojinSize);
