@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "platform/ui/registry.h"
 #include "reports/gichiran.h"
+#include "reports/gkohyou.h"
 
 namespace tvr {
 
@@ -11,6 +12,8 @@ void registerReportsScreens(WindowRegistry &windows, AppContext &context)
     windows.add(QStringLiteral("Tgichiranw"), [&context] { return new Tgichiranw(context); });
     windows.addEntry<Tgichiranw>(QStringLiteral("Tgichiranw"), QStringLiteral("windowstart"),
                                  &Tgichiranw::windowstart);
+    windows.add(QStringLiteral("Tgkohyouw"), [&context] { return new Tgkohyouw(context); });
+    windows.addEntry<Tgkohyouw>(QStringLiteral("Tgkohyouw"), QStringLiteral("windowstart"), &Tgkohyouw::windowstart);
 }
 
 } // namespace tvr

@@ -93,13 +93,18 @@ void PanelCursor::advance()
 void bunpugraph(Printing &printing, PanelCursor &cursor, const QByteArray &title, const Bands &counts,
                 bool mergeLowest)
 {
+    drawPanel(printing, 950 * cursor.column, 540 * cursor.row, title, counts, mergeLowest);
+    cursor.advance();
+}
+
+void drawPanel(Printing &printing, int x0, int y0, const QByteArray &title, const Bands &counts, bool mergeLowest)
+{
     const bool average = title == sjis::bytes("３教科平均") || title == sjis::bytes("５教科平均")
                          || title == sjis::bytes("全教科平均");
     static const char *const subjectLabels[10] = {"90-100", "80- 89", "70- 79", "60- 69", "50- 59",
                                                   "40- 49", "30- 39", "20- 29", "10- 19", " 0-  9"};
     static const char *const averageLabels[10] = {"90-100", "80- 90", "70- 80", "60- 70", "50- 60",
                                                   "40- 50", "30- 40", "20- 30", "10- 20", " 0- 10"};
-    const int x0 = 950 * cursor.column, y0 = 540 * cursor.row;
     Canvas &canvas = printing.canvas();
 
     canvas.setFontSize(12);
@@ -127,7 +132,6 @@ void bunpugraph(Printing &printing, PanelCursor &cursor, const QByteArray &title
             printing.textprint(x0 + 910, y0 + 260 + 40 * i, x0 + 970, y0 + 300 + 40 * i, 0, text);
         }
     }
-    cursor.advance();
 }
 
 std::vector<Panel> distributionPanels(const TKekkaRec &options)

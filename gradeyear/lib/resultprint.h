@@ -57,6 +57,9 @@ using Bands = std::array<int, 10>;
 // mergeLowest puts 0..19 into one bar. A negative count draws as 0.
 void bunpugraph(Printing &printing, PanelCursor &cursor, const QByteArray &title, const Bands &counts,
                 bool mergeLowest);
+// The same panel with its top left corner at page (x0, y0): title from
+// (x0 + 50, y0 + 180), frame from (x0 + 200, y0 + 250) to (x0 + 900, y0 + 670).
+void drawPanel(Printing &printing, int x0, int y0, const QByteArray &title, const Bands &counts, bool mergeLowest);
 
 // A panel of the distribution page: its title, result column and whether it
 // takes the girls' bands.

@@ -37,7 +37,7 @@ struct GichiranScreen : test::GradeYearScreens
         checkAndFire(s.RB[11], true);
         s.BitBtn1->click();
         EXPECT_TRUE(s.BitBtn2->isEnabled());
-        EXPECT_FALSE(s.BitBtn3->isEnabled()); // the result sheets are not built
+        EXPECT_TRUE(s.BitBtn3->isEnabled());
         s.BitBtn2->click();
         return windows.find<Tgichiranw>(QStringLiteral("Tgichiranw"));
     }
