@@ -1,6 +1,7 @@
 #include "grading/kanrich.h"
 
 #include "core/appcontext.h"
+#include "core/lib/network.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "platform/error.h"
@@ -257,7 +258,10 @@ void Tkanrichw::BitBtn3Click()
                                     : QStringLiteral("評定をロックし､変更不可にします\r実行してよろしいですか？");
     if (!m_context.dialogs->confirm(question))
         return;
-    settings.ini().writeBool(QStringLiteral("Hyoutei"), periodLockKey(m_grade, period), !locked);
+    {
+        NetworkLock lock(m_context.programFolder);
+        settings.ini().writeBool(QStringLiteral("Hyoutei"), periodLockKey(m_grade, period), !locked);
+    }
     paintLock(period, !locked);
 }
 

@@ -1,6 +1,7 @@
 #include "homeroom/tvsinput3.h"
 
 #include "core/appcontext.h"
+#include "core/lib/network.h"
 #include "core/lib/printing.h"
 #include "core/lib/settings.h"
 #include "homeroom/lib/careergrid.h"
@@ -449,6 +450,7 @@ bool Ttvsinput3w::FormClose()
                 return false;
         }
     }
+    NetworkLock lock(m_context.programFolder);
     IniFile ini(settingsPath(m_context.programFolder));
     for (int g = 1; g <= GroupCount; ++g)
         ini.writeBool(QStringLiteral("Sinro"), QStringLiteral("Data%1").arg(g), CheckBox[size_t(g - 1)]->isChecked());

@@ -1,5 +1,6 @@
 #include "settings/settei.h"
 
+#include "core/lib/network.h"
 #include "core/lib/records.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
@@ -443,8 +444,10 @@ SetteiValues Tsetteiw::shownValues() const
 
 void Tsetteiw::setteisave()
 {
+    const SetteiValues values = shownValues();
+    NetworkLock lock(m_ownFolder);
     IniFile ini(settingsPath(m_ownFolder));
-    writeSettei(ini, shownValues());
+    writeSettei(ini, values);
 }
 
 void Tsetteiw::SENChange(int grade)

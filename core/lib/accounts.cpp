@@ -3,6 +3,7 @@
 #include "core/lib/filecheck.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 namespace tvr {
@@ -83,6 +84,7 @@ TSenseiRec readEditableTeacher(const QString &programFolder, int index)
 void saveTeacherEntry(const QString &programFolder, int index, const TeacherEntry &entry)
 {
     requireEditable(index);
+    FileLock lock(teacherMasterPath(programFolder));
     RecordFile file(teacherMasterPath(programFolder), TSenseiRec::Size, RecordFile::ReadWrite);
     file.requireRecords(TSenseiRec::Count);
     file.update(index, [&](Record &raw) {
@@ -102,6 +104,7 @@ QByteArray resetTeacherMasterBytes(const Security &security)
 
 void resetTeacherMaster(const QString &programFolder, const Security &security)
 {
+    FileLock lock(teacherMasterPath(programFolder));
     writeWholeFile(teacherMasterPath(programFolder), resetTeacherMasterBytes(security));
 }
 

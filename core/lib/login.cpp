@@ -8,6 +8,7 @@
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
@@ -183,6 +184,7 @@ void storePassword(const Folders &folders, int index, const QString &newPassword
         throw Error(*problem);
     const QByteArray bytes = sjis::encode(newPassword);
     const auto store = [&](const QString &folder) {
+        FileLock lock(teacherMasterPath(folder));
         RecordFile file(teacherMasterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
         file.update(index, [&](Record &raw) {
             TSenseiRec rec(raw);

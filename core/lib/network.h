@@ -13,7 +13,8 @@
 namespace tvr {
 
 // The lock file beside the data folder's Tavrino.ini (a FileLock on it), held
-// for one read-then-write of the Network keys. A lock file older than
+// for one read-then-write of the Network keys, and by every other writer of
+// that file (each key written rewrites the whole file, counters included). A lock file older than
 // staleSeconds, or left by an ended process of this PC, is taken over; one
 // held past the wait throws FileBusy naming it, before anything is written.
 // When no lock file can be made at all (a read-only folder), the update goes

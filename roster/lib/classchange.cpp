@@ -1,6 +1,7 @@
 #include "roster/lib/classchange.h"
 
 #include "core/lib/records.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 namespace tvr {
@@ -47,6 +48,7 @@ TickRows readTickRows(const QString &rosterPath, int firstSlot)
 void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &ticks)
 {
     for (const QString &path : rosterPaths) {
+        FileLock lock(path);
         RecordFile file(path, TMeiboRec::Size, RecordFile::ReadWrite);
         for (int k = 0; k < HalfClass; ++k) {
             TMeiboRec rec(file.read(firstSlot + k));

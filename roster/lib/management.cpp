@@ -4,6 +4,9 @@
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
+
+#include <memory>
 
 namespace tvr::manage {
 namespace {
@@ -168,10 +171,12 @@ void save(const QString &programFolder, const QList<QStringList> &rows, int woma
             present[*g] = true;
     // Every roster is read and changed before the first one is written, so a
     // grade whose file cannot be read stops the save with nothing written.
+    std::vector<std::unique_ptr<FileLock>> locks;
     std::vector<std::pair<int, RosterImage>> images;
     for (int g = 1; g <= GradeCount; ++g) {
         if (!present[g])
             continue;
+        locks.push_back(std::make_unique<FileLock>(rosterPath(programFolder, g)));
         RosterImage image = RosterImage::load(rosterPath(programFolder, g));
         apply(image, rows, g, woman);
         images.emplace_back(g, std::move(image));

@@ -3,6 +3,7 @@
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/csvfile.h"
+#include "platform/filelock.h"
 #include "roster/lib/rosterimage.h"
 
 #include <QStringList>
@@ -158,10 +159,15 @@ int passedRows(const std::vector<RosterRowCheck> &checks)
     return n;
 }
 
-void createRosterFile(const QString &path, int grade) { RosterImage::created(grade).save(path); }
+void createRosterFile(const QString &path, int grade)
+{
+    FileLock lock(path);
+    RosterImage::created(grade).save(path);
+}
 
 int importStudents(const QString &path, const std::vector<RosterRowCheck> &checks)
 {
+    FileLock lock(path);
     RosterImage roster = RosterImage::load(path);
     int written = 0;
     for (const RosterRowCheck &check : checks) {

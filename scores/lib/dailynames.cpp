@@ -3,6 +3,7 @@
 #include "core/lib/accounts.h"
 #include "core/lib/records.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@ void requireTeacherNo(int teacherNo)
 
 void writeNames(const QString &folder, int teacherNo, const DailyNames &names)
 {
+    FileLock lock(teacherMasterPath(folder));
     RecordFile master(teacherMasterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
     master.requireRecords(TSenseiRec::Count);
     master.update(teacherNo - 1, [&](Record &raw) {

@@ -2,6 +2,7 @@
 
 #include "core/lib/clientstart.h"
 #include "core/lib/filecheck.h"
+#include "core/lib/network.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
 #include "platform/inifile.h"
@@ -32,9 +33,12 @@ std::optional<QString> clientFolder(const QString &typed, const QString &ownFold
 
 void switchToClientMode(const QString &ownFolder, const QString &dir)
 {
-    IniFile ini(settingsPath(ownFolder));
-    ini.writeString(QStringLiteral("Network"), QStringLiteral("Dir"), dir);
-    ini.writeBool(QStringLiteral("Network"), QStringLiteral("Mode"), true);
+    {
+        NetworkLock lock(ownFolder);
+        IniFile ini(settingsPath(ownFolder));
+        ini.writeString(QStringLiteral("Network"), QStringLiteral("Dir"), dir);
+        ini.writeBool(QStringLiteral("Network"), QStringLiteral("Mode"), true);
+    }
 
     QDir own(ownFolder);
     for (const QString &folder : dataFolders())

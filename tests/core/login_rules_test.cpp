@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
+#include "tests/support/otherpc.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
@@ -239,6 +240,41 @@ TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderFirst)
     QFile::remove(teacherMasterPath(d.path()));
     EXPECT_THROW(storePassword(client, 1, QStringLiteral("other")), Error);
     EXPECT_EQ(readTeacherMaster(teacherMasterPath(f.p.path()))[1].password(), "neu");
+}
+
+// Another PC changes teacher 2 while it holds the master between its read and
+// its write: a password change and an account edit of teacher 1 wait for it,
+// and both changes stay, in the data folder's master and in the local copy.
+TEST(LoginRules, TeacherMasterWritersWaitForAnotherPcsWriteAndKeepItsChange)
+{
+    const std::pair<const char *, std::function<void(const Folders &)>> writers[] = {
+        {"password", [](const Folders &f) { storePassword(f, 1, QStringLiteral("neu")); }},
+        {"account", [](const Folders &f) {
+             TeacherEntry e = teacherEntry(readEditableTeacher(f.program, 1));
+             e.password = "neu";
+             saveTeacherEntry(f.program, 1, e);
+         }},
+    };
+    for (const auto &[name, write] : writers) {
+        SCOPED_TRACE(name);
+        LoginFixture f;
+        TempFolder d;
+        d.write(QStringLiteral("data/teacher/master.dat"), f.p.read(QStringLiteral("data/teacher/master.dat")));
+        Folders client = f.folders;
+        client.clientMode = std::string(name) == "password";
+        client.data = client.clientMode ? d.path() : f.p.path();
+        {
+            test::OtherPcWrite other(teacherMasterPath(client.data), test::changeRecord<TSenseiRec>(2, [](TSenseiRec &r) {
+                                         r.setTeacherName(sj("鈴木"));
+                                     }));
+            write(client);
+        }
+        const auto shared = readTeacherMaster(teacherMasterPath(client.data));
+        EXPECT_EQ(shared[1].password(), "neu");
+        EXPECT_EQ(shared[2].teacherName(), sj("鈴木"));
+        EXPECT_EQ(readTeacherMaster(teacherMasterPath(f.p.path()))[1].password(), "neu");
+        EXPECT_FALSE(QFile::exists(FileLock::lockPath(teacherMasterPath(client.data))));
+    }
 }
 
 TEST(LoginRules, CountsOfClassesInCharge)

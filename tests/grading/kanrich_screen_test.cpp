@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/registry.h"
 #include "tests/scores/import_fixture.h"
+#include "tests/support/otherpc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,7 +159,12 @@ TEST_F(KanrichScreen, TheLockAsksAndWritesTheKeyOfThePeriod)
     w->BitBtn3->click();
     EXPECT_FALSE(Settings::in(grade.folder.path()).periodLocked(3, 2));
     dialogs.answerYes();
-    w->BitBtn3->click();
+    {
+        // Another PC's login writes the settings file meanwhile: the lock waits and keeps its count.
+        test::OtherPcWrite other(settingsPath(grade.folder.path()), [](QByteArray &b) { b += "[Network]\r\nUser=1\r\n"; });
+        w->BitBtn3->click();
+    }
+    EXPECT_EQ(Settings::in(grade.folder.path()).user(), 1);
     EXPECT_EQ(dialogs.questions(), (QStringList{u("評定をロックし､変更不可にします\r実行してよろしいですか？"),
                                                 u("評定をロックし､変更不可にします\r実行してよろしいですか？")}));
     EXPECT_TRUE(Settings::in(grade.folder.path()).periodLocked(3, 2));

@@ -9,6 +9,7 @@
 #include "scores/lib/scoresheet.h"
 #include "tests/scores/entry_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/otherpc.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +240,13 @@ TEST(EntryDailyNames, StoredCutToFourteenBytesInTheTeachersRecordOnly)
     shown[2] = QString::fromUtf8("小テスト");
     shown[3] = QString::fromUtf8("一二三四五六七八九十");   // 20 bytes
     shown[4] = QString();
-    saveDailyItemNames(f.folder(), shared.folder(), true, 2, dailyNameBytes(shown, stored));
+    {
+        // Another PC renames teacher 6 meanwhile: the save waits for it and keeps it.
+        test::OtherPcWrite other(teacherMasterPath(shared.folder()),
+                                 test::changeRecord<TSenseiRec>(5, [](TSenseiRec &r) { r.setTeacherName(sj("鈴木")); }));
+        saveDailyItemNames(f.folder(), shared.folder(), true, 2, dailyNameBytes(shown, stored));
+    }
+    EXPECT_EQ(readTeacherMaster(teacherMasterPath(shared.folder()))[5].teacherName(), sj("鈴木"));
 
     for (const QString &folder : {f.folder(), shared.folder()}) {
         const DailyNames now = readDailyItemNames(folder, 2);
