@@ -1,6 +1,7 @@
 #include "core/sentaku.h"
 
 #include "core/lib/login.h"
+#include "core/lib/network.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/mainmemu.h"
@@ -145,11 +146,18 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
         dialogs.error(list.problem);
 
     // A session that a run of this PC left without closing is given back
-    // before this run's default file replaces it.
+    // before this run's default file replaces it. Given up or failed, its
+    // file is never replaced: it stays for the next start, and this one ends.
     runGuarded(dialogs, [&] {
         retryWhileBusy(dialogs, [&] { releaseLeftSession(main.folders(), main.context().clock->now()); });
     });
-    runGuarded(dialogs, [&] { session::begin(main.folders().program); });
+    m_begun = runGuarded(dialogs, [&] {
+        if (!leftSession(main.folders().program).none())
+            throw Error(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした\r"
+                                       "次回の起動時にもう一度解除します"));
+    });
+    if (m_begun)
+        runGuarded(dialogs, [&] { session::begin(main.folders().program); });
 }
 
 void Tsentakuw::showEvent(QShowEvent *event)

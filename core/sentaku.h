@@ -29,6 +29,10 @@ public:
     int workingGrade() const { return m_grade; }
     // The bytes the name label shows (CP932).
     const QByteArray &listedName() const { return m_lname; }
+    // False when a session that an earlier run of this PC left could not be
+    // given back: its file is kept for the next start, no default session
+    // file was written, and this start ends (its message has been shown).
+    bool begun() const { return m_begun; }
 
     QListWidget *ListBox1;
     QLabel *Lname;
@@ -60,6 +64,7 @@ private:
     QList<QByteArray> m_names;
     QByteArray m_lname;
     int m_grade = 0;
+    bool m_begun = true;
 };
 
 } // namespace tvr

@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "core/lib/login.h"
 #include "core/mainmemu.h"
 #include "core/opening.h"
 #include "core/screennames.h"
@@ -66,6 +67,11 @@ bool Startup::prepare(const ScreenRegistration &registerScreens)
         registerScreens(*m_windows, m_main->context());
 
     m_login = new Tsentakuw(*m_main);
+    if (!m_login->begun()) {
+        // Nothing of this run is held yet; the left session stays for the next start.
+        closeDown(m_main->folders(), true);
+        return false;
+    }
     m_about = new Topeningw(m_main->context());
     m_windows->adopt(screen::Topeningw, m_about);
     if (m_windows->has(screen::Tsyuuseikw))

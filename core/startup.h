@@ -45,8 +45,9 @@ public:
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
 
-    // False when the program ends here: another instance runs, or the
-    // client-mode start failed (its message has been shown).
+    // False when the program ends here: another instance runs, the
+    // client-mode start failed, or a session left by an earlier run could
+    // not be given back (its message has been shown).
     bool prepare(const ScreenRegistration &registerScreens);
 
     Tmain *mainWindow() const { return m_main; }

@@ -229,20 +229,25 @@ bool showsAdministration(bool clientMode, const Session &session)
            session.gradeAdmin(3);
 }
 
-bool releaseLeftSession(const Folders &folders, const QDateTime &at)
+SessionHold leftSession(const QString &programFolder)
 {
-    const QString bak = session::backupPath(folders.program);
-    const QString ini = session::path(folders.program);
+    const QString bak = session::backupPath(programFolder);
+    const QString ini = session::path(programFolder);
     const QString source = fileExists(bak) ? bak : ini;
     if (!fileExists(source))
-        return false;
-    const SessionHold hold = SessionHold::of(Session(linefile::load(source), source));
+        return SessionHold();
+    return SessionHold::of(Session(linefile::load(source), source));
+}
+
+bool releaseLeftSession(const Folders &folders, const QDateTime &at)
+{
+    const SessionHold hold = leftSession(folders.program);
     if (hold.none())
         return false;
     Network(folders.data).release(hold);
-    loginlog::append(folders.data, loginlog::logoutLine(at));
-    // Released once: a second failure later in this start must not release it again.
+    // Released once: a failure after this (the log line) must not release it again.
     session::removeFiles(folders.program);
+    loginlog::append(folders.data, loginlog::logoutLine(at));
     return true;
 }
 

@@ -106,6 +106,10 @@ bool showsAdministration(bool clientMode, const Session &session);
 // FileBusy when the settings file's lock cannot be had, tvr::Error on a
 // failed write.
 bool releaseLeftSession(const Folders &folders, const QDateTime &at);
+// What the session file a run of this PC left says it took (qorel.bak when it
+// exists, else qorel.ini); nothing when neither is there. Throws tvr::Error
+// when the file cannot be read.
+SessionHold leftSession(const QString &programFolder);
 
 // The close of the main window after what the login took has been given back
 // (Network::release): deletes the local snapshots in client mode, the session

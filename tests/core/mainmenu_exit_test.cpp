@@ -38,6 +38,15 @@ void expectReleased(const MenuStart &m)
     EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.bak")));
 }
 
+// A stale lock file beside the settings file that cannot be deleted (a folder in its place).
+void blockSettingsLock(const QString &dataFolder)
+{
+    ASSERT_TRUE(QDir(dataFolder).mkpath(QStringLiteral("Tavrino.ini.lock/x")));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    const utimbuf times{old.toSecsSinceEpoch(), old.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(NetworkLock::lockPath(dataFolder)).constData(), &times), 0);
+}
+
 } // namespace
 
 TEST(MainMenuExit, ExitLogsOutReleasesAndEndsTheProgram)
@@ -184,13 +193,7 @@ TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionF
     installDataFiles(m.p);
     loginYamada(m);
     NetworkLock::setTiming(5, 200);
-    // A stale lock that cannot be deleted: a folder in its place.
-    ASSERT_TRUE(QDir(m.p.path()).mkpath(QStringLiteral("Tavrino.ini.lock/x")));
-    QFile lock(NetworkLock::lockPath(m.p.path()));
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
-    ASSERT_TRUE(QFileInfo(lock).isDir());
-    const utimbuf times{old.toSecsSinceEpoch(), old.toSecsSinceEpoch()};
-    ASSERT_EQ(::utime(QFile::encodeName(lock.fileName()).constData(), &times), 0);
+    blockSettingsLock(m.p.path());
 
     m.dialogs.answerYes().answerNo(); // try again once, then give up
     m.main().BitBtn3->click();
@@ -207,6 +210,52 @@ TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionF
     EXPECT_TRUE(releaseLeftSession(folders, QDateTime::currentDateTime()));
     EXPECT_EQ(m.shared().user(), 0);
     EXPECT_FALSE(m.shared().subjectLock(2, 8));
+}
+
+TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothing)
+{
+    MenuStart m;
+    installDataFiles(m.p);
+    makeTeacher(m, 1, "山田", "81", [](TSenseiRec &r) { r.setClassFlag(2, 1, true); });
+    // A run of this PC was killed while 山田 worked on 体育 of grade 2.
+    QList<QByteArray> left = session::defaultLines();
+    left[0] = "tvr2";
+    left[3] = "81";
+    left[35] = "3";
+    linefile::save(session::path(m.p.path()), left);
+    IniFile ini = Settings::in(m.p.path()).ini();
+    ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 1);
+    ini.writeInteger(QStringLiteral("Network"), QStringLiteral("3Grade"), 1);
+    ini.writeBool(QStringLiteral("Network"), QStringLiteral("2Taii"), true);
+    const QByteArray leftFile = m.p.read(QStringLiteral("qorel.ini"));
+    const QByteArray settingsBefore = m.p.read(QStringLiteral("Tavrino.ini"));
+
+    NetworkLock::setTiming(5, 200);
+    blockSettingsLock(m.p.path());
+    m.dialogs.answerYes().answerNo(); // try again once, then give up
+    EXPECT_FALSE(m.start());
+    NetworkLock::setTiming(5, 6000);
+    ASSERT_EQ(m.dialogs.questions().size(), 2);
+    EXPECT_TRUE(m.dialogs.questions().at(1).contains(QStringLiteral("削除できません")));
+    ASSERT_EQ(m.dialogs.errors().size(), 1);
+    EXPECT_TRUE(m.dialogs.errors().at(0).startsWith(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした")));
+    EXPECT_EQ(m.p.read(QStringLiteral("qorel.ini")), leftFile);
+    EXPECT_EQ(m.p.read(QStringLiteral("Tavrino.ini")), settingsBefore);
+    EXPECT_TRUE(loginlog::load(m.p.path()).isEmpty());
+
+    // Once the lock file is gone, the next start gives the session back once and the teacher logs in.
+    QDir(NetworkLock::lockPath(m.p.path())).removeRecursively();
+    ASSERT_TRUE(m.start());
+    EXPECT_EQ(m.shared().user(), 0);
+    EXPECT_EQ(m.shared().homeroomCounter(3), 0);
+    EXPECT_FALSE(m.shared().subjectLock(2, 8));
+    m.tryLogin(1, QStringLiteral("pw"), 2);
+    EXPECT_TRUE(m.main().isVisible());
+    EXPECT_EQ(loginlog::load(m.p.path()),
+              (QList<QByteArray>{QByteArray(",,,2024/06/03,08:30:00,Logout"),
+                                 sj("2,山田,81,2024/06/03,08:30:00,Login")}));
+    m.main().close();
+    EXPECT_EQ(m.shared().user(), 0);
 }
 
 TEST(MainMenuExit, AMenuThatCannotBeSetUpAfterTheLoginEndsTheProgramAndReleases)
