@@ -1,13 +1,56 @@
+#include "core/lib/loginlog.h"
 #include "core/lib/records.h"
 #include "e2e_fixture.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
 
+#include <QElapsedTimer>
 #include <QRadioButton>
+
+#include <utime.h>
 
 using namespace tvr;
 using namespace tvr::test;
+
+namespace {
+
+// The server PC's program folder, which is the data folder: 青木 in class 1 of
+// grade 1, and 山田 (国語1, class 1-1, password "pw") in record 1.
+void prepareServer(ProgramRun &server)
+{
+    installDataFiles(server.p);
+    server.p.write(executableName(QStringLiteral("Tavrino")), "exe");
+    makeRoster(server.p, 1, [](int slot, TMeiboRec &rec) {
+        if (slot == 0) {
+            enrol(rec, "青木", "一郎", "あおき", "いちろう", 1);
+            rec.setEvalCol(1, 1, true);
+        }
+    });
+    makeTeacher(server, 1, "山田", "11", [](TSenseiRec &r) { r.setClassFlag(1, 1, true); });
+}
+
+// A client PC on the server's folder, started, with 山田 logged in on grade 1.
+void startClientOf(ProgramRun &client, const ProgramRun &server)
+{
+    client.p.write(QStringLiteral("Tavrino.ini"),
+                   "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(server.p.path()) + "\r\n");
+    ASSERT_TRUE(client.startProgram());
+    client.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(client.main().isVisible());
+    client.main().Timer1->stop();
+}
+
+int logoutLines(const ProgramRun &server)
+{
+    int n = 0;
+    for (const QByteArray &line : loginlog::load(server.p.path()))
+        n += line.endsWith(",Logout") ? 1 : 0;
+    return n;
+}
+
+} // namespace
 
 // The school's server PC (stand-alone, its program folder is the data folder)
 // and a client PC on that folder. On the server the administrator enters
@@ -18,15 +61,7 @@ TEST(EndToEnd, TwoPcsEnteringOneStudentKeepBothScoresAndTheTotal)
 {
     setupApplication(*qApp);
     ProgramRun server;
-    installDataFiles(server.p);
-    server.p.write(executableName(QStringLiteral("Tavrino")), "exe");
-    makeRoster(server.p, 1, [](int slot, TMeiboRec &rec) {
-        if (slot == 0) {
-            enrol(rec, "青木", "一郎", "あおき", "いちろう", 1);
-            rec.setEvalCol(1, 1, true);
-        }
-    });
-    makeTeacher(server, 1, "山田", "11", [](TSenseiRec &r) { r.setClassFlag(1, 1, true); });
+    prepareServer(server);
     ASSERT_TRUE(server.startProgram());
     server.tryLogin(0, QStringLiteral("3859"), 2); // the administrator works on grade 2
     Tmain &serverMain = server.main();
@@ -34,13 +69,8 @@ TEST(EndToEnd, TwoPcsEnteringOneStudentKeepBothScoresAndTheTotal)
     serverMain.Timer1->stop();
 
     ProgramRun client;
-    client.p.write(QStringLiteral("Tavrino.ini"),
-                   "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(server.p.path()) + "\r\n");
-    ASSERT_TRUE(client.startProgram());
-    client.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_NO_FATAL_FAILURE(startClientOf(client, server));
     Tmain &clientMain = client.main();
-    ASSERT_TRUE(clientMain.isVisible());
-    clientMain.Timer1->stop();
 
     // Server: bulk entry of grade 1, 国語1; A of test 1 := 22.
     QWidget *menu = server.openFrom(&serverMain, serverMain.BitBtn13, QStringLiteral("Tkanriw"));
@@ -80,4 +110,102 @@ TEST(EndToEnd, TwoPcsEnteringOneStudentKeepBothScoresAndTheTotal)
     EXPECT_EQ(server.shared().user(), 0);
     EXPECT_FALSE(server.shared().subjectLock(1, 1));
     EXPECT_FALSE(server.shared().subjectLock(2, 1));
+}
+
+// The client PC is switched off while 山田 works: its count and the lock of
+// 国語 of grade 1 stay in the shared settings file. The next start on that PC
+// gives back exactly that, once, and 山田 logs in again; the server's own
+// login keeps its count.
+TEST(EndToEnd, ARunKilledOnAClientPcIsGivenBackOnceAtItsNextStart)
+{
+    setupApplication(*qApp);
+    ProgramRun server;
+    prepareServer(server);
+    ASSERT_TRUE(server.startProgram());
+    server.tryLogin(0, QStringLiteral("3859"), 2);
+    ASSERT_TRUE(server.main().isVisible());
+    server.main().Timer1->stop();
+
+    ProgramRun client;
+    ASSERT_NO_FATAL_FAILURE(startClientOf(client, server));
+    EXPECT_EQ(server.shared().user(), 2);
+    EXPECT_TRUE(server.shared().subjectLock(1, 1));
+
+    client.startup.reset(); // the run ends without its close
+    ProgramRun::settle();
+    EXPECT_EQ(server.shared().user(), 2);
+    EXPECT_TRUE(server.shared().subjectLock(1, 1));
+    EXPECT_EQ(logoutLines(server), 0);
+
+    ASSERT_TRUE(client.startProgram());
+    EXPECT_EQ(server.shared().user(), 1);
+    EXPECT_FALSE(server.shared().subjectLock(1, 1));
+    EXPECT_EQ(logoutLines(server), 1);
+    client.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(client.main().isVisible());
+    client.main().Timer1->stop();
+    ProgramRun::picture(&client.main(), QStringLiteral("twopcs_after_kill"));
+    EXPECT_EQ(server.shared().user(), 2);
+    EXPECT_TRUE(server.shared().subjectLock(1, 1));
+    EXPECT_TRUE(client.dialogs.errors().isEmpty()) << client.dialogs.errors().join(QLatin1Char('|')).toStdString();
+
+    client.main().BitBtn3->click();
+    server.main().BitBtn3->click();
+    EXPECT_EQ(server.shared().user(), 0);
+    EXPECT_FALSE(server.shared().subjectLock(1, 1));
+    EXPECT_EQ(logoutLines(server), 3);
+}
+
+// A stale lock file of the shared subject file that cannot be deleted (here a
+// folder in its place): the client's save says so, naming it, after a short
+// wait, and the entry screen stays with the typed score; once the lock file is
+// gone the same save stores it.
+TEST(EndToEnd, AnUndeletableLockFileOfTheSubjectFileIsReportedAndTheEntryGoesOn)
+{
+    setupApplication(*qApp);
+    ProgramRun server;
+    prepareServer(server);
+    ProgramRun client;
+    ASSERT_NO_FATAL_FAILURE(startClientOf(client, server));
+    Tmain &clientMain = client.main();
+
+    QWidget *entry = client.openFrom(&clientMain, clientMain.BitBtn7, QStringLiteral("Tinputwindow"),
+                                     QStringLiteral("Tinputwindow_lockfile"));
+    ASSERT_TRUE(entry);
+    auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
+    ASSERT_TRUE(grid && grid->rowCount() >= 2);
+    grid->setCells(7, 1, QStringLiteral("11"));
+
+    const QString subject = subjectPath(server.p.path(), 1, 1);
+    const QByteArray before = readWholeFile(subject);
+    const QString lock = FileLock::lockPath(subject);
+    ASSERT_TRUE(QDir().mkpath(lock + QStringLiteral("/x")));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+    const utimbuf times{old.toSecsSinceEpoch(), old.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(lock).constData(), &times), 0);
+    const FileLock::Timing usual = FileLock::defaultTiming();
+    FileLock::setDefaultTiming({30, 300});
+
+    client.dialogs.answerNo(); // leave without saving? No
+    QElapsedTimer waited;
+    waited.start();
+    client.button(entry, "SB3")->click();
+    EXPECT_LT(waited.elapsed(), 5000); // the wait is bounded, not endless
+    ASSERT_EQ(client.dialogs.errors().size(), 1);
+    EXPECT_TRUE(client.dialogs.errors().at(0).contains(QDir::toNativeSeparators(lock)));
+    EXPECT_TRUE(client.dialogs.errors().at(0).contains(QStringLiteral("削除できません")));
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(readWholeFile(subject), before);
+
+    QDir(lock).removeRecursively();
+    client.leaveBy(entry, "SB3", &clientMain);
+    FileLock::setDefaultTiming(usual);
+    const TKyoukaRec rec(RecordFile(subject, TKyoukaRec::Size).read(0));
+    EXPECT_EQ(rec.score(1, 0, 2), 11);
+    EXPECT_EQ(rec.total(1, 0), 11);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+
+    clientMain.BitBtn3->click();
+    EXPECT_EQ(server.shared().user(), 0);
+    EXPECT_FALSE(server.shared().subjectLock(1, 1));
 }
