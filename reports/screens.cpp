@@ -4,6 +4,7 @@
 #include "platform/ui/registry.h"
 #include "reports/gichiran.h"
 #include "reports/gkohyou.h"
+#include "reports/gkimatu.h"
 
 namespace tvr {
 
@@ -14,6 +15,8 @@ void registerReportsScreens(WindowRegistry &windows, AppContext &context)
                                  &Tgichiranw::windowstart);
     windows.add(QStringLiteral("Tgkohyouw"), [&context] { return new Tgkohyouw(context); });
     windows.addEntry<Tgkohyouw>(QStringLiteral("Tgkohyouw"), QStringLiteral("windowstart"), &Tgkohyouw::windowstart);
+    windows.add(QStringLiteral("Tgkimatuw"), [&context] { return new Tgkimatuw(context); });
+    windows.addEntry<Tgkimatuw>(QStringLiteral("Tgkimatuw"), QStringLiteral("windowstart"), &Tgkimatuw::windowstart);
 }
 
 } // namespace tvr

@@ -81,10 +81,10 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     main.Timer1->stop();
     run.picture(&main, screen::Tmain);
 
-    // Every button whose screen is built; the conference sheets are not.
+    // Every button whose screen is built.
     QStringList built;
     for (const char *name : {"BitBtn1", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14", "BitBtn15",
-                             "BitBtn18", "BitBtn19", "BitBtn2", "BitBtn20", "BitBtn3", "BitBtn4", "BitBtn5",
+                             "BitBtn17", "BitBtn18", "BitBtn19", "BitBtn2", "BitBtn20", "BitBtn3", "BitBtn4", "BitBtn5",
                              "BitBtn6", "BitBtn7", "BitBtn8", "BitBtn9"})
         built.append(QLatin1String(name));
     EXPECT_EQ(enabledButtons(main), built);
