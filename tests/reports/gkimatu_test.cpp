@@ -84,6 +84,10 @@ TEST_F(ConferenceScreen, AGradeAdministratorGetsTheirGradeWithItsDefaults)
     EXPECT_TRUE(w->CBclass[2]->isVisible());
     EXPECT_FALSE(w->CBclass[3]->isVisible());
     EXPECT_EQ(w->ES[1]->text(), QStringLiteral("２学期"));
+    // A click on the grade already chosen reloads nothing.
+    w->Edit3->setText(QStringLiteral("面談資料"));
+    w->RBgrade[1]->click();
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("面談資料"));
     leave(w);
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(wakeups, 1);
