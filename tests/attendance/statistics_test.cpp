@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
 #include "tests/attendance/fixture.h"
+#include "tests/support/golden.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,6 +158,22 @@ TEST(AttendanceStatisticsPrint, APageIsAJobWithTheHeaderTheRowsAndTheRules)
     EXPECT_EQ(heavy[0].x2, 150 + 112 * 15);
     EXPECT_EQ(heavy[1].y2, 225 + 2 * h);
     EXPECT_EQ(thin.size(), 11u + 1u);
+}
+
+TEST(AttendanceStatisticsPrint, APageOfFourStudentsAtTheRowHeightOf6mm)
+{
+    RecordingDevice device;
+    StatisticsLayout layout;
+    layout.rowUnits = statisticsRowUnits(60);
+    const std::vector<QStringList> rows = {
+        statisticsTexts({1, 2, 31, 5, sjis::bytes("山田花子"), sums({1})}, 1),
+        statisticsTexts({1, 3, 12, 23, sjis::bytes("佐々木一郎"), sums({12, 3, 0, 4, 1, 2, 0})}, 2),
+        statisticsTexts({2, 9, 55, 50, sjis::bytes("林"), sums({0, 0, 120, 999, 0, 0, 7})}, 3),
+        statisticsTexts({3, 4, 1, 1, {}, sums({20, 20})}, 4),
+    };
+    printStatistics(device, layout, statisticsHeader(), rows);
+    EXPECT_EQ(device.jobs(), 1);
+    test::expectGolden(device.dump(), QStringLiteral("attendance_statistics_page"));
 }
 
 namespace {
