@@ -2,6 +2,7 @@
 #include "homeroom/lib/careerlist.h"
 #include "platform/canvas.h"
 #include "platform/ui/printer.h"
+#include "tests/support/golden.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -125,6 +126,18 @@ TEST(CareerList, AnEmptyClassPrintsTheFourColumnsOnly)
     EXPECT_EQ(frames[0].x2, 810);
     EXPECT_EQ(frames[0].y2, 390);
     EXPECT_TRUE(textCall(device, QStringLiteral("3年組")));
+}
+
+TEST(CareerList, APageAsTheStoredDump)
+{
+    RecordingDevice device;
+    CareerList list = fullClass(6, {1, 3, 9});
+    list.rows[2][4] = QStringLiteral("12");
+    list.rows[2][5] = QStringLiteral("併");
+    list.rows[3][3] = QStringLiteral("佐々木　美咲");
+    printCareerList(device, list);
+    EXPECT_EQ(device.jobs(), 1);
+    tvr::test::expectGolden(device.dump(), QStringLiteral("career_list_page"));
 }
 
 TEST(CareerList, OnePageAsPdfForAPersonToLookAt)
