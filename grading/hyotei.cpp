@@ -73,6 +73,8 @@ Grid *makeGrid(QWidget *parent, const QString &name, int cols, int rows, int fix
     g->setFixedRows(fixedRows);
     g->setCentered(true);
     g->setTextTop(2);
+    // A grid the teacher has left shows its values, not a highlight.
+    g->setPlainWhenUnfocused([](int, int) { return true; });
     return g;
 }
 

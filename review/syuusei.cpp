@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -188,19 +187,8 @@ void Tsyuuseiw::buildControls()
     SG1->setSelectHook([this](int col, int row) { return SG1SelectCell(col, row); });
     // SG1DrawCell: while the grid has no focus, its code cells keep their own
     // colours and the current one gets a focus rectangle.
-    SG1->setDrawHook([this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState state) {
-        const bool code = row >= 1 && col >= GridCol::MarkA && col <= GridCol::LastCode;
-        if (!code || SG1->hasFocus()) {
-            SG1->drawCellDefault(p, rect, col, row, state);
-            return;
-        }
-        state.selected = false;
-        SG1->drawCellDefault(p, rect, col, row, state);
-        if (col == SG1->col() && row == SG1->row()) {
-            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-            p.drawRect(rect.adjusted(0, 0, -1, -1));
-        }
-    });
+    SG1->setPlainWhenUnfocused(
+        [](int col, int row) { return row >= 1 && col >= GridCol::MarkA && col <= GridCol::LastCode; });
     SG1->setKeyHook([this](QKeyEvent *event) { return SG1KeyDown(event); });
     connect(SG1, &Grid::cellEdited, this, guarded(dialogs, [this](int col, int row) { SG1SetEditText(col, row); }));
     connect(SG1, &Grid::cellDoubleClicked, this, guarded(dialogs, [this](int col, int row) { SG1DblClick(col, row); }));

@@ -742,6 +742,33 @@ void Grid::setDrawHook(DrawHook hook)
     viewport()->update();
 }
 
+void Grid::setPlainWhenUnfocused(std::function<bool(int col, int row)> cells)
+{
+    m_plainUnfocused = std::move(cells);
+    viewport()->update();
+}
+
+bool Grid::focusInside() const
+{
+    return hasFocus() || (m_editor && m_editor->hasFocus());
+}
+
+// The view repaints only the current cell on a change of focus; cells drawn
+// plain while unfocused all change with it.
+void Grid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (m_plainUnfocused)
+        viewport()->update();
+}
+
+void Grid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (m_plainUnfocused)
+        viewport()->update();
+}
+
 // ---- current cell
 
 int Grid::col() const
@@ -949,6 +976,8 @@ void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
         m_editor = nullptr;
     const BoxDeferral insideEditor; // called from the editor's own key and focus handling
     QTableView::closeEditor(editor, hint);
+    if (m_plainUnfocused)
+        viewport()->update();
     if (col.isValid() && row.isValid())
         emit editDone(col.toInt(), row.toInt());
 }
@@ -959,11 +988,16 @@ void Grid::paintCell(QPainter &painter, const QRect &rect, int col, int row, boo
 {
     CellState state;
     state.fixed = m_model->isFixed(col, row);
+    bool current = false;
+    bool plain = false;
     if (fromMainView && !state.fixed) {
         const QModelIndex index = m_model->index(row, col);
-        const bool current = index == currentIndex();
+        current = index == currentIndex();
         state.selected = current || (m_rangeSelect && selectionModel()->isSelected(index));
         state.focused = current && hasFocus();
+        plain = m_plainUnfocused && !focusInside() && m_plainUnfocused(col, row);
+        if (plain)
+            state.selected = false;
     }
     painter.save();
     painter.setClipRect(rect);
@@ -977,6 +1011,11 @@ void Grid::paintCell(QPainter &painter, const QRect &rect, int col, int row, boo
         }
     } else {
         drawCellDefault(painter, rect, col, row, state);
+    }
+    if (plain && current) {
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
     }
     painter.restore();
 }

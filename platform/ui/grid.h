@@ -202,6 +202,11 @@ public:
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
     void setSelectHook(SelectHook hook) { m_selectHook = std::move(hook); }
     void setDialogs(Dialogs *dialogs) { m_dialogs = dialogs; }
+    // Cells for which `cells` holds (never fixed ones) lose the selection
+    // highlight while neither the grid nor its editor has the focus: they are
+    // drawn in the grid's own colours, and the current one of them gets a
+    // dotted focus rectangle over what the draw hook drew.
+    void setPlainWhenUnfocused(std::function<bool(int col, int row)> cells);
 
     // Default drawing of one cell (for draw hooks that only add to it).
     void drawCellDefault(QPainter &painter, const QRect &rect, int col, int row, CellState state) const;
@@ -224,6 +229,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void updateGeometries() override;
@@ -239,6 +246,7 @@ private:
 
     bool allowSelect(int col, int row);
     bool runKeyHook(QKeyEvent *event);
+    bool focusInside() const;
     void paintCell(QPainter &painter, const QRect &rect, int col, int row, bool fromMainView) const;
     void applyColumn(int col);
     void applyRow(int row);
@@ -265,6 +273,7 @@ private:
     DrawHook m_drawHook;
     KeyHook m_keyHook;
     SelectHook m_selectHook;
+    std::function<bool(int col, int row)> m_plainUnfocused;
     Dialogs *m_dialogs = nullptr;
     bool m_silentMove = false;
     QKeyEvent *m_gridKey = nullptr;   // the key event the grid itself is handling

@@ -191,3 +191,63 @@ TEST(HyoteiScreen, WeightsAreEditableOnlyForTickedTargetsAndOnlyDigits)
     EXPECT_TRUE(h->Panel3->isVisible());
     EXPECT_FALSE(h->calcdone());
 }
+
+TEST(HyoteiScreen, TheResultsAndWeightGridsShowTheirCurrentCellUnhighlightedWhenLeft)
+{
+    Wizard w;
+    w.f.setClassesInCharge({1});
+    for (int k = 0; k < 3; ++k)
+        w.f.enroll(k, "青木", "一郎");
+    THyoteiw *h = w.open();
+    h->BBP12->click();
+    h->CBK[0]->click();
+    h->BBP22->click();
+    h->BBP32->click();
+    ASSERT_TRUE(h->Panel4->isVisible());
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h));
+    const QColor base = h->SG0->palette().color(QPalette::Base);
+    const QColor highlight = h->SG0->palette().color(QPalette::Highlight);
+    auto inside = [](Grid *g, int col, int row) {
+        const QRect r = g->cellRect(col, row);
+        return g->grab(r).toImage().pixelColor(r.width() - 3, r.height() - 3);
+    };
+    ASSERT_TRUE(h->SG0->setCurrent(5, 2));
+    h->SG0->setFocus();
+    EXPECT_EQ(inside(h->SG0, 5, 2), highlight);
+    h->BBP42->setFocus();
+    EXPECT_EQ(inside(h->SG0, 5, 2), base);
+    h->BBP41->click();
+    ASSERT_TRUE(h->Panel3->isVisible());
+    ASSERT_TRUE(h->SGT->setCurrent(1, 1));
+    EXPECT_EQ(inside(h->SGT, 1, 1), base);
+    h->SGT->setFocus();
+    EXPECT_EQ(inside(h->SGT, 1, 1), highlight);
+    h->BitBtn1->click();
+}
+
+TEST(HyoteiScreen, TheScopeBuiltAgainFromPageOneHasNoResultOfTheLastCalculation)
+{
+    Wizard w;
+    w.f.setClassesInCharge({1});
+    for (int k = 0; k < 3; ++k)
+        w.f.enroll(k, "青木", "一郎");
+    THyoteiw *h = w.open();
+    h->BBP12->click();
+    h->CBK[0]->click();
+    h->BBP22->click();
+    h->BBP32->click();
+    ASSERT_TRUE(h->calcdone());
+    ASSERT_FALSE(h->SG0->cells(CalcCol::FirstGrade, 1).isEmpty());
+    h->BBP41->click();
+    h->BBP31->click();
+    h->BBP21->click();
+    ASSERT_TRUE(h->Panel1->isVisible());
+    h->BBP12->click();
+    EXPECT_FALSE(h->calcdone());
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(h->SG0->cells(CalcCol::FirstGrade, row), QString()) << row;
+        EXPECT_EQ(h->SG0->cells(CalcCol::FirstTotal, row), QString()) << row;
+    }
+    h->BitBtn1->click();
+}

@@ -375,3 +375,44 @@ TEST(GridModel, RowsSortWholeAndStably)
     EXPECT_THROW(model.setCell(3, 0, QStringLiteral("x")), std::out_of_range);
     EXPECT_EQ(model.cell(3, 0), QString());
 }
+
+TEST_F(GridTest, CellsLeftPlainWithoutTheFocusLoseTheHighlightAndTheCurrentOneHasAFocusRectangle)
+{
+    grid.setRangeSelect(true);
+    grid.setPlainWhenUnfocused([](int col, int) { return col >= 4; });
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    ASSERT_TRUE(grid.setCurrent(3, 2));
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier); // (3, 2)..(5, 2) selected, (5, 2) current
+    ASSERT_EQ(grid.col(), 5);
+    const QColor base = grid.palette().color(QPalette::Base);
+    const QColor highlight = grid.palette().color(QPalette::Highlight);
+    // A pixel of a cell inside its border, and whether any pixel of its border differs from `base`.
+    auto inside = [this](int col, int row) {
+        const QRect r = grid.cellRect(col, row);
+        return grid.grab(r).toImage().pixelColor(r.width() - 3, r.height() - 3);
+    };
+    auto framed = [this, base](int col, int row) {
+        const QImage image = grid.grab(grid.cellRect(col, row)).toImage();
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, image.height() - 1) != base || image.pixelColor(x, 0) != base)
+                return true;
+        return false;
+    };
+    for (int col = 3; col <= 5; ++col)
+        EXPECT_EQ(inside(col, 2), highlight) << col;
+
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_FALSE(grid.hasFocus());
+    EXPECT_EQ(inside(3, 2), highlight) << "a column the rule leaves out keeps its highlight";
+    EXPECT_EQ(inside(4, 2), base);
+    EXPECT_FALSE(framed(4, 2));
+    EXPECT_EQ(inside(5, 2), base);
+    EXPECT_TRUE(framed(5, 2));
+    EXPECT_EQ(inside(4, 3), base);
+}
