@@ -1,6 +1,8 @@
 #include "homeroom/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
+#include "homeroom/classh.h"
 #include "homeroom/tvsinput3.h"
 #include "platform/ui/registry.h"
 
@@ -8,6 +10,8 @@ namespace tvr {
 
 void registerHomeroomScreens(WindowRegistry &windows, AppContext &context)
 {
+    windows.add(screen::Tclasshw, [&context] { return new Tclasshw(context); });
+    windows.addEntry<Tclasshw>(screen::Tclasshw, entry::classhstart, &Tclasshw::classhstart);
     windows.add(QStringLiteral("Ttvsinput3w"), [&context] { return new Ttvsinput3w(context); });
     windows.addEntry<Ttvsinput3w>(QStringLiteral("Ttvsinput3w"), QStringLiteral("Start"), &Ttvsinput3w::Start);
 }

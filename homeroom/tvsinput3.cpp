@@ -46,14 +46,6 @@ bool hiraganaInput(int col)
     return columnKind(col) == ColumnKind::ExamNo || (col >= 74 && col <= 78) || (col >= 80 && col <= 83);
 }
 
-// Turns the screen off for a print or an export and on again however it ends.
-struct Busy
-{
-    explicit Busy(QWidget *w) : w(w) { w->setEnabled(false); }
-    ~Busy() { w->setEnabled(true); }
-    QWidget *w;
-};
-
 Grid *pickGrid(QWidget *parent, const char *name)
 {
     auto *g = new Grid(parent);
@@ -397,7 +389,7 @@ void Ttvsinput3w::BitBtn3Click()
                                     + QStringLiteral(" フォルダに\rファイル名 Sinro") + cls
                                     + QStringLiteral("組.csv で保存します\r実行してよろしいですか")))
         return;
-    Busy busy(this);
+    DisabledWhileBusy busy(this);
     linefile::saveText(csvPath(m_context.programFolder, m_class), csvLines(headingRow(), studentRows()));
     m_context.dialogs->message(QStringLiteral("処理を終了しました"));
 }
@@ -418,7 +410,7 @@ void Ttvsinput3w::BitBtn2Click()
         return;
     if (!m_context.printing || !m_context.printing->device())
         throw Error(QStringLiteral("プリンタが選択されていません"));
-    Busy busy(this);
+    DisabledWhileBusy busy(this);
     if (m_context.printers && ComboBox1->currentIndex() >= 0)
         m_context.printers->select(ComboBox1->currentIndex());
     m_context.printing->a4set();

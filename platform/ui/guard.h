@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QObject>
+#include <QWidget>
 
 #include <functional>
 #include <type_traits>
@@ -70,5 +71,20 @@ QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *
             });
         });
 }
+
+// Disables a window for a print or an export and enables it again however
+// the run ends, an error included:
+//   DisabledWhileBusy busy(this);
+class DisabledWhileBusy
+{
+public:
+    explicit DisabledWhileBusy(QWidget *window) : m_window(window) { m_window->setEnabled(false); }
+    ~DisabledWhileBusy() { m_window->setEnabled(true); }
+    DisabledWhileBusy(const DisabledWhileBusy &) = delete;
+    DisabledWhileBusy &operator=(const DisabledWhileBusy &) = delete;
+
+private:
+    QWidget *m_window;
+};
 
 } // namespace tvr

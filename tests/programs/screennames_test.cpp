@@ -24,7 +24,6 @@ std::string named(const ScreenEntry &s)
 TEST(ScreenNames, EveryScreenAMenuOpensIsRegistered)
 {
     const QList<ScreenEntry> notBuiltYet = {
-        {screen::Tclasshw, entry::classhstart},
         {screen::Tshohonw, entry::shohonstart},
     };
 

@@ -1,0 +1,141 @@
+#include "core/appcontext.h"
+#include "core/lib/printing.h"
+#include "core/lib/session.h"
+#include "core/lib/settings.h"
+#include "core/screennames.h"
+#include "homeroom/classh.h"
+#include "homeroom/screens.h"
+#include "platform/canvas.h"
+#include "platform/inifile.h"
+#include "platform/linefile.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+#include "tests/support/tempfolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+// The class grade list registered over a program folder, opened the way the
+// homeroom menu opens it, with the homeroom grade and class of the session.
+struct ClassListScreen : ::testing::Test
+{
+    TempFolder p;
+    ScriptedDialogs dialogs;
+    WindowRegistry windows;
+    RecordingDevice device;
+    PrinterLayer printers{p.path()};
+    Printing printing{&printers};
+    AppContext context;
+    QWidget menu;
+
+    ClassListScreen()
+    {
+        printers.setSystemPrinters({});
+        printers.setRecordingDevice(&device);
+        context.programFolder = p.path();
+        context.dataFolder = p.path();
+        context.dialogs = &dialogs;
+        context.windows = &windows;
+        context.printers = &printers;
+        context.printing = &printing;
+        registerHomeroomScreens(windows, context);
+        windows.adopt(QStringLiteral("Ttmenuw"), &menu);
+        menu.show();
+    }
+
+    void session(const QByteArray &grade, const QByteArray &cls) const
+    {
+        QList<QByteArray> lines = session::defaultLines();
+        lines[35] = grade;
+        lines[36] = cls;
+        linefile::save(session::path(p.path()), lines);
+    }
+
+    Tclasshw *open()
+    {
+        // The menu's button runs the opening inside its guard.
+        Tclasshw *w = nullptr;
+        runGuarded(dialogs, [&] {
+            w = dynamic_cast<Tclasshw *>(windows.openNamed(screen::Tclasshw, &menu, entry::classhstart));
+        });
+        return w ? w : dynamic_cast<Tclasshw *>(windows.find(screen::Tclasshw));
+    }
+};
+
+} // namespace
+
+TEST_F(ClassListScreen, ASessionWithoutAHomeroomClassReadsAndPrintsNothing)
+{
+    struct Case
+    {
+        QByteArray grade, cls;
+        QString error;
+    };
+    for (const Case &c : {Case{"1", "0", QStringLiteral("担任のクラスが正しくありません")},
+                          Case{"1", "x", QStringLiteral("担任のクラスが正しくありません")},
+                          Case{"4", "3", QStringLiteral("担任の学年が正しくありません")}}) {
+        SCOPED_TRACE(c.grade.toStdString() + " " + c.cls.toStdString());
+        session(c.grade, c.cls);
+        dialogs.clearShown();
+        Tclasshw *w = open();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(dialogs.errors(), QStringList{c.error});
+        EXPECT_FALSE(w->BitBtn2->isEnabled());
+        EXPECT_FALSE(w->BitBtn3->isEnabled());
+        EXPECT_TRUE(w->BitBtn4->isEnabled());
+        windows.leave(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(device.jobs(), 0);
+}
+
+TEST_F(ClassListScreen, LettersCaptionsAndAFailedPrintLeaveTheScreenUsable)
+{
+    session("2", "3");
+    context.classno = false;
+    IniFile(settingsPath(p.path())).writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname2"),
+                                                QStringLiteral("観点"));
+    Tclasshw *w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("C"));
+    EXPECT_EQ(w->RB[1][0]->text(), QStringLiteral("観点"));
+    EXPECT_EQ(w->RBsB->text(), QStringLiteral("５段階"));
+
+    // No grade files at all: the error box, no question, no job, and the screen usable again.
+    w->BitBtn2->click();
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("tvr2.dat"))) << dialogs.errors()[0].toStdString();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(device.jobs(), 0);
+
+    // With the files, B4 in grade 2 class C.
+    QByteArray roster;
+    for (int slot = 0; slot < SlotsPerGrade; ++slot)
+        roster += TMeiboRec::created(2, slot).raw().bytes();
+    p.write(QStringLiteral("data/second/tvr2.dat"), roster);
+    for (int s = 1; s <= 9; ++s)
+        p.write(QStringLiteral("data/second/tvr2%1.dat").arg(s), QByteArray(TKyoukaRec::Size * 500, '\0'));
+    p.write(QStringLiteral("data/second/tvr2s.dat"), QByteArray(TSyukketuRec::Size * 500, '\0'));
+    w->RBB4->click();
+    dialogs.answerYes();
+    w->BitBtn2->click();
+    EXPECT_EQ(device.jobs(), 1);
+    EXPECT_EQ(device.paper(), PaperSize::B4);
+    bool classShown = false;
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        classShown = classShown || c.text == QStringLiteral("Ｃ");
+    EXPECT_TRUE(classShown);
+    EXPECT_TRUE(w->isEnabled());
+}

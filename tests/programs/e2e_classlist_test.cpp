@@ -1,0 +1,197 @@
+#include "core/lib/records.h"
+#include "core/lib/settings.h"
+#include "e2e_fixture.h"
+#include "full_grade.h"
+#include "homeroom/classh.h"
+#include "platform/inifile.h"
+#include "platform/linefile.h"
+#include "platform/ui/fonts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+// Replaces a file of the program folder (breaking a link to the shared installation).
+void replaceFile(const TempFolder &p, const QString &relative, const QByteArray &bytes)
+{
+    QFile::remove(p.file(relative));
+    p.write(relative, bytes);
+}
+
+// Grade 1 in full, with marks of period 1 in every subject (mark A 1..10, mark
+// B 1..5), elective 1 of 国語 and elective 5 of 数学 (category 2, mark A 1..10),
+// and in class 3 April and May attendance in the monthly files.
+void prepareGradeOne(const ProgramRun &run)
+{
+    writeFullGrade(run.p, 1);
+    const std::vector<GradeStudent> students = fullGradeStudents();
+    for (int s = 1; s <= SubjectCount; ++s) {
+        QByteArray bytes;
+        for (int slot = 0; slot < SlotsPerGrade; ++slot) {
+            TKyoukaRec rec = TKyoukaRec::created(1, classOfSlot(slot), storedNumber(placeOfSlot(slot)));
+            rec.setMarkA(1, qint16(1 + (slot + s) % 10));
+            rec.setMarkB(1, qint16(1 + (slot + s) % 5));
+            if (s == 1)
+                rec.setMarkA(4 + 1, qint16(slot % 4 == 0 ? 0 : 1 + slot % 10));
+            if (s == 3)
+                rec.setMarkA(4 + 5, qint16(11 * (1 + slot % 3)));
+            bytes += rec.raw().bytes();
+        }
+        replaceFile(run.p, QStringLiteral("data/first/tvr1%1.dat").arg(s), bytes);
+    }
+    for (int m = 1; m <= 2; ++m) {
+        QByteArray bytes;
+        for (int slot = 0; slot < SlotsPerGrade; ++slot) {
+            TSyussekiRec rec;
+            if (classOfSlot(slot) == 3 && placeOfSlot(slot) % 7 == 1) {
+                rec.setCount(1, 1, m);     // 病欠
+                rec.setCount(2, 4, 3 * m); // 遅刻
+                rec.setCount(3, 6, 1);     // 忌引
+            }
+            bytes += rec.raw().bytes();
+        }
+        replaceFile(run.p, QStringLiteral("data/first/tvr1s%1.dat").arg(m), bytes);
+    }
+    IniFile ini(settingsPath(run.p.path()));
+    ini.writeInteger(QStringLiteral("Basic"), QStringLiteral("101g"), 18);
+    ini.writeString(QStringLiteral("Kyoukaname"), QStringLiteral("S1101"), QStringLiteral("古典"));
+    ini.writeString(QStringLiteral("Kyoukaname"), QStringLiteral("S1305"), QStringLiteral("数学探究"));
+    ini.writeInteger(QStringLiteral("Sentakusyurui"), QStringLiteral("S1101"), 2);
+    ini.writeInteger(QStringLiteral("Sentakusyurui"), QStringLiteral("S1305"), 2);
+}
+
+QListWidgetItem *item(Tclasshw *w, int subject, int group) { return w->CLB[size_t(subject - 1)]->item(group - 1); }
+
+} // namespace
+
+TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    installDataFiles(run.p);
+    prepareGradeOne(run);
+    makeTeacher(run, 1, "佐藤", "11", [](TSenseiRec &r) {
+        r.setClassFlag(1, 3, true);
+        r.setHomeroomGrade(1);
+        r.setHomeroomClass(3);
+    });
+    ASSERT_TRUE(run.startProgram());
+    Tmain &main = run.main();
+    run.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+    QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"), QStringLiteral("Ttmenuw_grade1"));
+    ASSERT_TRUE(menu);
+
+    // From the attendance screen: it stores the class's year, then hands over to the list.
+    QWidget *attendance = run.openFrom(menu, run.button(menu, "BitBtn1"), QStringLiteral("Ttsyussekiw"));
+    ASSERT_TRUE(attendance);
+    auto *w = dynamic_cast<Tclasshw *>(
+        run.openFrom(attendance, run.button(attendance, "BBi"), QStringLiteral("Tclasshw"), QStringLiteral("Tclasshw")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->Label6->text(), QStringLiteral("0"));
+    EXPECT_FALSE(w->GroupBox1->isVisible());
+    EXPECT_EQ(w->RB[0][0]->text(), QStringLiteral("10段階"));
+    EXPECT_EQ(item(w, 1, 1)->text(), QStringLiteral("古典"));
+    run.leaveBy(w, "BitBtn4", menu);
+
+    // From the homeroom menu: period 1, mark A, and the attendance of April and May.
+    w = dynamic_cast<Tclasshw *>(run.openFrom(menu, run.button(menu, "BitBtn2"), QStringLiteral("Tclasshw")));
+    ASSERT_TRUE(w);
+    w->CheckBox1->click();
+    w->CheckBox3->click();
+    w->CB[0]->click();
+    w->CB[1]->click();
+    EXPECT_EQ(w->SEN->text(), QStringLiteral("38"));
+    w->CB[0]->click();
+    EXPECT_EQ(w->SEN->text(), QStringLiteral("20"));
+    w->CB[0]->click();
+    w->Edit1->setText(QStringLiteral("第１学期　成績一覧表"));
+    w->Edit3->setText(QStringLiteral("佐藤　一郎"));
+    w->RadioButton3->click();
+    run.picture(w, QStringLiteral("Tclasshw_subjects"));
+
+    // A slip: No to the question prints nothing; then the list on the PDF printer.
+    w->ComboBox1->setCurrentIndex(w->ComboBox1->count() - 1);
+    run.dialogs.answerNo();
+    w->BitBtn2->click();
+    const QDir printed(run.p.file(QStringLiteral("print")));
+    EXPECT_TRUE(printed.entryList(QDir::Files).isEmpty());
+    run.dialogs.answerYes();
+    w->BitBtn2->click();
+    ASSERT_EQ(printed.entryList(QDir::Files).size(), 1);
+    // Kept for a person to look at.
+    const QString pdf = outputFolder() + QStringLiteral("/e2e_Tclasshw_subjects.pdf");
+    QFile::remove(pdf);
+    QFile::copy(printed.filePath(printed.entryList(QDir::Files).first()), pdf);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("処理を終了しました"));
+
+    // The export in mixed order.
+    w->RBK->click();
+    run.dialogs.answerYes();
+    w->BitBtn3->click();
+    const QList<QByteArray> subjects =
+        linefile::load(run.p.file(QStringLiteral("data/exp/1年3組 評価１10段階.csv")));
+    ASSERT_EQ(subjects.size(), 51);
+    const GradeStudent first = fullGradeStudents()[2 * 40 + 0]; // class 3, boy 1, mixed number 1
+    const QList<QByteArray> line = subjects[1].split(',');
+    ASSERT_EQ(line.size(), 34);
+    EXPECT_EQ(line[2], "1");
+    EXPECT_EQ(line[3], first.family + first.given);
+    // Boy 2 (place 1) was ill 1 + 2 days, late 9 times and away 2 days of 38.
+    const QList<QByteArray> second = subjects[3].split(',');
+    EXPECT_EQ(second.mid(23, 9), (QList<QByteArray>{"38", "2", "36", "3", "33", "0", "9", "0", "0"}));
+
+    // Electives: "グループ２" ticks 古典 and 数学探究; 31 ticked are refused.
+    w->RadioButton2->click();
+    EXPECT_FALSE(w->GroupBox1->isVisible());
+    EXPECT_FALSE(w->CheckBox1->isEnabled());
+    w->CBS[1]->click();
+    EXPECT_EQ(w->Label6->text(), QStringLiteral("2"));
+    EXPECT_EQ(item(w, 1, 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(item(w, 3, 5)->checkState(), Qt::Checked);
+    run.picture(w, QStringLiteral("Tclasshw_electives"));
+    for (int s = 1; s <= 3; ++s)
+        for (int g = 1; g <= ElectiveCount; ++g)
+            item(w, s, g)->setCheckState(Qt::Checked);
+    EXPECT_EQ(w->Label6->text(), QStringLiteral("36"));
+    const int before = int(run.dialogs.messages().size());
+    w->BitBtn2->click();
+    w->BitBtn3->click();
+    EXPECT_EQ(run.dialogs.messages().mid(before),
+              (QStringList{QStringLiteral("チェックしている選択授業が多すぎます"),
+                           QStringLiteral("チェックしている選択授業が多すぎます")}));
+    EXPECT_EQ(printed.entryList(QDir::Files).size(), 1);
+    w->CBS[1]->click(); // unticking the group clears the hand ticks too
+    EXPECT_EQ(w->Label6->text(), QStringLiteral("0"));
+    w->CBS[1]->click();
+    w->RBM->click();
+    run.dialogs.answerYes();
+    w->BitBtn3->click();
+    const QList<QByteArray> electives =
+        linefile::load(run.p.file(QStringLiteral("data/exp/1年3組 選択10段階.csv")));
+    ASSERT_EQ(electives.size(), 51);
+    EXPECT_TRUE(electives[0].startsWith(sj("組,番,混合,氏名,古典,数学探究,,")));
+    EXPECT_EQ(electives[1].split(',').mid(0, 6), (QList<QByteArray>{"", "1", "1", first.family + first.given, "", "B"}));
+    run.dialogs.answerYes();
+    w->BitBtn2->click();
+    EXPECT_EQ(printed.entryList(QDir::Files).size(), 2);
+
+    run.leaveBy(w, "BitBtn4", menu);
+    EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
+    run.leaveBy(menu, "BitBtn4", &main);
+}
