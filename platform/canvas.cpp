@@ -142,6 +142,15 @@ void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
     m_calls.push_back(std::move(call));
 }
 
+void RecordingCanvas::roundRectangle(int x1, int y1, int x2, int y2, int cornerW, int cornerH)
+{
+    requireDrawing();
+    DrawCall call = stamped(DrawCall::RoundRectangle);
+    call.x1 = x1, call.y1 = y1, call.x2 = x2, call.y2 = y2;
+    call.cornerW = cornerW, call.cornerH = cornerH;
+    m_calls.push_back(std::move(call));
+}
+
 void RecordingCanvas::text(int x, int y, const QString &text)
 {
     requireDrawing();
@@ -214,6 +223,11 @@ QByteArray dumpCalls(const std::vector<DrawCall> &calls)
         case DrawCall::Line: out += "line " + corners(c) + " pen " + QByteArray::number(c.penWidth); break;
         case DrawCall::Rectangle:
             out += "rect " + corners(c) + " pen " + QByteArray::number(c.penWidth) + " brush "
+                   + (c.brush == Brush::Black ? "black" : "white");
+            break;
+        case DrawCall::RoundRectangle:
+            out += "roundrect " + corners(c) + " corner " + QByteArray::number(c.cornerW) + ' '
+                   + QByteArray::number(c.cornerH) + " pen " + QByteArray::number(c.penWidth) + " brush "
                    + (c.brush == Brush::Black ? "black" : "white");
             break;
         case DrawCall::Text:

@@ -58,6 +58,9 @@ public:
     virtual void line(int x1, int y1, int x2, int y2) = 0;
     // A rectangle with corners (x1, y1) and (x2, y2): pen outline, brush inside.
     virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
+    // The same with rounded corners, each a quarter of an ellipse cornerW
+    // dots wide and cornerH dots high.
+    virtual void roundRectangle(int x1, int y1, int x2, int y2, int cornerW, int cornerH) = 0;
     // Text whose cell's top left corner is (x, y).
     virtual void text(int x, int y, const QString &text) = 0;
     // Text drawn one character at a time: character i + 1 starts
@@ -129,6 +132,7 @@ struct DrawCall
         AbortJob,
         Line,
         Rectangle,
+        RoundRectangle,
         Text
     };
 
@@ -136,6 +140,7 @@ struct DrawCall
     // Line: the ends. Rectangle: the corners. Text: x1, y1 = the cell's top
     // left; x2, y2 = its right and bottom edge by the extent rule.
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int cornerW = 0, cornerH = 0; // RoundRectangle
     QString text;        // Text; the job title for BeginJob
     QList<int> advances; // Text drawn with textWithAdvances
     QString fontName;    // state at the time of the call
@@ -152,6 +157,7 @@ struct DrawCall
 //   job "title" | page 2 | end | abort
 //   line x1 y1 x2 y2 pen P
 //   rect x1 y1 x2 y2 pen P brush white|black
+//   roundrect x1 y1 x2 y2 corner W H pen P brush white|black
 //   text x1 y1 x2 y2 "font" points "text" [adv a1,a2,...]
 // Coordinates are integers; texts are UTF-8 in double quotes with \ and "
 // escaped, and CR, LF, tab as \r, \n, \t. Every line ends in LF.
@@ -179,6 +185,7 @@ public:
     QSize textExtent(const QString &text) override;
     void line(int x1, int y1, int x2, int y2) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
+    void roundRectangle(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
     void text(int x, int y, const QString &text) override;
     void textWithAdvances(int x, int y, const QString &text, const QList<int> &advances) override;
 

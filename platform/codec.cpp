@@ -124,6 +124,28 @@ QList<QByteArray> characters(const QByteArray &bytes)
     return chars;
 }
 
+QByteArray katakana(const QByteArray &bytes)
+{
+    QByteArray out = bytes;
+    for (int pos = 0; pos < out.size();) {
+        const int len = charLength(out, pos);
+        if (len == 2) {
+            const auto lead = quint8(out[pos]);
+            const auto trail = quint8(out[pos + 1]);
+            if (lead == 0x82 && trail >= 0x9F && trail <= 0xF1) {
+                // ァ..ン run from 0x8340 in hiragana order, with no character at 0x837F.
+                const int k = 0x40 + (trail - 0x9F);
+                out[pos] = char(0x83);
+                out[pos + 1] = char(k >= 0x7F ? k + 1 : k);
+            } else if (lead == 0x81 && (trail == 0x54 || trail == 0x55)) {
+                out[pos + 1] = char(trail - 2); // ゝ ゞ to ヽ ヾ
+            }
+        }
+        pos += len;
+    }
+    return out;
+}
+
 QByteArray encode(const QString &text, const QString &field)
 {
     if (auto encoded = codec().encode(text))

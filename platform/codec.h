@@ -48,6 +48,11 @@ std::optional<QByteArray> tryEncodeKeeping(const QString &text, const QByteArray
 // extension codes of one character compare equal).
 bool sameText(const QByteArray &a, const QByteArray &b);
 
+// Every hiragana character (ぁ..ん and the marks ゝ ゞ) replaced by its
+// full-width katakana (ァ..ン, ヽ ヾ); every other character, a lone lead byte
+// included, stays as it is. Same length in bytes.
+QByteArray katakana(const QByteArray &bytes);
+
 // Encodes or throws Error "<field>に使用できない文字が含まれています".
 QByteArray encode(const QString &text, const QString &field = QString());
 

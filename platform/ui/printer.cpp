@@ -126,6 +126,15 @@ public:
         keep(DrawCall::Rectangle, x1, y1, x2, y2);
     }
 
+    void roundRectangle(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override
+    {
+        painter().drawRoundedRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), cornerW / 2.0,
+                                  cornerH / 2.0, Qt::AbsoluteSize);
+        keep(DrawCall::RoundRectangle, x1, y1, x2, y2);
+        if (m_tee)
+            m_tee->back().cornerW = cornerW, m_tee->back().cornerH = cornerH;
+    }
+
     void text(int x, int y, const QString &text) override
     {
         painter().drawText(QPoint(x, y + metrics().ascent()), text);
@@ -162,6 +171,9 @@ public:
                 break;
             case DrawCall::Rectangle:
                 rectangle(c.x1, c.y1, c.x2, c.y2);
+                break;
+            case DrawCall::RoundRectangle:
+                roundRectangle(c.x1, c.y1, c.x2, c.y2, c.cornerW, c.cornerH);
                 break;
             case DrawCall::Text:
                 if (c.advances.isEmpty())

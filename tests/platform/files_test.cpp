@@ -46,6 +46,29 @@ TEST(Codec, CutNeverLeavesALoneLeadByteAndDecodeAcceptsOne)
     EXPECT_EQ(sjis::characters(sj("国語2")).size(), 3);
 }
 
+TEST(Codec, KatakanaOfEveryHiraganaAndNothingElse)
+{
+    // ぁ (U+3041) .. ん (U+3093) and ゝ ゞ sit 0x60 below their katakana.
+    for (char16_t h = 0x3041; h <= 0x3093; ++h) {
+        const QByteArray in = *sjis::tryEncode(QString(QChar(h)));
+        EXPECT_EQ(sjis::decode(sjis::katakana(in)), QString(QChar(char16_t(h + 0x60)))) << int(h);
+    }
+    const struct
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"ゝゞ", "ヽヾ"},
+        {"さとう たろう", "サトウ タロウ"},
+        {"ヤマダ", "ヤマダ"},
+        {"ーｱｲ漢字abc１", "ーｱｲ漢字abc１"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sjis::katakana(sj(c.in)), sj(c.out)) << c.in;
+    EXPECT_EQ(sjis::katakana(sj("み") + QByteArray("\x82")), sj("ミ") + QByteArray("\x82"));
+}
+
 TEST(Record, LittleEndianFieldsAndStrings)
 {
     Record r(32);
