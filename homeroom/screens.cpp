@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/screennames.h"
 #include "homeroom/classh.h"
+#include "homeroom/shohon.h"
 #include "homeroom/tvsinput3.h"
 #include "platform/ui/registry.h"
 
@@ -14,6 +15,8 @@ void registerHomeroomScreens(WindowRegistry &windows, AppContext &context)
     windows.addEntry<Tclasshw>(screen::Tclasshw, entry::classhstart, &Tclasshw::classhstart);
     windows.add(QStringLiteral("Ttvsinput3w"), [&context] { return new Ttvsinput3w(context); });
     windows.addEntry<Ttvsinput3w>(QStringLiteral("Ttvsinput3w"), QStringLiteral("Start"), &Ttvsinput3w::Start);
+    windows.add(screen::Tshohonw, [&context] { return new Tshohonw(context); });
+    windows.addEntry<Tshohonw>(screen::Tshohonw, entry::shohonstart, &Tshohonw::shohonstart);
 }
 
 } // namespace tvr

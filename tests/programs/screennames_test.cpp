@@ -23,9 +23,7 @@ std::string named(const ScreenEntry &s)
 // them off it), and a name on it that no menu uses is a misspelling.
 TEST(ScreenNames, EveryScreenAMenuOpensIsRegistered)
 {
-    const QList<ScreenEntry> notBuiltYet = {
-        {screen::Tshohonw, entry::shohonstart},
-    };
+    const QList<ScreenEntry> notBuiltYet = {};
 
     ProgramRun run;
     ASSERT_TRUE(run.startProgram());
