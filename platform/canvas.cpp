@@ -185,6 +185,14 @@ std::vector<DrawCall> RecordingCanvas::calls(DrawCall::Kind kind) const
     return out;
 }
 
+std::vector<DrawCall> RecordingCanvas::texts(const QString &text) const
+{
+    std::vector<DrawCall> out;
+    std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(out),
+                 [&text](const DrawCall &c) { return c.kind == DrawCall::Text && c.text == text; });
+    return out;
+}
+
 namespace {
 
 QByteArray quoted(const QString &text)

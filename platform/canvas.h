@@ -199,6 +199,8 @@ public:
     void clear() { m_calls.clear(); }
     // The logged calls of one kind, in order.
     std::vector<DrawCall> calls(DrawCall::Kind kind) const;
+    // The logged text calls that drew exactly this text, in order.
+    std::vector<DrawCall> texts(const QString &text) const;
     // Every logged call as text (see dumpCalls).
     QByteArray dump() const { return dumpCalls(m_calls); }
 
@@ -246,6 +248,7 @@ public:
     RecordingCanvas &recording() { return m_canvas; }
     const std::vector<DrawCall> &calls() const { return m_canvas.calls(); }
     std::vector<DrawCall> calls(DrawCall::Kind kind) const { return m_canvas.calls(kind); }
+    std::vector<DrawCall> texts(const QString &text) const { return m_canvas.texts(text); }
     // Every logged call, job events included, as text (see dumpCalls).
     QByteArray dump() const { return m_canvas.dump(); }
     int jobs() const { return m_jobs; }  // jobs ended

@@ -260,11 +260,6 @@ TEST_F(TranscriptScreen, LetterClassesAndAGradeThreePersonalFile)
     EXPECT_EQ(w->CBn->itemText(0), QStringLiteral("C組 鈴木蓮"));
     w->BitBtn2->click();
     EXPECT_EQ(jobs(), 1);
-    bool era = false, address = false;
-    for (const DrawCall &c : device.calls(DrawCall::Text)) {
-        era = era || c.text == QStringLiteral("元");
-        address = address || c.text == QStringLiteral("北町2-3");
-    }
-    EXPECT_TRUE(era);
-    EXPECT_TRUE(address);
+    EXPECT_EQ(device.texts(QStringLiteral("元")).size(), 1u);
+    EXPECT_EQ(device.texts(QStringLiteral("北町2-3")).size(), 1u);
 }

@@ -22,16 +22,6 @@ std::array<TKyoukaRec, 9> emptySubjects()
     return subjects;
 }
 
-// The texts drawn, by their text.
-std::vector<DrawCall> textsOf(const RecordingDevice &device, const QString &text)
-{
-    std::vector<DrawCall> found;
-    for (const DrawCall &c : device.calls(DrawCall::Text))
-        if (c.text == text)
-            found.push_back(c);
-    return found;
-}
-
 // Every text drawn, joined by "|" (a spread text is drawn in two calls).
 QString drawn(const RecordingDevice &device)
 {
@@ -227,19 +217,19 @@ TEST(TranscriptPage, OneStudentOfGradeThree)
 
     ASSERT_EQ(device.calls(DrawCall::RoundRectangle).size(), 1u);
     EXPECT_TRUE(drawn(device).contains(QStringLiteral("|サト|ウ|")));
-    EXPECT_EQ(textsOf(device, QStringLiteral("元")).size(), 1u);
+    EXPECT_EQ(device.texts(QStringLiteral("元")).size(), 1u);
     // One address line, centred in the whole box, after the prefix and a blank.
-    const auto address = textsOf(device, QStringLiteral("青葉県 青葉市北町2-3"));
+    const auto address = device.texts(QStringLiteral("青葉県 青葉市北町2-3"));
     ASSERT_EQ(address.size(), 1u);
     EXPECT_NEAR((address[0].y1 + address[0].y2) / 2, 350, 1);
     // 英語 in the last block and the last column of the mark table.
-    const auto marks = textsOf(device, QStringLiteral("5"));
+    const auto marks = device.texts(QStringLiteral("5"));
     ASSERT_FALSE(marks.empty());
     bool lastColumn = false;
     for (const DrawCall &c : marks)
         lastColumn = lastColumn || (c.x1 > 1280 && c.x2 < 1400 && c.y1 > 3620 && c.y2 < 3720);
     EXPECT_TRUE(lastColumn);
-    for (const DrawCall &c : textsOf(device, QStringLiteral("6"))) // the fifth elective (mark 6) is not printed
+    for (const DrawCall &c : device.texts(QStringLiteral("6"))) // the fifth elective (mark 6) is not printed
         EXPECT_LT(c.y1, 3720);
 }
 
@@ -270,12 +260,12 @@ TEST(TranscriptPage, BirthYearAndAddressLines)
         PrintJob job(device);
         drawData(printing, data);
         job.finish();
-        EXPECT_EQ(textsOf(device, QString::fromUtf8(c.yearShown)).size(), 1u);
-        const auto first = textsOf(device, QString::fromUtf8(c.firstLine));
+        EXPECT_EQ(device.texts(QString::fromUtf8(c.yearShown)).size(), 1u);
+        const auto first = device.texts(QString::fromUtf8(c.firstLine));
         ASSERT_EQ(first.size(), 1u);
         const bool two = *c.address2 != 0;
         EXPECT_NEAR((first[0].y1 + first[0].y2) / 2, two ? 325 : 350, 1);
-        EXPECT_EQ(textsOf(device, QString::fromUtf8(c.address2)).size(), two ? 1u : 0u);
+        EXPECT_EQ(device.texts(QString::fromUtf8(c.address2)).size(), two ? 1u : 0u);
     }
 
     // Grades 1 and 2, or no personal file: no birth date and no address; empty readings print nothing.
@@ -288,7 +278,7 @@ TEST(TranscriptPage, BirthYearAndAddressLines)
     drawData(printing, data);
     job.finish();
     EXPECT_TRUE(drawn(device).startsWith(QStringLiteral("ヒ|ナ|佐|藤|")));
-    EXPECT_TRUE(textsOf(device, QStringLiteral("元")).empty());
+    EXPECT_TRUE(device.texts(QStringLiteral("元")).empty());
 }
 
 TEST(TranscriptPage, OnB4TheCircleScalesWithTheRules)
@@ -304,7 +294,7 @@ TEST(TranscriptPage, OnB4TheCircleScalesWithTheRules)
     EXPECT_EQ(circle[0].x1, printing.X(1942));
     EXPECT_EQ(circle[0].y2, printing.Y(285));
     EXPECT_EQ(circle[0].cornerW, int(std::nearbyint(75 * printing.fx())));
-    const auto era = textsOf(device, QStringLiteral("平成"));
+    const auto era = device.texts(QStringLiteral("平成"));
     ASSERT_FALSE(era.empty());
     EXPECT_GT(era[0].x1, circle[0].x1);
     EXPECT_LT(era[0].x2, circle[0].x2);
