@@ -134,6 +134,15 @@ TEST_F(TranscriptScreen, SetsUpTheClassAndPrintsItWholeAfterTheQuestion)
     w->BitBtn2->click();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(jobs(), 32);
+    // Slot order: the boy named 同名 (slot 53) is the 4th job, the girl (slot 80) the 22nd.
+    std::vector<int> namesakes;
+    int job = 0;
+    for (const DrawCall &c : device.calls()) {
+        job += c.kind == DrawCall::BeginJob;
+        if (c.kind == DrawCall::Text && c.text == QStringLiteral("同"))
+            namesakes.push_back(job);
+    }
+    EXPECT_EQ(namesakes, (std::vector<int>{4, 22}));
     EXPECT_EQ(w->SG1()[0][0], QByteArray("1")); // the last, slot 90: place 40
     EXPECT_TRUE(w->isEnabled());
 }
@@ -262,4 +271,24 @@ TEST_F(TranscriptScreen, LetterClassesAndAGradeThreePersonalFile)
     EXPECT_EQ(jobs(), 1);
     EXPECT_EQ(device.texts(QStringLiteral("元")).size(), 1u);
     EXPECT_EQ(device.texts(QStringLiteral("北町2-3")).size(), 1u);
+}
+
+TEST_F(TranscriptScreen, GradeTwoShowsItsMarkCaptionsOnAllTenRadios)
+{
+    writeRoster(p, 2, [](int, TMeiboRec &) {});
+    IniFile ini(settingsPath(p.path()));
+    ini.writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname2"), QStringLiteral("評定"));
+    ini.writeString(QStringLiteral("Hyoutei"), QStringLiteral("Bname2"), QStringLiteral("観点"));
+    ini.writeString(QStringLiteral("Hyoutei"), QStringLiteral("Hyo3name"), QStringLiteral("学年末"));
+    setSession("2", "1");
+    Tshohonw *w = open();
+    ASSERT_TRUE(w);
+    for (const auto &pair : w->RB) {
+        EXPECT_EQ(pair[0]->text(), QStringLiteral("評定"));
+        EXPECT_EQ(pair[1]->text(), QStringLiteral("観点"));
+    }
+    EXPECT_EQ(w->RBsA->text(), QStringLiteral("評定"));
+    EXPECT_EQ(w->RBsB->text(), QStringLiteral("観点"));
+    EXPECT_EQ(w->GP[2]->title(), QStringLiteral("学年末"));
+    EXPECT_EQ(w->CBn->count(), 0);
 }
