@@ -1,5 +1,7 @@
-# One library per folder. Plain code links Qt Core (and Gui where a canvas
-# needs fonts) but never Widgets; screens get their own target.
+# One library per folder. Plain code (a target whose QT is Core alone) links
+# Qt Core only, and a Gui, Widgets, PrintSupport or TextToSpeech header there
+# stops the build, written either as <QWidget> or as <QtWidgets/QWidget>.
+# Screens get their own target.
 #
 #   tvr_library(NAME <target> DIR <folder> [QT <components>] [DEPS <targets>])
 #
@@ -18,6 +20,9 @@ function(tvr_library)
         target_link_libraries(${ARG_NAME} PUBLIC Qt6::${_c})
     endforeach()
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+    if(ARG_QT STREQUAL "Core")
+        target_include_directories(${ARG_NAME} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/plain)
+    endif()
 endfunction()
 
 # A test executable per folder under tests/, with the shared main and support.
