@@ -6,6 +6,9 @@
 #include "platform/recordfile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <utility>
 
 namespace tvr {
 namespace {
@@ -76,6 +79,28 @@ QByteArray ascii(const QString &name)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
+QByteArray IniFile::current() const { return m_pending ? *m_pending : fileBytes(m_path); }
+
+void IniFile::store(const QByteArray &bytes)
+{
+    if (m_pending)
+        *m_pending = bytes;
+    else
+        writeWholeFile(m_path, bytes);
+}
+
+void IniFile::begin() { m_pending = fileBytes(m_path); }
+
+void IniFile::commit()
+{
+    if (!m_pending)
+        return;
+    const QByteArray bytes = *std::exchange(m_pending, std::nullopt);
+    const bool exists = QFileInfo::exists(m_path);
+    if ((exists && bytes != fileBytes(m_path)) || (!exists && !bytes.isEmpty()))
+        writeWholeFile(m_path, bytes);
+}
+
 QByteArray IniFile::readBytes(const QString &section, const QString &key, bool *found) const
 {
     if (found)
@@ -83,7 +108,7 @@ QByteArray IniFile::readBytes(const QString &section, const QString &key, bool *
     const QByteArray wantSection = ascii(section);
     const QByteArray wantKey = ascii(key);
     bool inSection = false;
-    for (const QByteArray &line : linefile::split(fileBytes(m_path))) {
+    for (const QByteArray &line : linefile::split(current())) {
         if (isSection(line)) {
             inSection = sameName(sectionName(line), wantSection);
             continue;
@@ -151,7 +176,7 @@ void IniFile::writeBytes(const QString &section, const QString &key, const QByte
     const QByteArray wantSection = ascii(section);
     const QByteArray wantKey = ascii(key);
     const QByteArray newLine = wantKey + '=' + value;
-    const QByteArray old = fileBytes(m_path);
+    const QByteArray old = current();
 
     // Walk the file as byte ranges so that every other line keeps its own
     // bytes and line end.
@@ -192,7 +217,7 @@ void IniFile::writeBytes(const QString &section, const QString &key, const QByte
             continue;
         if (sameName(keyOf(text), wantKey)) {
             QByteArray result = old.left(lines[i].start) + newLine + old.mid(lines[i].end);
-            writeWholeFile(m_path, result);
+            store(result);
             return;
         }
         if (!text.trimmed().isEmpty())
@@ -213,7 +238,7 @@ void IniFile::writeBytes(const QString &section, const QString &key, const QByte
             result += "\r\n";
         result += '[' + wantSection + "]\r\n" + newLine + "\r\n";
     }
-    writeWholeFile(m_path, result);
+    store(result);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace tvr {
 
 // An INI file with the semantics the settings files were made with: CP932,
@@ -34,11 +36,22 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
+    // Writes made between begin() and commit() change a copy in memory, which
+    // reads see too; commit() then replaces the file once with the bytes that
+    // the same writes made one at a time give. Without commit (an error on the
+    // way, the object gone) the file stays as it was.
+    void begin();
+    void commit();
+
     // Parses decimal the way readInteger does; nullopt-like via ok.
     static int parseInteger(const QByteArray &text, bool *ok);
 
 private:
+    QByteArray current() const;
+    void store(const QByteArray &bytes);
+
     QString m_path;
+    std::optional<QByteArray> m_pending;
 };
 
 } // namespace tvr

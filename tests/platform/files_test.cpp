@@ -179,6 +179,34 @@ TEST(IniFile, ReadsWithoutRegardToCaseAndWithDefaults)
     EXPECT_EQ(missing.readInteger(QStringLiteral("End"), QStringLiteral("Time"), 600), 600);
 }
 
+TEST(IniFile, WritesBetweenBeginAndCommitReplaceTheFileOnceWithTheSameBytes)
+{
+    test::TempFolder dir;
+    const QByteArray handMade = "; comment\n[Network]\r\nUser = 2\r\n\n[Basic]\rWoman=31\r\n";
+    dir.write(QStringLiteral("one.ini"), handMade);
+    dir.write(QStringLiteral("all.ini"), handMade);
+    const auto writes = [](IniFile &ini) {
+        ini.writeInteger(QStringLiteral("network"), QStringLiteral("user"), 3);
+        ini.writeString(QStringLiteral("Kanten"), QStringLiteral("koku1"), QString::fromUtf8("話す力"));
+        ini.writeBool(QStringLiteral("Basic"), QStringLiteral("classno"), false);
+        ini.writeInteger(QStringLiteral("Kanten"), QStringLiteral("koku1"), 7);
+    };
+    IniFile one(dir.file(QStringLiteral("one.ini")));
+    writes(one);
+    IniFile all(dir.file(QStringLiteral("all.ini")));
+    all.begin();
+    writes(all);
+    EXPECT_EQ(dir.read(QStringLiteral("all.ini")), handMade) << "nothing written before the commit";
+    EXPECT_EQ(all.readInteger(QStringLiteral("Kanten"), QStringLiteral("koku1"), 0), 7);
+    all.commit();
+    EXPECT_EQ(dir.read(QStringLiteral("all.ini")), dir.read(QStringLiteral("one.ini")));
+
+    IniFile dropped(dir.file(QStringLiteral("new.ini")));
+    dropped.begin();
+    dropped.writeInteger(QStringLiteral("End"), QStringLiteral("Time"), 60);
+    EXPECT_FALSE(dir.exists(QStringLiteral("new.ini"))) << "without a commit the file stays as it was";
+}
+
 TEST(IniFile, OneKeyWriteKeepsEveryOtherLineByteForByte)
 {
     test::TempFolder dir;
