@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "settings/lib/clientswitch.h"
 
@@ -15,12 +16,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -80,6 +83,10 @@ Tsetteiw::Tsetteiw(const QString &ownFolder, Dialogs &dialogs, const QStringList
     PageControl1->addTab(ratioTab(), QStringLiteral("評定比率"));
     PageControl1->addTab(nameTab(), QStringLiteral("評定の名称"));
     PageControl1->addTab(printTab(), QStringLiteral("印刷設定"));
+    PageControl1->addTab(electiveTab(1), QStringLiteral("選択授業設定1年"));
+    PageControl1->addTab(electiveTab(2), QStringLiteral("選択授業設定2年"));
+    PageControl1->addTab(electiveTab(3), QStringLiteral("選択授業設定3年"));
+    PageControl1->addTab(viewpointTab(), QStringLiteral("教科別観点"));
     BitBtn1 = named(new QPushButton(QStringLiteral("閉じる"), this), QStringLiteral("BitBtn1"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -97,6 +104,20 @@ Tsetteiw::Tsetteiw(const QString &ownFolder, Dialogs &dialogs, const QStringList
             connect(box, &QSpinBox::valueChanged, this, [this, g] { SENChange(g + 1); });
     for (int t = 0; t < 15; ++t)
         connect(EditTest[size_t(t)], &QLineEdit::textChanged, RadioButtonTest[size_t(t)], &QRadioButton::setText);
+    for (Grid *grid : {SG[0], SG[1], SG[2], SG4})
+        connect(grid, &Grid::editDone, this, [this, grid](int col, int row) { SGEditDone(grid, col, row); });
+}
+
+std::unique_ptr<Tsetteiw> Tsetteiw::start(const QString &ownFolder, const QStringList &arguments, Dialogs &dialogs,
+                                          const QStringList &printers)
+{
+    if (arguments.isEmpty() || arguments.first() != Security::read(ownFolder).accessWord)
+        return nullptr;
+    auto window = std::make_unique<Tsetteiw>(ownFolder, dialogs, printers);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
+    return window;
 }
 
 QWidget *Tsetteiw::schoolTab()
@@ -352,18 +373,144 @@ QWidget *Tsetteiw::printTab()
     return page;
 }
 
+QWidget *Tsetteiw::electiveTab(int grade)
+{
+    auto *page = named(new QWidget, QStringLiteral("TabSheet%1").arg(grade == 1 ? 5 : 12 + grade));
+    auto *l = new QVBoxLayout(page);
+    Grid *grid = named(new Grid(page), QStringLiteral("SG%1").arg(grade));
+    SG[size_t(grade - 1)] = grid;
+    grid->setColCount(25);
+    grid->setRowCount(10);
+    grid->setDefaultColWidth(48);
+    grid->setDefaultRowHeight(20);
+    grid->setEditing(true);
+    grid->setRangeSelect(true);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setCentered(true);
+    grid->setTextTop(4);
+    // Categories are half-width digits: their editors open with the input method off.
+    for (int c = 2; c <= 24; c += 2)
+        grid->setInputMethodOff(c, true);
+    l->addWidget(grid, 1);
+    l->addWidget(note(QStringLiteral("選択名は全角のみで４文字以内、開いている講座の分類は半角数字で１～６"), page));
+    l->addWidget(note(QStringLiteral("分類は、学期毎や前後期などとりまとめて印刷するものを同じグループ番号にする"), page));
+    return page;
+}
+
+QWidget *Tsetteiw::viewpointTab()
+{
+    auto *page = named(new QWidget, QStringLiteral("TabSheet16"));
+    auto *l = new QVBoxLayout(page);
+    SG4 = named(new Grid(page), QStringLiteral("SG4"));
+    SG4->setColCount(6);
+    SG4->setRowCount(10);
+    SG4->setDefaultColWidth(40);
+    SG4->setDefaultRowHeight(22);
+    SG4->setEditing(true);
+    SG4->setRangeSelect(true);
+    l->addWidget(SG4, 1);
+    auto *red = new QLabel(QStringLiteral("※全角文字のみ　※句読点は使用不可"), page);
+    red->setStyleSheet(QStringLiteral("color: red"));
+    l->addWidget(red);
+    return page;
+}
+
 // ---- load and save
+
+void Tsetteiw::gridHeadings()
+{
+    for (int s = 1; s <= 9; ++s)
+        for (Grid *grid : {SG[0], SG[1], SG[2], SG4})
+            grid->setCells(0, s, QString::fromUtf16(subjectRows[s - 1]));
+    for (int n = 1; n <= 5; ++n)
+        SG4->setCells(n, 0, QStringLiteral("観点%1").arg(n));
+    for (int i = 0; i < 12; ++i)
+        for (Grid *grid : SG) {
+            grid->setCells(2 * i + 1, 0, QStringLiteral("選%1名").arg(i + 1));
+            grid->setCells(2 * i + 2, 0, QStringLiteral("分類"));
+            grid->setColWidth(2 * i + 2, 24);
+        }
+    for (int n = 1; n <= 5; ++n)
+        SG4->setColWidth(n, 250);
+}
+
+void Tsetteiw::showGrids(const ElectiveValues &v)
+{
+    m_grids = v;
+    for (int g = 0; g < 3; ++g)
+        for (int s = 0; s < 9; ++s)
+            for (int i = 0; i < 12; ++i) {
+                SG[size_t(g)]->setCells(2 * i + 1, s + 1, v.names[size_t(g)][size_t(s)][size_t(i)]);
+                SG[size_t(g)]->setCells(2 * i + 2, s + 1, v.categories[size_t(g)][size_t(s)][size_t(i)]);
+            }
+    for (int s = 0; s < 9; ++s)
+        for (int n = 0; n < 5; ++n)
+            SG4->setCells(n + 1, s + 1, v.viewpoints[size_t(s)][size_t(n)]);
+}
+
+ElectiveValues Tsetteiw::shownGrids() const
+{
+    ElectiveValues v;
+    for (int g = 0; g < 3; ++g)
+        for (int s = 0; s < 9; ++s)
+            for (int i = 0; i < 12; ++i) {
+                v.names[size_t(g)][size_t(s)][size_t(i)] = SG[size_t(g)]->cells(2 * i + 1, s + 1);
+                v.categories[size_t(g)][size_t(s)][size_t(i)] = SG[size_t(g)]->cells(2 * i + 2, s + 1);
+            }
+    for (int s = 0; s < 9; ++s)
+        for (int n = 0; n < 5; ++n)
+            v.viewpoints[size_t(s)][size_t(n)] = SG4->cells(n + 1, s + 1);
+    return v;
+}
+
+void Tsetteiw::SGEditDone(Grid *grid, int col, int row)
+{
+    if (row < 1 || row > 9 || col < 1)
+        return;
+    const QString text = grid->cells(col, row);
+    if (grid == SG4) {
+        QString &accepted = m_grids.viewpoints[size_t(row - 1)][size_t(col - 1)];
+        if (const auto problem = viewpointNameProblem(row, col, text)) {
+            m_dialogs.message(*problem);
+            grid->setCells(col, row, accepted);
+        } else {
+            accepted = text;
+        }
+        return;
+    }
+    if (col % 2 == 0)
+        return; // a category: only "0".."6" are ever saved
+    const int grade = grid == SG[0] ? 1 : grid == SG[1] ? 2 : 3;
+    const int group = (col + 1) / 2;
+    QString &accepted = m_grids.names[size_t(grade - 1)][size_t(row - 1)][size_t(group - 1)];
+    if (const auto problem = electiveNameProblem(grade, row, group, text)) {
+        m_dialogs.message(*problem);
+        grid->setCells(col, row, accepted);
+    } else {
+        accepted = text;
+    }
+}
 
 void Tsetteiw::FormShow()
 {
-    const std::optional<TSchoolRec> school = TSchoolRec::read(m_ownFolder);
-    Lschool->setText(TSchoolRec::shownSchoolName(school));
-    Lkanri->setText(school ? sjis::decode(school->adminName) : QString());
-
-    const SetteiValues v = readSettei(IniFile(settingsPath(m_ownFolder)), 0);
+    gridHeadings();
+    const IniFile ini(settingsPath(m_ownFolder));
+    const SetteiValues v = readSettei(ini, 0);
     m_loaded = v;
     for (int t = 0; t < 15; ++t)
         EditTest[size_t(t)]->setText(v.testNames[size_t(t)]);
+
+    // The record only names the school: a broken one is reported and the
+    // settings still load, so that "閉じる" never writes empty controls back.
+    std::optional<TSchoolRec> school;
+    try {
+        school = TSchoolRec::read(m_ownFolder);
+    } catch (const Error &e) {
+        m_dialogs.error(e.message());
+    }
+    Lschool->setText(TSchoolRec::shownSchoolName(school));
+    Lkanri->setText(school ? sjis::decode(school->adminName) : QString());
+
     for (int g = 0; g < 3; ++g) {
         SpinEditClass[size_t(g)]->setValue(v.classCounts[size_t(g)]);
         CheckBox[size_t(g)]->setChecked(v.grades[size_t(g)]);
@@ -400,6 +547,7 @@ void Tsetteiw::FormShow()
     ComboBox1->clear();
     ComboBox1->addItems(m_printers);
     ComboBox1->setCurrentIndex(v.dp >= 0 && v.dp < ComboBox1->count() ? v.dp : -1);
+    showGrids(readElectives(ini));
 }
 
 SetteiValues Tsetteiw::shownValues() const
@@ -445,9 +593,14 @@ SetteiValues Tsetteiw::shownValues() const
 void Tsetteiw::setteisave()
 {
     const SetteiValues values = shownValues();
+    const ElectiveValues grids = shownGrids();
+    checkElectives(grids); // before the first key is written
     NetworkLock lock(m_ownFolder);
     IniFile ini(settingsPath(m_ownFolder));
+    ini.begin(); // the file is replaced once, with every key
     writeSettei(ini, values);
+    writeElectives(ini, grids);
+    ini.commit();
 }
 
 void Tsetteiw::SENChange(int grade)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "settings/lib/electives.h"
 #include "settings/lib/settei.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +21,7 @@ class QTabWidget;
 namespace tvr {
 
 class Dialogs;
+class Grid;
 
 // "設定": the settings program's one window. Its tabs edit the single
 // settings of the own folder's Tavrino.ini; "閉じる" saves every tab and
@@ -31,12 +34,22 @@ public:
     // ownFolder ends in "/"; printers is the list the main program offers.
     Tsetteiw(const QString &ownFolder, Dialogs &dialogs, const QStringList &printers, QWidget *parent = nullptr);
 
+    // The program's start: with the access word of the own folder's settings
+    // as the first argument (the program's name not counted) the window is
+    // created, centred on the screen and shown; with anything else nothing
+    // happens and nullptr is returned.
+    static std::unique_ptr<Tsetteiw> start(const QString &ownFolder, const QStringList &arguments, Dialogs &dialogs,
+                                           const QStringList &printers);
+
     void FormShow();
     void BitBtn1Click();
     void setteisave();
     void BBDirClick();
     // SEN101Change, SEN201Change, SEN301Change: grade 1..3.
     void SENChange(int grade);
+    // A name cell of SG1..SG4 left after editing: a name that cannot be
+    // stored is refused with a message and the cell shows its former text.
+    void SGEditDone(Grid *grid, int col, int row);
 
     // True once the window has closed by "閉じる" or the switch.
     bool finished() const { return m_finished; }
@@ -62,6 +75,8 @@ public:
     std::array<QLineEdit *, 3> EA{}, EB{};
     QComboBox *ComboBox1 = nullptr;
     QSpinBox *SpinEdit10 = nullptr, *SpinEdit11 = nullptr, *SEx = nullptr, *SEy = nullptr;
+    std::array<Grid *, 3> SG{};                  // SG1..SG3: electives of grade 1..3
+    Grid *SG4 = nullptr;                         // viewpoints
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,13 +93,19 @@ private:
     QWidget *ratioTab();
     QWidget *nameTab();
     QWidget *printTab();
+    QWidget *electiveTab(int grade);
+    QWidget *viewpointTab();
+    void gridHeadings();
+    void showGrids(const ElectiveValues &values);
     SetteiValues shownValues() const;
+    ElectiveValues shownGrids() const;
     void finish();
 
     QString m_ownFolder;
     Dialogs &m_dialogs;
     QStringList m_printers;
     SetteiValues m_loaded;
+    ElectiveValues m_grids; // the grid names as last accepted
     bool m_shownOnce = false;
     bool m_finished = false;
 };

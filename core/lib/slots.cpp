@@ -79,6 +79,24 @@ QString defaultColumnName(int subject, int column)
     return QString::fromUtf16(column == 2 ? info(subject).col2 : info(subject).col1);
 }
 
+QString defaultViewpointName(int subject, int n)
+{
+    static const char16_t *const names[SubjectCount][5] = {
+        {u"国語への関心・意欲・態度", u"話す・聞く能力", u"書く能力", u"読む能力", u"言語についての知識・理解・技能"},
+        {u"社会的事象への関心・意欲・態度", u"社会的な思考・判断", u"資料活用の技能・表現", u"社会的事象についての知識・理解", u""},
+        {u"数学への関心・意欲・態度", u"数学的な見方や考え方", u"数学的な表現・処理", u"数量・図形などについての知識・理解", u""},
+        {u"自然事象への関心・意欲・態度", u"科学的な思考", u"観察・実験の技能・表現", u"自然事象についての知識・理解", u""},
+        {u"コミュニケーションへの関心・意欲・態度", u"表現の能力", u"理解の能力", u"言語や文化についての知識・理解", u""},
+        {u"音楽への関心・意欲・態度", u"音楽的な感受や表現の工夫", u"表現の技能", u"鑑賞の能力", u""},
+        {u"美術への関心・意欲・態度", u"発想や構想の能力", u"創造的な技能", u"鑑賞の能力", u""},
+        {u"運動や健康・安全への関心・意欲・態度", u"運動や健康・安全についての思考・判断", u"運動の技能", u"運動や健康・安全についての知識・理解", u""},
+        {u"生活や技術への関心・意欲・態度", u"生活を工夫し創造する能力", u"生活の技能", u"生活や技術についての知識・理解", u""},
+    };
+    if (subject < 1 || subject > SubjectCount || n < 1 || n > 5)
+        return QString();
+    return QString::fromUtf16(names[subject - 1][n - 1]);
+}
+
 QString electiveKey(int grade, int subject, int group)
 {
     return QStringLiteral("S%1%2").arg(grade).arg(100 * subject + group);

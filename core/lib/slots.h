@@ -62,6 +62,9 @@ QString subjectName(int subject);
 QString lockStem(int subject);
 QString keyStem(int subject);
 QString defaultColumnName(int subject, int column);
+// Default name of viewpoint n (1..5) of subject s (1..9), section Kanten key
+// stem + n ("koku1".."gika5"); empty for the fifth of every subject but 国語.
+QString defaultViewpointName(int subject, int n);
 // "S" + grade + (100 × subject + group): "S1101".."S3912".
 QString electiveKey(int grade, int subject, int group);
 // "No01".."No15" and their defaults "テスト１".."テスト９", "テスト10".."テスト15".

@@ -5,8 +5,6 @@
 #include "settings/settei.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 // The settings program starts only from the main menu, which passes the
 // access word of the program folder's Tavrino.ini as the first argument;
@@ -15,8 +13,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2 || arguments.at(1) != tvr::Security::read(programFolder).accessWord)
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty() || arguments.first() != tvr::Security::read(programFolder).accessWord)
         return 0;
 
     QApplication::setApplicationDisplayName(QStringLiteral("環境設定"));
@@ -26,9 +24,7 @@ int main(int argc, char **argv)
     tvr::QtDialogs dialogs;
     // The same printer list as the main program, so DP names the same printer in both.
     const tvr::PrinterLayer printers(programFolder);
-    tvr::Tsetteiw window(programFolder, dialogs, printers.printers());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    window.show();
-    return app.exec();
+    const std::unique_ptr<tvr::Tsetteiw> window =
+        tvr::Tsetteiw::start(programFolder, arguments, dialogs, printers.printers());
+    return window ? app.exec() : 0;
 }

@@ -30,16 +30,25 @@ int bounded(const IniFile &ini, const QString &section, const QString &key, int 
 
 void checkText(const QString &text, int maxBytes, const QString &field)
 {
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
-        throw Error(field + QStringLiteral("に改行は使用できません"));
-    const QByteArray bytes = sjis::encode(text, field);
-    if (bytes.size() > maxBytes)
-        throw Error(QStringLiteral("%1が長すぎます（全角%2文字以内）").arg(field).arg(maxBytes / 2));
+    if (const std::optional<QString> problem = textProblem(text, maxBytes, field))
+        throw Error(*problem);
 }
 
 const char16_t *const markDefaults[2] = {u"10段階", u"５段階"};
 
 } // namespace
+
+std::optional<QString> textProblem(const QString &text, int maxBytes, const QString &field)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        return field + QStringLiteral("に改行は使用できません");
+    const std::optional<QByteArray> bytes = sjis::tryEncode(text);
+    if (!bytes)
+        return field + QStringLiteral("に使用できない文字が含まれています");
+    if (maxBytes >= 0 && bytes->size() > maxBytes)
+        return QStringLiteral("%1が長すぎます（全角%2文字以内）").arg(field).arg(maxBytes / 2);
+    return std::nullopt;
+}
 
 int minutesOfTime(int seconds) { return qBound(1, int(std::nearbyint(seconds / 60.0)), 60); }
 

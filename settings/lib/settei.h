@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The single settings that the settings program edits tab by tab, as its
 // controls show them, read from and written to one Tavrino.ini. Reading
@@ -35,6 +36,11 @@ struct SetteiValues
     bool classno = true;                     // Basic/classno
     int dp = 0;                              // Insatu/DP; -1 when no printer is chosen
 };
+
+// Why a text typed for a field cannot be stored, or nullopt when it can: a
+// line break, a character Shift-JIS lacks, or more than maxBytes bytes
+// (maxBytes < 0: no limit). The message names the field.
+std::optional<QString> textProblem(const QString &text, int maxBytes, const QString &field);
 
 // The idle time in minutes as shown: seconds / 60 rounded half to even, held within 1..60.
 int minutesOfTime(int seconds);

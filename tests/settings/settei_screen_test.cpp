@@ -1,11 +1,16 @@
 #include "core/lib/clientstart.h"
 #include "core/lib/settings.h"
+#include "core/lib/records.h"
 #include "platform/inifile.h"
+#include "platform/recordfile.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
 #include "settings/settei.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +44,33 @@ struct Window
         return *w;
     }
 };
+
+// Types into a cell as the keyboard does: digits key by key (the first opens
+// the editor), Japanese as the input method commits it into the editor that
+// F2 opened; Return closes the editor.
+void typeInto(Grid *grid, int col, int row, const QString &text)
+{
+    ASSERT_TRUE(grid->setCurrent(col, row));
+    const auto target = [grid] { return grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid); };
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (QChar c : text)
+            QTest::keyClicks(target(), QString(c));
+    } else {
+        QTest::keyClick(grid, Qt::Key_F2);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(target(), &commit);
+    }
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->cellEditor(), nullptr);
+}
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 
@@ -136,4 +169,69 @@ TEST(SetteiScreen, TheClientModeSwitchChecksTheFolderBeforeAnythingIsDeleted)
     EXPECT_EQ(ini.readString(QStringLiteral("Kyoukaname"), QStringLiteral("koku1"), QStringLiteral("none")),
               QStringLiteral("none"))
         << "the other tabs are not saved";
+}
+
+TEST(SetteiScreen, TheGridsShowTheirHeadingsAndDefaults)
+{
+    Window x;
+    Tsetteiw &w = x.open();
+    const QStringList tabs = {u("選択授業設定1年"), u("選択授業設定2年"), u("選択授業設定3年"), u("教科別観点")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.PageControl1->tabText(10 + i), tabs[i]);
+    for (Grid *grid : w.SG) {
+        EXPECT_EQ(grid->colCount(), 25);
+        EXPECT_EQ(grid->rowCount(), 10);
+        EXPECT_EQ(grid->cells(0, 9), u("技家"));
+        EXPECT_EQ(grid->cells(23, 0), u("選12名"));
+        EXPECT_EQ(grid->cells(24, 0), u("分類"));
+        EXPECT_EQ(grid->colWidth(23), 48);
+        EXPECT_EQ(grid->colWidth(24), 24);
+        EXPECT_EQ(grid->cells(1, 1), u("選択1"));
+        EXPECT_EQ(grid->cells(23, 9), u("選択12"));
+        EXPECT_EQ(grid->cells(24, 9), QStringLiteral("0"));
+    }
+    EXPECT_EQ(w.SG4->cells(5, 0), u("観点5"));
+    EXPECT_EQ(w.SG4->colWidth(5), 250);
+    EXPECT_EQ(w.SG4->cells(5, 1), u("言語についての知識・理解・技能"));
+    EXPECT_EQ(w.SG4->cells(5, 2), QString());
+    EXPECT_EQ(w.SG4->cells(1, 8), u("運動や健康・安全への関心・意欲・態度"));
+}
+
+TEST(SetteiScreen, ATooLongElectiveNameIsRefusedWhenItsEditorClosesAndTheGridsAreSaved)
+{
+    Window x;
+    x.own.write(QStringLiteral("Tavrino.ini"), "[Sentakusyurui]\r\nS1101=3\r\n");
+    Tsetteiw &w = x.open();
+    Grid *grade3 = w.SG[2];
+    typeInto(grade3, 23, 9, u("情報技術基礎"));
+    EXPECT_EQ(x.dialogs.messages(), QStringList{u("３年技術家庭の選12名が長すぎます（全角4文字以内）")});
+    EXPECT_EQ(grade3->cells(23, 9), u("選択12")) << "the cell shows its former name again";
+    typeInto(grade3, 23, 9, u("情報基礎"));
+    typeInto(grade3, 24, 9, QStringLiteral("2"));
+    typeInto(w.SG[0], 2, 1, u("７"));
+    typeInto(w.SG4, 1, 5, u("英語で伝え合う態度"));
+    EXPECT_EQ(x.dialogs.messages().size(), 1);
+
+    w.BitBtn1->click();
+    EXPECT_TRUE(w.finished());
+    const IniFile ini(settingsPath(x.own.path()));
+    EXPECT_EQ(ini.readString(u("Kyoukaname"), QStringLiteral("S3912"), QString()), u("情報基礎"));
+    EXPECT_EQ(ini.readString(u("Sentakusyurui"), QStringLiteral("S3912"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(ini.readString(u("Sentakusyurui"), QStringLiteral("S1101"), QString()), QStringLiteral("3"))
+        << "a category other than 0..6 leaves its key";
+    EXPECT_EQ(ini.readString(u("Kanten"), QStringLiteral("eigo1"), QString()), u("英語で伝え合う態度"));
+    EXPECT_EQ(ini.readString(u("Kyoukaname"), QStringLiteral("S2101"), QString()), u("選択1"));
+}
+
+TEST(SetteiScreen, ABrokenSchoolRecordIsReportedAndTheSettingsStillLoad)
+{
+    Window x;
+    x.own.write(QStringLiteral("data/tvrreg.dat"), "short");
+    x.own.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nWoman=41\r\n[Kanten]\r\nkoku1=\r\n");
+    Tsetteiw &w = x.open();
+    EXPECT_EQ(x.dialogs.errors().size(), 1);
+    EXPECT_EQ(w.Lschool->text(), u("○○市立△△中学校"));
+    EXPECT_EQ(w.Edit51->value(), 41);
+    EXPECT_EQ(w.SG4->cells(1, 1), QString()) << "a name stored empty shows empty";
+    EXPECT_EQ(w.SG[1]->cells(1, 1), u("選択1"));
 }
