@@ -20,11 +20,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 
@@ -62,11 +67,12 @@ struct InstalledProgram
                QFile::setPermissions(program,
                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    std::unique_ptr<QProcess> start(const QStringList &arguments = {}) const
+    std::unique_ptr<QProcess> start(const QStringList &arguments = {},
+                                    const QString &platform = QStringLiteral("offscreen")) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(folder.path());
@@ -133,6 +139,37 @@ TEST(Programs, TvrcfgRunsOnlyWithTheAccessWordOfTheSettings)
     }
     auto process = cfg.start({QStringLiteral("kagi"), QStringLiteral("ignored")});
     EXPECT_FALSE(process->waitForFinished(1500));
+    EXPECT_EQ(process->state(), QProcess::Running);
+    stop(*process);
+}
+
+// The built settings program on the X server this test runs on: started with
+// the access word it shows its window, which is taken from the screen.
+TEST(Programs, TvrcfgWithTheAccessWordShowsItsWindowOnTheScreen)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "no X server";
+    InstalledProgram cfg;
+    if (!cfg.install(QStringLiteral("TVRcfg")))
+        GTEST_SKIP() << "TVRcfg is not built";
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QImage before = screen->grabWindow(0).toImage();
+    auto process = cfg.start({QStringLiteral("zentrova")}, QStringLiteral("xcb"));
+    ASSERT_TRUE(process->waitForStarted(5000));
+    QImage shown;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        QTest::qWait(200);
+        shown = screen->grabWindow(0).toImage();
+        if (shown != before)
+            break;
+    }
+    QTest::qWait(500); // the window's first paint
+    shown = screen->grabWindow(0).toImage();
+    EXPECT_NE(shown, before) << "no window appeared";
+    EXPECT_TRUE(shown.save(tvr::test::outputFolder() + QStringLiteral("/e2e_TVRcfg.png")));
     EXPECT_EQ(process->state(), QProcess::Running);
     stop(*process);
 }

@@ -1,0 +1,154 @@
+#include "core/lib/records.h"
+#include "core/lib/settings.h"
+#include "e2e_fixture.h"
+#include "full_grade.h"
+#include "platform/recordfile.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/printer.h"
+#include "settings/lib/electives.h"
+#include "settings/settei.h"
+
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Goes to a cell and types as the keyboard does: digits key by key (the first
+// opens the editor), Japanese as the input method commits it into the editor
+// that F2 opened; Return leaves the editor.
+void typeInto(Grid *grid, int col, int row, const QString &text)
+{
+    ASSERT_TRUE(grid->setCurrent(col, row));
+    grid->setFocus();
+    if (text.front().unicode() < 0x80) {
+        for (QChar c : text)
+            QTest::keyClicks(grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid), QString(c));
+    } else {
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(grid->cellEditor(), &commit);
+    }
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+}
+
+// Lines of the file as they stand, each with its CR LF.
+bool hasLine(const QByteArray &file, const QByteArray &line) { return file.contains("\r\n" + line + "\r\n"); }
+
+} // namespace
+
+// The administrator leaves the main program by "各種設定", names the
+// electives of a grade and a viewpoint in the settings program it asked for
+// (one name typed too long), and closes it: Tavrino.ini holds the new names
+// and categories beside what the school had set.
+TEST(EndToEndSettings, TheAdministratorNamesElectivesAndAViewpointWithATooLongNameAndSaves)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    RealBoxes boxes(run.dialogs);
+    run.boxes = &boxes;
+    ASSERT_TRUE(run.startProgram());
+    for (int g = 1; g <= 3; ++g)
+        writeFullGrade(run.p, g);
+    Record school(TSchoolRec::Size);
+    school.setString(23, 40, sj("校長 一郎"));
+    school.setString(64, 40, sj("港区立青葉"));
+    run.p.write(QStringLiteral("data/tvrreg.dat"), school.bytes());
+    IniFile ini(settingsPath(run.p.path()));
+    ini.writeString(QStringLiteral("Kyoukaname"), QStringLiteral("S2501"), u("英会話"));
+    ini.writeString(QStringLiteral("Sentakusyurui"), QStringLiteral("S2501"), QStringLiteral("1"));
+
+    Tmain &main = run.main();
+    QString program;
+    QStringList arguments;
+    main.setProcessStarter([&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+        return true;
+    });
+    run.tryLogin(0, QString::fromLatin1(Security::read(run.p.path()).adminPassword), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+    main.BitBtn4->click();
+    ASSERT_EQ(program, run.p.path() + executableName(QStringLiteral("TVRcfg")));
+    ASSERT_EQ(arguments, QStringList{QStringLiteral("zentrova")});
+    run.settle();
+
+    // The settings program of this folder, started as the main menu asked.
+    const PrinterLayer printers(run.p.path());
+    std::unique_ptr<Tsetteiw> w = Tsetteiw::start(run.p.path(), arguments, boxes, printers.printers());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(w->Lschool->text(), u("港区立青葉中学校"));
+    EXPECT_TRUE(run.dialogs.shown().empty());
+    run.picture(w.get(), QStringLiteral("Tsetteiw"));
+
+    // Grade 1: 国語's first elective becomes 書写 in group 1.
+    w->PageControl1->setCurrentIndex(10);
+    Grid *grade1 = w->SG[0];
+    typeInto(grade1, 1, 1, u("書写"));
+    typeInto(grade1, 2, 1, QStringLiteral("1"));
+    EXPECT_EQ(w->SG[1]->cells(1, 5), u("英会話"));
+    EXPECT_EQ(w->SG[1]->cells(2, 5), QStringLiteral("1"));
+    run.picture(w.get(), QStringLiteral("Tsetteiw_SG1"));
+
+    // Grade 3: 技家's twelfth elective typed with six characters is refused
+    // once its editor has gone, and the cell shows its name again.
+    w->PageControl1->setCurrentIndex(12);
+    Grid *grade3 = w->SG[2];
+    typeInto(grade3, 23, 9, u("情報技術基礎"));
+    ASSERT_TRUE(boxes.waitForPressed(1));
+    EXPECT_EQ(run.dialogs.messages(), QStringList{u("３年技術家庭の選12名が長すぎます（全角4文字以内）")});
+    EXPECT_EQ(grade3->cells(23, 9), u("選択12"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    typeInto(grade3, 23, 9, u("情報基礎"));
+    typeInto(grade3, 24, 9, QStringLiteral("2"));
+    run.picture(w.get(), QStringLiteral("Tsetteiw_SG3"));
+
+    // The first viewpoint of 英語.
+    w->PageControl1->setCurrentIndex(13);
+    typeInto(w->SG4, 1, 5, u("外国語表現の能力"));
+    run.picture(w.get(), QStringLiteral("Tsetteiw_SG4"));
+    EXPECT_EQ(run.dialogs.messages().size(), 1);
+
+    w->BitBtn1->click();
+    ASSERT_TRUE(boxes.waitForPressed(2));
+    EXPECT_EQ(run.dialogs.messages().last(), u("設定を有効にするためにTavrinoを一旦終了します"));
+    EXPECT_TRUE(w->finished());
+    EXPECT_FALSE(w->isVisible());
+
+    const QByteArray file = run.p.read(QStringLiteral("Tavrino.ini"));
+    EXPECT_TRUE(hasLine(file, "S1101=" + sj("書写")));
+    EXPECT_TRUE(hasLine(file, "S3912=" + sj("情報基礎")));
+    EXPECT_TRUE(hasLine(file, "S2501=" + sj("英会話")));
+    EXPECT_TRUE(hasLine(file, "S3101=" + sj("選択1")));
+    EXPECT_TRUE(hasLine(file, "eigo1=" + sj("外国語表現の能力")));
+    EXPECT_TRUE(hasLine(file, "koku5=" + sj("言語についての知識・理解・技能")));
+    EXPECT_TRUE(hasLine(file, "shak5="));
+    EXPECT_FALSE(file.contains(sj("情報技術")));
+    EXPECT_EQ(file.count("\n"), file.count("\r\n")) << "every line ends in CR LF";
+    EXPECT_EQ(file.count("\r"), file.count("\r\n"));
+    const ElectiveValues saved = readElectives(ini);
+    EXPECT_EQ(saved.categories[0][0][0], QStringLiteral("1"));
+    EXPECT_EQ(saved.categories[2][8][11], QStringLiteral("2"));
+    EXPECT_EQ(saved.categories[1][4][0], QStringLiteral("1"));
+    EXPECT_EQ(Settings::in(run.p.path()).electiveName(3, 9, 12), u("情報基礎"));
+    // The keys stand in the order of the save: subject by subject, each group's three grades.
+    EXPECT_LT(file.indexOf("\r\nS1101="), file.indexOf("\r\nS2101="));
+    EXPECT_LT(file.indexOf("\r\nS3101="), file.indexOf("\r\nS1102="));
+}
