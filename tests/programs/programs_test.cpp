@@ -128,6 +128,17 @@ TEST(Programs, TvrcfgRunsOnlyWithTheAccessWordOfTheSettings)
     InstalledProgram cfg;
     if (!cfg.install(QStringLiteral("TVRcfg")))
         GTEST_SKIP() << "TVRcfg is not built";
+    const auto files = [&] {
+        return QDir(cfg.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList installed = files();
+    for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("Zentrova")},
+                                         QStringList{QStringLiteral("zentrovax")}}) {
+        auto process = cfg.start(arguments);
+        EXPECT_TRUE(process->waitForFinished(10000)) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(process->readAllStandardOutput().isEmpty());
+        EXPECT_EQ(files(), installed) << "no file touched";
+    }
     cfg.folder.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAccessWord=kagi\r\n");
     for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("zentrova")},
                                          QStringList{QStringLiteral("/kagi")}}) {
