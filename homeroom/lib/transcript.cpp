@@ -27,23 +27,6 @@ struct Block
 constexpr Block Blocks[9] = {{0, 680},  {1, 1040}, {2, 1340}, {3, 1640}, {5, 1940},
                              {6, 2240}, {7, 2540}, {8, 2840}, {4, 3140}};
 
-const char *const DefaultLabels[9][5] = {
-    {"国語への関心・意欲・態度", "話す・聞く能力", "書く能力", "読む能力", "言語についての知識・理解・技能"},
-    {"社会的事象への関心・意欲・態度", "社会的な思考・判断", "資料活用の技能・表現",
-     "社会的事象についての知識・理解", ""},
-    {"数学への関心・意欲・態度", "数学的な見方や考え方", "数学的な表現・処理",
-     "数量・図形などについての知識・理解", ""},
-    {"自然事象への関心・意欲・態度", "科学的な思考", "観察・実験の技能・表現", "自然事象についての知識・理解",
-     ""},
-    {"コミュニケーションへの関心・意欲・態度", "表現の能力", "理解の能力", "言語や文化についての知識・理解", ""},
-    {"音楽への関心・意欲・態度", "音楽的な感受や表現の工夫", "表現の技能", "鑑賞の能力", ""},
-    {"美術への関心・意欲・態度", "発想や構想の能力", "創造的な技能", "鑑賞の能力", ""},
-    {"運動や健康・安全への関心・意欲・態度", "運動や健康・安全についての思考・判断", "運動の技能",
-     "運動や健康・安全についての知識・理解", ""},
-    {"生活や技術への関心・意欲・態度", "生活を工夫し創造する能力", "生活の技能", "生活や技術についての知識・理解",
-     ""},
-};
-
 QByteArray code(int value) { return evalText(value).toLatin1(); }
 
 } // namespace
@@ -133,7 +116,7 @@ ViewpointLabels viewpointLabels(const QString &settingsPath)
         for (int v = 1; v <= 5; ++v) {
             bool found = false;
             const QByteArray stored = ini.readBytes(QStringLiteral("Kanten"), keyStem(s) + QString::number(v), &found);
-            labels[size_t(s - 1)][size_t(v - 1)] = found ? stored : b(DefaultLabels[s - 1][v - 1]);
+            labels[size_t(s - 1)][size_t(v - 1)] = found ? stored : sjis::encode(defaultViewpointName(s, v));
         }
     return labels;
 }
