@@ -62,7 +62,7 @@ std::optional<int> findStudent(const QByteArray &text, bool classno, const std::
         const int slot = slotOf(cls, k);
         if (size_t(slot) >= roster.size())
             break;
-        if (roster[size_t(slot)].familyName() + roster[size_t(slot)].givenName() != name)
+        if (!sjis::sameText(roster[size_t(slot)].familyName() + roster[size_t(slot)].givenName(), name))
             continue;
         if (found)
             return std::nullopt;

@@ -136,6 +136,14 @@ TEST(EndToEndReports, TheAdministratorPrintsConferenceSheetsOfAFullGrade)
     for (const DrawCall &c : device.calls(DrawCall::Text))
         header = header || c.text == QStringLiteral("＜１学期懇談資料＞ 1組 31番  山﨑花子");
     EXPECT_TRUE(header);
+    // Her name typed by hand over another entry: the typed 﨑 has another
+    // code than the roster's, and she is found all the same.
+    students->setCurrentIndex(0);
+    students->setEditText(QStringLiteral("1組 山﨑花子"));
+    run.button(w, "BitBtn2")->click();
+    run.settle();
+    EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("処理を終了しました"));
+    EXPECT_EQ(device.jobs(), 42);
 
     // The same sheet on the PDF printer, kept for a person to look at.
     main.context().printers->setRecordingDevice(nullptr);

@@ -127,6 +127,9 @@ TEST(ConferenceRun, TheTypedStudentIsFoundOnlyWhenExactlyOneSlotMatches)
     name(105, "林", "一");
     name(110, "長谷川長谷川長谷", "左衛門三郎五");   // 16 + 12 bytes
     name(111, "あいうえおかきくけこ", "さしすせそ");  // 20 + 10 = 30 bytes
+    // 﨑 in its NEC-selected code, as the roster writers store it.
+    roster[112].setFamilyName(sj("山") + QByteArray("\xED\x95"));
+    roster[112].setGivenName(sj("花子"));
     EXPECT_EQ(studentEntry(3, true, roster[100]), sj("3組 山田花子"));
     EXPECT_EQ(studentEntry(3, false, roster[100]), sj("C組 山田花子"));
     const struct { const char *text; bool classno; std::optional<int> slot; } cases[] = {
@@ -143,6 +146,9 @@ TEST(ConferenceRun, TheTypedStudentIsFoundOnlyWhenExactlyOneSlotMatches)
     };
     for (const auto &c : cases)
         EXPECT_EQ(findStudent(sj(c.text), c.classno, roster), c.slot) << c.text;
+    // The same name typed, where 﨑 comes in its IBM extension code.
+    EXPECT_EQ(findStudent(sj("3組 山") + QByteArray("\xFA\xB1") + sj("花子"), true, roster), 112);
+    EXPECT_EQ(findStudent(sj("3組 山") + QByteArray("\xED\x95") + sj("花子"), true, roster), 112);
 }
 
 TEST(ConferenceFigures, NumberFormats)
