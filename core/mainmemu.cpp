@@ -14,6 +14,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -27,7 +28,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -58,9 +58,7 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
                           Qt::WindowMinimizeButtonHint)
 {
     setObjectName(screen::Tmain);
-    m_startProcess = [](const QString &program, const QStringList &arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
+    m_startProcess = startProgram;
 
     m_folders = settleFolders(programFolder);
     m_context.programFolder = m_folders.program;

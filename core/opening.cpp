@@ -2,11 +2,11 @@
 
 #include "core/appcontext.h"
 #include "core/screennames.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
 {
     setObjectName(screen::Topeningw);
     setWindowTitle(QStringLiteral("About..."));
-    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    m_openUrl = openAddress;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 20, 28, 16);

@@ -258,10 +258,29 @@ QString joinPath(const QString &folder, const QString &relative)
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 bool folderExists(const QString &path) { return QFileInfo(path).isDir(); }
 
-void deleteFile(const QString &path)
+bool deleteFile(const QString &path, OnFault onFault)
 {
-    if (fileExists(path) && !QFile::remove(path))
+    if (!fileExists(path))
+        return true;
+    std::error_code error;
+    std::filesystem::remove(fsPath(path), error);
+    if (!error)
+        return true;
+    if (onFault == OnFault::Throw)
         throw Error(QStringLiteral("ファイルを削除できません: %1").arg(native(path)));
+    return false;
+}
+
+bool copyFile(const QString &from, const QString &to, OnFault onFault)
+{
+    std::error_code error;
+    const bool copied = std::filesystem::copy_file(fsPath(from), fsPath(to),
+                                                   std::filesystem::copy_options::overwrite_existing, error);
+    if (copied && !error)
+        return true;
+    if (onFault == OnFault::Throw)
+        throw Error(QStringLiteral("ファイルをコピーできません: %1 から %2 へ").arg(native(from), native(to)));
+    return false;
 }
 
 } // namespace tvr

@@ -110,7 +110,14 @@ QByteArray readWholeFile(const QString &path);
 QString joinPath(const QString &folder, const QString &relative);
 bool fileExists(const QString &path);
 bool folderExists(const QString &path);
-// Deletes a file where present; throws tvr::Error when it stays.
-void deleteFile(const QString &path);
+
+// What a file operation does when the file system refuses it: throw
+// tvr::Error naming the file, or return false and leave it to the caller.
+enum class OnFault { Throw, ReturnFalse };
+// Deletes a file where present (no file, or a folder of that name, is left
+// as it is and is no fault). Returns true when no file stays.
+bool deleteFile(const QString &path, OnFault onFault = OnFault::Throw);
+// Copies a file over `to` (replaced when present). Returns true when copied.
+bool copyFile(const QString &from, const QString &to, OnFault onFault = OnFault::Throw);
 
 } // namespace tvr

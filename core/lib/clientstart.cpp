@@ -6,12 +6,8 @@
 #include "platform/recordfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <filesystem>
-#include <system_error>
 
 namespace tvr {
 
@@ -77,12 +73,6 @@ bool usableDir(const Folders &f)
     return data.isEmpty() || data != program;
 }
 
-void removeFile(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-}
-
 } // namespace
 
 ClientStart startClient(const Folders &f)
@@ -105,13 +95,14 @@ ClientStart startClient(const Folders &f)
 
     for (int g = 1; g <= GradeCount; ++g) {
         for (int n = 1; n <= 60; ++n) {
-            removeFile(gradeFilePath(f.program, g, QStringLiteral("d") + QString::number(n)));
-            removeFile(gradeFilePath(f.program, g, QStringLiteral("t") + QString::number(n)));
+            for (const char *kind : {"d", "t"})
+                deleteFile(gradeFilePath(f.program, g, QLatin1String(kind) + QString::number(n)),
+                           OnFault::ReturnFalse);
         }
     }
     for (int g = 1; g <= GradeCount; ++g) {
-        removeFile(rosterPath(f.program, g));
-        removeFile(gradeFilePath(f.program, g, QStringLiteral("s")));
+        deleteFile(rosterPath(f.program, g), OnFault::ReturnFalse);
+        deleteFile(gradeFilePath(f.program, g, QStringLiteral("s")), OnFault::ReturnFalse);
     }
 
     if (!fileExists(joinPath(f.data, executableName(QStringLiteral("Tavrino")))))
@@ -121,12 +112,7 @@ ClientStart startClient(const Folders &f)
         const QString from = joinPath(f.data, file);
         if (!fileExists(from))
             continue;
-        std::error_code error;
-        const bool copied =
-            std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
-                                       QFile::encodeName(joinPath(f.program, file)).toStdString(),
-                                       std::filesystem::copy_options::overwrite_existing, error);
-        if (!copied || error)
+        if (!copyFile(from, joinPath(f.program, file), OnFault::ReturnFalse))
             return ClientStart::NetworkFault;
     }
     return ClientStart::Ready;
@@ -135,7 +121,7 @@ ClientStart startClient(const Folders &f)
 void deleteSnapshots(const QString &programFolder)
 {
     for (const QString &file : snapshotFiles())
-        removeFile(joinPath(programFolder, file));
+        deleteFile(joinPath(programFolder, file), OnFault::ReturnFalse);
 }
 
 } // namespace tvr

@@ -12,8 +12,6 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace tvr {
@@ -259,7 +257,7 @@ void closeDown(const Folders &folders, bool keepSession)
         session::removeFiles(folders.program);
     for (const char *leftover :
          {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
-        QFile::remove(joinPath(folders.program, QLatin1String(leftover)));
+        deleteFile(joinPath(folders.program, QLatin1String(leftover)), OnFault::ReturnFalse);
 }
 
 } // namespace tvr

@@ -9,7 +9,6 @@
 #include "platform/recordfile.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace tvr {
 
@@ -114,8 +113,8 @@ void restoreBackup(const QString &programFolder)
 
 void removeFiles(const QString &programFolder)
 {
-    QFile::remove(path(programFolder));
-    QFile::remove(backupPath(programFolder));
+    deleteFile(path(programFolder), OnFault::ReturnFalse);
+    deleteFile(backupPath(programFolder), OnFault::ReturnFalse);
 }
 
 } // namespace session

@@ -6,9 +6,9 @@
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
 #include "platform/inifile.h"
+#include "platform/recordfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tvr {
@@ -44,10 +44,7 @@ void switchToClientMode(const QString &ownFolder, const QString &dir)
     for (const QString &folder : dataFolders())
         if (!own.exists(folder))
             own.mkpath(folder);
-    const auto remove = [](const QString &path) {
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
-    };
+    const auto remove = [](const QString &path) { deleteFile(path, OnFault::ReturnFalse); };
     for (int s = 1; s <= SubjectCount; ++s)
         for (int g = 1; g <= GradeCount; ++g)
             remove(subjectPath(ownFolder, g, s));

@@ -151,6 +151,29 @@ TEST(AtomicBatch, TargetsAppearOnlyAtCommitAndAFailedAddLeavesNoTemporary)
     EXPECT_EQ(dir.read(QStringLiteral("a.dat")), QByteArray("aaa"));
 }
 
+TEST(FileOps, CopyReplacesAndDeleteLeavesFoldersAndMissingFilesAlone)
+{
+    test::TempFolder dir;
+    dir.write(QStringLiteral("教員.dat"), "new");
+    dir.write(QStringLiteral("写し.dat"), "old and longer");
+    const QString from = dir.file(QStringLiteral("教員.dat")), to = dir.file(QStringLiteral("写し.dat"));
+    EXPECT_TRUE(copyFile(from, to));
+    EXPECT_EQ(dir.read(QStringLiteral("写し.dat")), QByteArray("new"));
+
+    const QString missing = dir.file(QStringLiteral("無い.dat"));
+    EXPECT_THROW(copyFile(missing, to), Error);
+    EXPECT_FALSE(copyFile(missing, to, OnFault::ReturnFalse));
+    EXPECT_FALSE(copyFile(from, dir.file(QStringLiteral("無いフォルダ/a.dat")), OnFault::ReturnFalse));
+    EXPECT_EQ(dir.read(QStringLiteral("写し.dat")), QByteArray("new"));
+
+    EXPECT_TRUE(deleteFile(to));
+    EXPECT_FALSE(dir.exists(QStringLiteral("写し.dat")));
+    EXPECT_TRUE(deleteFile(missing));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("中")));
+    EXPECT_TRUE(deleteFile(dir.file(QStringLiteral("中"))));
+    EXPECT_TRUE(folderExists(dir.file(QStringLiteral("中"))));
+}
+
 TEST(LineFile, SplitsOnEveryLineEndAndSavesCrLf)
 {
     EXPECT_EQ(linefile::split("a\r\nb\rc\nd"), (QList<QByteArray>{"a", "b", "c", "d"}));
