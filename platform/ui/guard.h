@@ -35,6 +35,18 @@ void invokeWithOptionalArgs(F &f, Args &&...args)
         std::invoke(f);
 }
 
+// Calls the member handler of receiver with the signal's arguments when it
+// takes them, else with none. A function template of its own, so that the
+// branch not taken is never instantiated, under any compiler.
+template <typename Handler, typename Receiver, typename... Args>
+void invokeMemberWithOptionalArgs(Handler handler, Receiver *receiver, Args &&...args)
+{
+    if constexpr (std::is_invocable_v<Handler, Receiver *, Args...>)
+        std::invoke(handler, receiver, std::forward<Args>(args)...);
+    else
+        std::invoke(handler, receiver);
+}
+
 } // namespace detail
 
 // Wraps a callable so that calling the wrapper runs it through runGuarded.
@@ -64,10 +76,8 @@ QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *
         sender, signal, receiver,
         [&dialogs, receiver, handler](auto &&...args) -> void {
             runGuarded(dialogs, [&] {
-                if constexpr (std::is_invocable_v<Handler, Receiver *, decltype(args)...>)
-                    std::invoke(handler, receiver, std::forward<decltype(args)>(args)...);
-                else
-                    std::invoke(handler, receiver);
+                detail::invokeMemberWithOptionalArgs(handler, receiver,
+                                                     std::forward<decltype(args)>(args)...);
             });
         });
 }
