@@ -9,6 +9,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -41,8 +42,7 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setObjectName(screen::Tmeihyow);
-    setWindowTitle(QStringLiteral("名表の印刷"));
+    setUpScreen(this, screen::Tmeihyow, QStringLiteral("名表の印刷"));
     // The window's 9-point text and close rows keep every control within the
     // designed client area of 760 × 352 at 96 dots per inch.
     QFont small = font();
@@ -298,9 +298,7 @@ void Tmeihyow::FormShow()
     }
 
     const Session session = Session::load(m_context.programFolder);
-    const int teacherNo = session.teacherNo();
-    if (teacherNo < 1 || teacherNo > TSenseiRec::Count)
-        throw Error(QStringLiteral("先生番号が正しくありません: %1").arg(teacherNo));
+    const int teacherNo = session.checkedTeacherNo();
     const auto teachers = readTeacherMaster(teacherMasterPath(m_context.programFolder), teacherNo);
     const TSenseiRec &teacher = teachers.back();
     m_subject = session.subjectDigit();

@@ -213,10 +213,7 @@ int overallCount(const Session &session, const TSenseiRec &teacher)
 
 TSenseiRec sessionTeacher(const QString &programFolder, const Session &session)
 {
-    const int no = session.teacherNo();
-    if (no < 1 || no > TSenseiRec::Count)
-        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(no));
-    return readTeacher(programFolder, no - 1);
+    return readTeacher(programFolder, session.checkedTeacherNo() - 1);
 }
 
 bool showsAdministration(bool clientMode, const Session &session)

@@ -193,9 +193,7 @@ Session::Working Session::working() const
     w.column = subjectColumn();
     if (w.subject < 1 || w.column < 1)
         throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
-    w.teacherNo = teacherNo();
-    if (w.teacherNo < 1 || w.teacherNo > TSenseiRec::Count)
-        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません"));
+    w.teacherNo = checkedTeacherNo();
     return w;
 }
 
@@ -205,6 +203,14 @@ int Session::teacherNo() const
     const int n = IniFile::parseInteger(line(38), &ok);
     if (!ok)
         throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(QString::fromLatin1(line(38))));
+    return n;
+}
+
+int Session::checkedTeacherNo() const
+{
+    const int n = teacherNo();
+    if (n < 1 || n > TSenseiRec::Count)
+        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(n));
     return n;
 }
 

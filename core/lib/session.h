@@ -98,6 +98,9 @@ public:
     char genderScope() const;
     // Line 38 as a number (1..61); throws when the line is missing or not a number.
     int teacherNo() const;
+    // Line 38 as a teacher number 1..61; throws tvr::Error when it is missing,
+    // not a number or out of that range.
+    int checkedTeacherNo() const;
 
     // What a screen of one grade and subject works on: the grade (line 0),
     // the subject digit and column (line 3) and the teacher number (line 38),

@@ -53,9 +53,7 @@ WizardSetup readWizardSetup(const QString &programFolder, const QString &dataFol
     s.column = session.subjectColumn();
     if (s.subject < 1 || s.column < 1)
         throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
-    s.teacherNo = session.teacherNo();
-    if (s.teacherNo < 1 || s.teacherNo > TSenseiRec::Count)
-        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません"));
+    s.teacherNo = session.checkedTeacherNo();
     s.teacherName = session.teacherName();
     for (int c = 1; c <= ClassesInUse; ++c)
         s.classFlags[size_t(c - 1)] = session.classFlag(s.grade, c);
