@@ -78,13 +78,13 @@ std::vector<EntryRow> buildEntryRows(const GradeTable &table, const EntryView &v
         cells[EntryCol::Name] = t.name;
         cells[EntryCol::Sex] = t.sex;
         for (int x = 0; x < 6; ++x) {
-            cells[size_t(EntryCol::FirstSub + x)] = scoreCell(table.value(r, 18 * i + 6 * c + 26 + x));
-            cells[size_t(EntryCol::FirstOtherSub + x)] = scoreCell(table.value(r, 18 * i - 6 * c + 44 + x));
+            cells[size_t(EntryCol::FirstSub + x)] = scoreCell(table.value(r, GradeTable::scoreColumn(i, c - 1, x)));
+            cells[size_t(EntryCol::FirstOtherSub + x)] = scoreCell(table.value(r, GradeTable::scoreColumn(i, 2 - c, x)));
         }
         if (test) {
-            cells[EntryCol::Total] = scoreCell(table.value(r, 3 * i + c + 1));
-            cells[EntryCol::OtherTotal] = scoreCell(table.value(r, 3 * i + 4 - c));
-            cells[EntryCol::Combined] = scoreCell(table.value(r, 3 * i + 4));
+            cells[EntryCol::Total] = scoreCell(table.value(r, GradeTable::totalColumn(i, c - 1)));
+            cells[EntryCol::OtherTotal] = scoreCell(table.value(r, GradeTable::totalColumn(i, 2 - c)));
+            cells[EntryCol::Combined] = scoreCell(table.value(r, GradeTable::totalColumn(i, 2)));
         }
         cells[EntryCol::InCharge] = t.inCharge ? "t" : "f";
         cells[EntryCol::SexKey] = sortKey(t.classNumber, t.shownNumber);
@@ -212,7 +212,7 @@ std::optional<EntryProblem> checkEntryRows(const GradeTable &table, const std::v
         }
         auto changed = [&] {
             for (int x = 0; x < 6; ++x)
-                if (row.sub(x) != scoreCell(table.value(row.slot + 1, 18 * item + 6 * column + 26 + x)))
+                if (row.sub(x) != scoreCell(table.value(row.slot + 1, GradeTable::scoreColumn(item, column - 1, x))))
                     return true;
             return false;
         };
@@ -243,13 +243,16 @@ void commitEntryRows(GradeTable &table, const std::vector<EntryRow> &rows, int i
         const int r = row.slot + 1;
         if (test) {
             const QByteArray &total = row.cells[EntryCol::Total];
-            table.setValue(r, 3 * i + c + 1, qint16(total.isEmpty() ? NoScore : *wholeNumber(total)));
-            table.setValue(r, 3 * i + 4, fit(combinedValue(table.value(r, 3 * i + 2), table.value(r, 3 * i + 3))));
+            table.setValue(r, GradeTable::totalColumn(i, c - 1), qint16(total.isEmpty() ? NoScore : *wholeNumber(total)));
+            table.setValue(r, GradeTable::totalColumn(i, 2),
+                           fit(combinedValue(table.value(r, GradeTable::totalColumn(i, 0)),
+                                             table.value(r, GradeTable::totalColumn(i, 1)))));
         }
         for (int x = 0; x < 6; ++x) {
-            table.setValue(r, 18 * i + 6 * c + 26 + x, qint16(number(row.sub(x))));
-            table.setValue(r, 18 * i + 44 + x,
-                           fit(combinedValue(table.value(r, 18 * i + 32 + x), table.value(r, 18 * i + 38 + x))));
+            table.setValue(r, GradeTable::scoreColumn(i, c - 1, x), qint16(number(row.sub(x))));
+            table.setValue(r, GradeTable::scoreColumn(i, 2, x),
+                           fit(combinedValue(table.value(r, GradeTable::scoreColumn(i, 0, x)),
+                                             table.value(r, GradeTable::scoreColumn(i, 1, x)))));
         }
     }
 }
