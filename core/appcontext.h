@@ -26,6 +26,7 @@ struct AppContext
     int defaultPrinter = 0;     // DP, never negative
     QString schoolName;         // school record's name + "中学校"
     QStringList arguments;      // the program's command-line arguments (without the program)
+    qint16 importKind = 0;      // the score import's last "次へ": 0 test, 1 daily score, 2 evaluation
 
     Dialogs *dialogs = nullptr;
     WindowRegistry *windows = nullptr;

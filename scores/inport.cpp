@@ -7,6 +7,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -35,8 +36,6 @@ namespace tvr {
 
 using namespace scoreimport;
 
-qint16 Tinportw::s_importKind = 0;
-
 namespace {
 
 QLabel *redLabel(const QString &text, const char *name, QWidget *parent, bool wrap)
@@ -63,12 +62,13 @@ QStringList valueHeaders(const Target &target)
 
 } // namespace
 
+qint16 Tinportw::importKind() const { return m_context.importKind; }
+
 Tinportw::Tinportw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, ScreenWindowFlags),
       m_context(context)
 {
-    setObjectName(screen::Tinportw);
-    setWindowTitle(QStringLiteral("素点のインポート"));
+    setUpScreen(this, screen::Tinportw, QStringLiteral("素点のインポート"));
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPixelSize(12);
     setFont(font);
@@ -391,7 +391,7 @@ void Tinportw::BitBtn2Click()
     const std::optional<QString> file = m_context.dialogs->openFile(QString(), QString());
     if (!file)
         return;
-    s_importKind = qint16(choice.target.kind);
+    m_context.importKind = qint16(choice.target.kind);
 
     ImportTable table = loadImportTable(m_context.dataFolder, choice);
     const QList<QByteArray> lines = readLines(*file);

@@ -46,8 +46,8 @@ public:
     void gradeClick();   // any grade radio
 
     // The kind of the last "次へ" (0 test, 1 daily score, 2 evaluation); it
-    // outlives the window.
-    static qint16 importKind() { return s_importKind; }
+    // outlives the window, in the context.
+    qint16 importKind() const;
     // Whether class 1..9 may be imported.
     bool classInCharge(int cls) const { return m_classInCharge[size_t(cls - 1)]; }
     int womanBase() const { return m_womanBase; }
@@ -83,8 +83,6 @@ private:
     // Whether the session allows the choice; shows the refusal when not.
     bool allowed(const scoreimport::Choice &choice) const;
     int scaled(int width) const;
-
-    static qint16 s_importKind;
 
     AppContext &m_context;
     std::array<bool, 9> m_classInCharge{true, true, true, true, true, true, true, true, true};

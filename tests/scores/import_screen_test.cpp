@@ -151,7 +151,7 @@ TEST_F(InportScreen, NextMarksTheLinesAndWriteStoresThem)
         << dialogs.errors().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(w.P1->isVisible());
     EXPECT_TRUE(w.P2->isVisible());
-    EXPECT_EQ(Tinportw::importKind(), 1);
+    EXPECT_EQ(context.importKind, 1);
     // "A" is no daily score: every line is refused.
     EXPECT_EQ(w.chlabel->text(), QStringLiteral("インポートできるデータがありません"));
     EXPECT_FALSE(w.BBwrite->isEnabled());
@@ -160,7 +160,7 @@ TEST_F(InportScreen, NextMarksTheLinesAndWriteStoresThem)
     EXPECT_TRUE(w.P1->isVisible());
     checkAndFire(w.RBhyo[0], true); // evaluation period 1
     next(w, csvPath());
-    EXPECT_EQ(Tinportw::importKind(), 2);
+    EXPECT_EQ(context.importKind, 2);
     EXPECT_EQ(w.chlabel->text(), QStringLiteral("32人のデータをインポートします"));
     EXPECT_TRUE(w.BBwrite->isEnabled());
     EXPECT_EQ(w.SG1->rowCount(), 34);
@@ -213,7 +213,7 @@ TEST_F(InportScreen, ALockedEvaluationIsNotWritten)
     w.windowstart();
     checkAndFire(w.RBhyo[10], true); // elective 7, second column of electives
     next(w, csvPath());
-    EXPECT_EQ(Tinportw::importKind(), 2);
+    EXPECT_EQ(context.importKind, 2);
     EXPECT_EQ(w.chlabel->text(), QStringLiteral("1人のデータをインポートします"));
     const QByteArray before = grade.folder.read(grade.subjectFile(1));
     w.BBwrite->click();
@@ -293,7 +293,7 @@ TEST_F(InportScreen, ANewWindowStartsWithTheFirstChoices)
         checkAndFire(w.RBhyo[12], true);
         checkAndFire(w.RBt2, true);
         next(w, csvPath());
-        EXPECT_EQ(Tinportw::importKind(), 2);
+        EXPECT_EQ(context.importKind, 2);
         w.BitBtn1->click();
     }
     Tinportw again(context);
@@ -308,7 +308,7 @@ TEST_F(InportScreen, ANewWindowStartsWithTheFirstChoices)
         (again.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
             .manhattanLength(),
         4);
-    EXPECT_EQ(Tinportw::importKind(), 2);
+    EXPECT_EQ(context.importKind, 2);
 }
 
 TEST_F(InportScreen, TheSessionDecidesTheGradeSubjectAndColumnThatMayBeImported)
