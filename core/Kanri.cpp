@@ -7,6 +7,7 @@
 #include "core/lib/slots.h"
 #include "core/screennames.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -33,10 +34,9 @@ QList<ScreenEntry> Tkanriw::screensOpened()
 }
 
 Tkanriw::Tkanriw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tkanriw);
-    setWindowTitle(QStringLiteral("データ管理メニュー"));
+    setUpScreen(this, screen::Tkanriw, QStringLiteral("データ管理メニュー"));
 
     GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -60,15 +60,9 @@ Tkanriw::Tkanriw(AppContext &context, QWidget *parent)
         columns->addWidget(radio, (subject - 1) % 5, (subject - 1) / 5 * 2 + bulkEntryColumn(n) - 1);
     }
 
-    auto makeButton = [this](const char *name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setMinimumHeight(36);
-        return button;
-    };
-    BitBtn2 = makeButton("BitBtn2", QStringLiteral("素点入力へ"));
-    BitBtn3 = makeButton("BitBtn3", QStringLiteral("評定入力へ"));
-    BitBtn1 = makeButton("BitBtn1", QStringLiteral("メインメニューに戻る"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("素点入力へ"), 36);
+    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("評定入力へ"), 36);
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る"), 36);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn2);

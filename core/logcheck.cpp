@@ -4,6 +4,7 @@
 #include "core/lib/loginlog.h"
 #include "core/screennames.h"
 #include "platform/codec.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -18,11 +19,10 @@
 namespace tvr {
 
 Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, ScreenWindowFlags),
       m_context(context)
 {
-    setObjectName(screen::Tlogcheckw);
-    setWindowTitle(QStringLiteral("Login履歴"));
+    setUpScreen(this, screen::Tlogcheckw, QStringLiteral("Login履歴"));
 
     SG = new Grid(this);
     SG->setObjectName(QStringLiteral("SG"));

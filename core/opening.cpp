@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/screennames.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/guard.h"
@@ -25,8 +26,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(screen::Topeningw);
-    setWindowTitle(QStringLiteral("About..."));
+    setUpScreen(this, screen::Topeningw, QStringLiteral("About..."));
     m_openUrl = openAddress;
 
     auto *layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -48,10 +49,9 @@ QString classBoxCaption(int grade, int cls)
 } // namespace
 
 Tsenseit::Tsenseit(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tsenseit);
-    setWindowTitle(QStringLiteral("先生情報の登録･修正"));
+    setUpScreen(this, screen::Tsenseit, QStringLiteral("先生情報の登録･修正"));
     buildControls();
 
     Dialogs &dialogs = *m_context.dialogs;
@@ -165,15 +165,10 @@ void Tsenseit::buildControls()
     CBST->setObjectName(QStringLiteral("CBST"));
     careerBox->addWidget(CBST);
 
-    auto makeButton = [this](const char *name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        return button;
-    };
-    BitBtn1 = makeButton("BitBtn1", QStringLiteral("前の先生"));
-    BitBtn2 = makeButton("BitBtn2", QStringLiteral("次の先生"));
-    BitBtn5 = makeButton("BitBtn5", QStringLiteral("すべて初期化"));
-    BitBtn6 = makeButton("BitBtn6", QStringLiteral("メインメニューに戻る"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("前の先生"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("次の先生"));
+    BitBtn5 = makeButton(this, "BitBtn5", QStringLiteral("すべて初期化"));
+    BitBtn6 = makeButton(this, "BitBtn6", QStringLiteral("メインメニューに戻る"));
 
     auto *side = new QVBoxLayout;
     side->addWidget(admins);

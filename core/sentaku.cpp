@@ -10,6 +10,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 
@@ -46,8 +47,7 @@ public:
 Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
-    setObjectName(screen::Tsentakuw);
-    setWindowTitle(QStringLiteral("パスワード入力"));
+    setUpScreen(this, screen::Tsentakuw, QStringLiteral("パスワード入力"));
     setModal(true);
     Dialogs &dialogs = *main.context().dialogs;
 

@@ -5,6 +5,7 @@
 #include "core/lib/session.h"
 #include "core/screennames.h"
 #include "platform/codec.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -31,10 +32,9 @@ QList<ScreenEntry> Ttmenuw::screensOpened()
 }
 
 Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Ttmenuw);
-    setWindowTitle(QStringLiteral("担任作業メニュー"));
+    setUpScreen(this, screen::Ttmenuw, QStringLiteral("担任作業メニュー"));
 
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(this);
@@ -43,19 +43,17 @@ Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(Label1);
     layout->addWidget(Label2);
-    auto makeButton = [this, layout](const char *name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setMinimumHeight(36);
+    auto addButton = [this, layout](const char *name, const QString &caption) {
+        QPushButton *button = makeButton(this, name, caption, 36);
         layout->addWidget(button);
         return button;
     };
-    BitBtn1 = makeButton("BitBtn1", QStringLiteral("出欠の入力・印刷"));
-    BitBtn2 = makeButton("BitBtn2", QStringLiteral("成績一覧表の印刷"));
-    BitBtn6 = makeButton("BitBtn6", QStringLiteral("抄本の印刷"));
-    BitBtn3 = makeButton("BitBtn3", QStringLiteral("クラス替データ入力"));
-    BitBtn5 = makeButton("BitBtn5", QStringLiteral("進路データ入力"));
-    BitBtn4 = makeButton("BitBtn4", QStringLiteral("メインメニューに戻る"));
+    BitBtn1 = addButton("BitBtn1", QStringLiteral("出欠の入力・印刷"));
+    BitBtn2 = addButton("BitBtn2", QStringLiteral("成績一覧表の印刷"));
+    BitBtn6 = addButton("BitBtn6", QStringLiteral("抄本の印刷"));
+    BitBtn3 = addButton("BitBtn3", QStringLiteral("クラス替データ入力"));
+    BitBtn5 = addButton("BitBtn5", QStringLiteral("進路データ入力"));
+    BitBtn4 = addButton("BitBtn4", QStringLiteral("メインメニューに戻る"));
 
     Dialogs &dialogs = *m_context.dialogs;
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Ttmenuw::BitBtn1Click, dialogs);

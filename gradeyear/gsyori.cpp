@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -71,8 +72,7 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tgsyoriw"));
-    setWindowTitle(QStringLiteral("学年の成績処理"));
+    setUpScreen(this, QStringLiteral("Tgsyoriw"), QStringLiteral("学年の成績処理"));
     setFixedSize(577, 424);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);

@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "gradeyear/gsyori.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
@@ -19,10 +20,9 @@
 namespace tvr {
 
 Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(QStringLiteral("Tpsetteiw"));
-    setWindowTitle(QStringLiteral("プリンタ設定"));
+    setUpScreen(this, QStringLiteral("Tpsetteiw"), QStringLiteral("プリンタ設定"));
     setFixedSize(272, 114);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -45,8 +45,7 @@ Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent)
     (new QLabel(QStringLiteral("部"), this))->setGeometry(244, 44, 16, 14);
 
     auto button = [this](const char *name, const QString &caption, int x, int y, int w, int h) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton *b = makeButton(this, name, caption);
         b->setGeometry(x, y, w, h);
         return b;
     };

@@ -9,6 +9,7 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -108,10 +109,9 @@ bool isDigits(const QString &text)
 } // namespace
 
 Tsyuuseiw::Tsyuuseiw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(QStringLiteral("Tsyuuseiw"));
-    setWindowTitle(QStringLiteral("評定の確認と修正"));
+    setUpScreen(this, QStringLiteral("Tsyuuseiw"), QStringLiteral("評定の確認と修正"));
     buildControls();
 }
 

@@ -4,6 +4,7 @@
 #include "core/lib/settings.h"
 #include "platform/codec.h"
 #include "platform/recordfile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -28,10 +29,9 @@
 namespace tvr {
 
 TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(QStringLiteral("TsyuuseiIw"));
-    setWindowTitle(QStringLiteral("評定一覧の印刷"));
+    setUpScreen(this, QStringLiteral("TsyuuseiIw"), QStringLiteral("評定一覧の印刷"));
     Dialogs &dialogs = *context.dialogs;
     auto box = [this, &dialogs](const QString &caption, const QString &name, QWidget *parent) {
         auto *b = new QCheckBox(caption, parent);

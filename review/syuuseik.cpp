@@ -1,6 +1,7 @@
 #include "review/syuuseik.h"
 
 #include "core/appcontext.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -20,10 +21,9 @@
 namespace tvr {
 
 Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(QStringLiteral("Tsyuuseikw"));
-    setWindowTitle(QStringLiteral("評定確認"));
+    setUpScreen(this, QStringLiteral("Tsyuuseikw"), QStringLiteral("評定確認"));
     SGk = new Grid(this);
     SGk->setObjectName(QStringLiteral("SGk"));
     SGk->setColCount(8);

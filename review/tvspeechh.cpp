@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "platform/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -25,8 +26,7 @@ Ttvspeechhw::Ttvspeechhw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Ttvspeechhw"));
-    setWindowTitle(QStringLiteral("データ確認"));
+    setUpScreen(this, QStringLiteral("Ttvspeechhw"), QStringLiteral("データ確認"));
     BitBtn1 = new QPushButton(QStringLiteral("読み上げ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);

@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
@@ -26,10 +27,9 @@
 namespace tvr {
 
 Tbunruiw::Tbunruiw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tbunruiw);
-    setWindowTitle(QStringLiteral("分類データ入力"));
+    setUpScreen(this, screen::Tbunruiw, QStringLiteral("分類データ入力"));
     buildControls();
 
     Dialogs &dialogs = *m_context.dialogs;

@@ -8,6 +8,7 @@
 #include "platform/csvfile.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -45,10 +46,9 @@ QLabel *redCaption(const QString &text, QWidget *parent)
 } // namespace
 
 Tmeibo::Tmeibo(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tmeibo);
-    setWindowTitle(QStringLiteral("名簿作成"));
+    setUpScreen(this, screen::Tmeibo, QStringLiteral("名簿作成"));
     buildControls();
     FormCreate();
 
@@ -79,16 +79,11 @@ void Tmeibo::buildControls()
     gradeBox->addWidget(RadioButton13);
     gradeBox->addWidget(RadioButton14);
 
-    const auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    BitBtn2 = button("BitBtn2", QStringLiteral("新規名簿を作る"));
-    BBopen = button("BBopen", QStringLiteral("ファイルを開く"));
-    BBcheck = button("BBcheck", QStringLiteral("チェック"));
-    BBwrite = button("BBwrite", QStringLiteral("書き込み"));
-    BitBtn5 = button("BitBtn5", QStringLiteral("メインメニューに戻る"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("新規名簿を作る"));
+    BBopen = makeButton(this, "BBopen", QStringLiteral("ファイルを開く"));
+    BBcheck = makeButton(this, "BBcheck", QStringLiteral("チェック"));
+    BBwrite = makeButton(this, "BBwrite", QStringLiteral("書き込み"));
+    BitBtn5 = makeButton(this, "BitBtn5", QStringLiteral("メインメニューに戻る"));
     chlabel = new QLabel(this);
     chlabel->setObjectName(QStringLiteral("chlabel"));
     chlabel->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -27,10 +28,9 @@ namespace tvr {
 namespace m = manage;
 
 Tnewrec::Tnewrec(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tnewrec);
-    setWindowTitle(QStringLiteral("名簿管理"));
+    setUpScreen(this, screen::Tnewrec, QStringLiteral("名簿管理"));
     buildControls();
     FormCreate();
 

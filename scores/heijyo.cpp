@@ -4,6 +4,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -20,8 +21,7 @@ namespace tvr {
 
 Theijyow::Theijyow(AppContext &context, QWidget *parent) : QWidget(parent, Qt::Window), m_context(context)
 {
-    setObjectName(screen::Theijyow);
-    setWindowTitle(QStringLiteral("平常点名の修正"));
+    setUpScreen(this, screen::Theijyow, QStringLiteral("平常点名の修正"));
     SG = new Grid(this);
     SG->setObjectName(QStringLiteral("SG"));
     SG->setColCount(2);

@@ -6,6 +6,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -54,10 +55,9 @@ QLabel *blueHint(const QString &text, QWidget *parent)
 } // namespace
 
 Tinputwindow::Tinputwindow(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tinputwindow);
-    setWindowTitle(QStringLiteral("素点入力"));
+    setUpScreen(this, screen::Tinputwindow, QStringLiteral("素点入力"));
     buildControls();
 }
 

@@ -6,6 +6,7 @@
 #include "core/lib/slots.h"
 #include "core/screennames.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -34,11 +35,10 @@ constexpr int RowHeight = 24;
 }
 
 Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, ScreenWindowFlags),
       m_context(context)
 {
-    setObjectName(screen::Tncheckw);
-    setWindowTitle(QStringLiteral("素点入力状況の確認"));
+    setUpScreen(this, screen::Tncheckw, QStringLiteral("素点入力状況の確認"));
 
     auto *grades = new QGroupBox(QStringLiteral("学年"), this);
     auto *gradeLayout = new QHBoxLayout(grades);

@@ -4,6 +4,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -28,8 +29,7 @@ Ttvspeechsw::Ttvspeechsw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(screen::Ttvspeechsw);
-    setWindowTitle(QStringLiteral("データ確認"));
+    setUpScreen(this, screen::Ttvspeechsw, QStringLiteral("データ確認"));
     BitBtn1 = new QPushButton(QStringLiteral("読み上げ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
