@@ -156,6 +156,19 @@ void ScriptedDialogs::setFailureHandler(std::function<void(const QString &)> han
     m_failure = std::move(handler);
 }
 
+namespace {
+std::function<void(const QString &)> &defaultFailure()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+} // namespace
+
+void ScriptedDialogs::setDefaultFailureHandler(std::function<void(const QString &)> handler)
+{
+    defaultFailure() = std::move(handler);
+}
+
 QStringList ScriptedDialogs::texts(Kind kind) const
 {
     QStringList result;
@@ -178,6 +191,8 @@ bool ScriptedDialogs::take(Kind kind, const QString &question, Answer &answer)
               .arg(kindName(kind), kindName(m_answers.front().kind), question);
     if (m_failure)
         m_failure(problem);
+    else if (defaultFailure())
+        defaultFailure()(problem);
     else
         qFatal("ScriptedDialogs: %s", qPrintable(problem));
     return false;

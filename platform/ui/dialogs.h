@@ -77,8 +77,8 @@ QString displayText(const QString &text);
 // Dialogs for tests: records every box shown, in order, and answers questions
 // from queues filled beforehand. A question with no queued answer, or of
 // another kind than the next queued one, is a test failure: the failure
-// handler is called (default: qFatal with the question) and the box answers
-// No / cancelled.
+// handler is called (else the default one, else qFatal with the question) and
+// the box answers No / cancelled.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -100,6 +100,10 @@ public:
 
     // Called with a description when a question arrives that no answer fits.
     void setFailureHandler(std::function<void(const QString &)> handler);
+    // The handler of every ScriptedDialogs that has none of its own; a test
+    // program sets it once, so that such a question fails the running test
+    // and the other tests still run.
+    static void setDefaultFailureHandler(std::function<void(const QString &)> handler);
 
     // Everything shown so far, oldest first.
     const std::vector<Shown> &shown() const { return m_shown; }

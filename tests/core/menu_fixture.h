@@ -20,10 +20,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/registry.h"
 #include "platform/ui/speaker.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,44 +33,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 namespace tvr::test {
-
-// The data files of a stand-alone installation, made once per test run and
-// hard-linked into each program folder (the teacher master is copied, since
-// tests change it). Without the master, the main menu's filecheck makes it
-// from the folder's own settings.
-inline void installDataFiles(const TempFolder &folder, bool withMaster = true)
-{
-    static QTemporaryDir installation;
-    static bool made = false;
-    if (!made) {
-        filecheck(installation.path() + QLatin1Char('/'),
-                  Security::read(installation.path() + QLatin1Char('/')));
-        made = true;
-    }
-    const QString root = installation.path() + QLatin1Char('/');
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString relative = from.mid(root.size());
-        const QString to = folder.file(relative);
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        if (relative == QStringLiteral("data/teacher/master.dat")) {
-            if (withMaster)
-                QFile::copy(from, to);
-            continue;
-        }
-        std::error_code error;
-        std::filesystem::create_hard_link(QFile::encodeName(from).toStdString(),
-                                          QFile::encodeName(to).toStdString(), error);
-        if (error)
-            QFile::copy(from, to);
-    }
-}
 
 // Every class a main-menu button opens, with its entry operation ("" none).
 inline const QList<std::pair<QString, QString>> &menuScreens()
