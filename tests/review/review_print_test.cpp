@@ -15,6 +15,7 @@
 #include "platform/ui/speaker.h"
 #include "review/screens.h"
 #include "tests/scores/entry_fixture.h"
+#include "tests/support/screenhost.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
@@ -38,35 +39,14 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // Grade 1 国語, teacher 2 in charge of classes 1 and 3: 40 students in
 // each of classes 1..3, readings "やまだ"; period 2 holds codes.
-struct PrintScreens : ::testing::Test
+struct PrintScreens : ::testing::Test, test::ScreenHost
 {
-    test::TempFolder dir;
     EntryFixture f{dir.path()};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{dir.path()};
-    Printing printing{&printers};
-    RecordingSpeaker speaker;
-    AppContext context;
-    QWidget menu;
 
     PrintScreens()
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
-        printers.setSystemPrinters({});
-        printers.setRecordingDevice(&device);
-        context.programFolder = f.folder();
-        context.dataFolder = f.folder();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
-        context.speaker = &speaker;
         context.defaultPrinter = 7; // beyond the list: the first printer
         registerReviewScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
-        menu.show();
         for (int cls = 1; cls <= 3; ++cls)
             for (int k = 0; k < 20; ++k) {
                 f.enroll(slotOf(cls, k), "山田", "太郎", "やまだ", k + 1);

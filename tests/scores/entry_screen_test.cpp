@@ -14,6 +14,7 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 #include "tests/scores/entry_fixture.h"
+#include "tests/support/screenhost.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
@@ -35,37 +36,17 @@ namespace {
 
 // The score screens registered over a fixture folder, with a plain window as
 // the opener (main menu or bulk-entry menu) whose return hook counts wakeups.
-struct EntryScreens : ::testing::Test
+struct EntryScreens : ::testing::Test, test::ScreenHost
 {
-    test::TempFolder dir;
     EntryFixture f{dir.path()};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{dir.path()};
-    Printing printing{&printers};
-    RecordingSpeaker speaker;
-    AppContext context;
-    QWidget menu;
     int wakeups = 0;
 
     EntryScreens()
     {
-        printers.setSystemPrinters({});
-        printers.setRecordingDevice(&device);
-        context.programFolder = f.folder();
-        context.dataFolder = f.folder();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
-        context.speaker = &speaker;
         context.schoolName = QStringLiteral("○○市立△△中学校");
         context.wakeup = [this] { ++wakeups; };
         registerScoresScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
         windows.setOpenerHooks(&menu, {}, context.wakeup);
-        menu.show();
         f.setClassesInCharge({1, 2});
     }
 
