@@ -9,8 +9,8 @@ namespace tvr {
 
 void registerAttendanceScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Ttsyussekiw"), [&context] { return new Ttsyussekiw(context); },
-                WindowRegistry::Lifetime::Kept);
+    windows.add(
+        QStringLiteral("Ttsyussekiw"), [&context] { return new Ttsyussekiw(context); }, WindowRegistry::Lifetime::Kept);
     windows.add(QStringLiteral("Tsyukketuw"), [&context] { return new Tsyukketuw(context); });
 }
 

@@ -69,8 +69,8 @@ void Tsyukketuw::buildControls()
     auto *classes = new QGroupBox(QStringLiteral("検索する組"), this);
     auto *classGrid = new QGridLayout(classes);
     for (int g = 1; g <= GradeCount; ++g) {
-        CBa[size_t(g - 1)] = named(new QCheckBox(gradeText(g) + QStringLiteral("全"), classes),
-                                   QStringLiteral("CB%1a").arg(g));
+        CBa[size_t(g - 1)]
+            = named(new QCheckBox(gradeText(g) + QStringLiteral("全"), classes), QStringLiteral("CB%1a").arg(g));
         CBa[size_t(g - 1)]->setStyleSheet(QStringLiteral("color: red"));
         classGrid->addWidget(CBa[size_t(g - 1)], g - 1, 0);
         for (int c = 1; c <= ClassesInUse; ++c) {
@@ -84,11 +84,11 @@ void Tsyukketuw::buildControls()
 
     auto *months = new QGroupBox(QStringLiteral("検索する月"), this);
     auto *monthRow = new QHBoxLayout(months);
-    static const char16_t *const monthCaptions[MonthCount] = {u"４月", u"５月", u"６月", u"７月", u"９月", u"10月",
-                                                              u"11月", u"12月", u"１月", u"２月", u"３月"};
+    static const char16_t *const monthCaptions[MonthCount]
+        = {u"４月", u"５月", u"６月", u"７月", u"９月", u"10月", u"11月", u"12月", u"１月", u"２月", u"３月"};
     for (int m = 1; m <= MonthCount; ++m) {
-        CB[size_t(m - 1)] = named(new QCheckBox(QString::fromUtf16(monthCaptions[m - 1]), months),
-                                  QStringLiteral("CB%1").arg(m));
+        CB[size_t(m - 1)]
+            = named(new QCheckBox(QString::fromUtf16(monthCaptions[m - 1]), months), QStringLiteral("CB%1").arg(m));
         monthRow->addWidget(CB[size_t(m - 1)]);
     }
 
@@ -156,7 +156,8 @@ void Tsyukketuw::buildControls()
         sorts->addWidget(BBsUp[size_t(c - 1)], 1, c - 1);
         sorts->addWidget(BBsDown[size_t(c - 1)], 2, c - 1);
         connect(BBsUp[size_t(c - 1)], &QPushButton::clicked, this, guarded(dialogs, [this, c] { BBsClick(c, false); }));
-        connect(BBsDown[size_t(c - 1)], &QPushButton::clicked, this, guarded(dialogs, [this, c] { BBsClick(c, true); }));
+        connect(BBsDown[size_t(c - 1)], &QPushButton::clicked, this,
+                guarded(dialogs, [this, c] { BBsClick(c, true); }));
     }
 
     auto *print = new QGroupBox(QStringLiteral("印刷・エクスポート"), this);

@@ -79,8 +79,8 @@ void BM_PlainSequentialWrite(benchmark::State &state)
 {
     const bool sync = state.range(0) != 0;
     const auto files = firstStartFiles();
-    static const char *const folders[] = {"data", "data/first", "data/second", "data/third",
-                                          "data/exp", "data/class", "data/teacher"};
+    static const char *const folders[]
+        = {"data", "data/first", "data/second", "data/third", "data/exp", "data/class", "data/teacher"};
     qint64 bytes = 0;
     for (const auto &f : files)
         bytes += f.second.size();
@@ -114,8 +114,8 @@ BENCHMARK(BM_PlainSequentialWrite)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchm
 void BM_AtomicFileEach(benchmark::State &state)
 {
     const auto files = firstStartFiles();
-    static const char *const folders[] = {"data", "data/first", "data/second", "data/third",
-                                          "data/exp", "data/class", "data/teacher"};
+    static const char *const folders[]
+        = {"data", "data/first", "data/second", "data/third", "data/exp", "data/class", "data/teacher"};
     for (auto _ : state) {
         state.PauseTiming();
         auto dir = std::make_unique<QTemporaryDir>(benchRoot());

@@ -34,13 +34,11 @@ const Texts &texts()
 {
     static const Texts t = [] {
         Texts t;
-        const char *family[] = {"山田", "佐藤", "鈴木", "高橋", "田中",
-                                "渡辺", "伊藤", "中村", "小林", "加藤"};
-        const char *given[] = {"太郎", "花子", "一郎",   "美咲", "健太",
-                               "陽菜", "翔",   "さくら", "大輔", "結衣"};
+        const char *family[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村", "小林", "加藤"};
+        const char *given[] = {"太郎", "花子", "一郎", "美咲", "健太", "陽菜", "翔", "さくら", "大輔", "結衣"};
         for (int i = 0; i < pages * rows; ++i)
-            t.names.push_back(sjis::bytes(family[i % 10]) + sjis::bytes("\xe3\x80\x80") +
-                              sjis::bytes(given[(i / 10) % 10]));
+            t.names.push_back(sjis::bytes(family[i % 10]) + sjis::bytes("\xe3\x80\x80")
+                              + sjis::bytes(given[(i / 10) % 10]));
         for (int s = 0; s <= 100; ++s)
             t.scores.push_back(QByteArray::number(s));
         return t;

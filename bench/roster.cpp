@@ -52,8 +52,8 @@ QList<QByteArray> csvLines()
         for (int k = 0; k < 50; ++k) {
             const int shown = k < 25 ? k + 1 : 31 + k - 25;
             lines << QByteArray::number(c) + ',' + QByteArray::number(shown) + ',' + QByteArray::number(k + 1) + ','
-                         + sjis::bytes(family[k % 6]) + ',' + sjis::bytes(given[k % 5]) + ','
-                         + sjis::bytes("やまだ") + ',' + sjis::bytes("たろう");
+                         + sjis::bytes(family[k % 6]) + ',' + sjis::bytes(given[k % 5]) + ',' + sjis::bytes("やまだ")
+                         + ',' + sjis::bytes("たろう");
         }
     return lines;
 }

@@ -49,8 +49,7 @@ struct Bench
 
     Tinputwindow *open()
     {
-        return dynamic_cast<Tinputwindow *>(
-            windows.openNamed(screen::Tinputwindow, &menu, entry::windowstart));
+        return dynamic_cast<Tinputwindow *>(windows.openNamed(screen::Tinputwindow, &menu, entry::windowstart));
     }
     // Leaves through "メインメニューに戻る" (commit and save) and disposes of the window.
     void leave(Tinputwindow *w)
@@ -63,7 +62,7 @@ struct Bench
 void BM_OpenEntryScreen(benchmark::State &state)
 {
     Bench b;
-    b.leave(b.open());   // warm: fonts and file cache
+    b.leave(b.open()); // warm: fonts and file cache
     for (auto _ : state) {
         Tinputwindow *w = b.open();
         benchmark::DoNotOptimize(w);

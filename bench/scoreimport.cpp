@@ -44,10 +44,9 @@ struct Grade
                 m.setFamilyName(sjis::bytes("山田") + QByteArray::number(slot));
                 m.setGivenName(sjis::bytes("太郎"));
                 const int shown = shownNumber(m.number(), 31);
-                lines += QByteArray::number(m.classNumber()) + ',' + QByteArray::number(shown) +
-                         ',' + QByteArray::number(m.mixedNo()) + ',' + m.familyName() + ',' +
-                         m.givenName() + ',' + QByteArray::number(slot % 40) + ',' +
-                         QByteArray::number(slot % 30) + ",5,,-3,7\r\n";
+                lines += QByteArray::number(m.classNumber()) + ',' + QByteArray::number(shown) + ','
+                         + QByteArray::number(m.mixedNo()) + ',' + m.familyName() + ',' + m.givenName() + ','
+                         + QByteArray::number(slot % 40) + ',' + QByteArray::number(slot % 30) + ",5,,-3,7\r\n";
             }
             roster += m.raw().bytes();
         }

@@ -28,13 +28,9 @@ const ScreenEntry Review{screen::Tsyuuseiw, entry::syuuseikanri};
 
 } // namespace
 
-QList<ScreenEntry> Tkanriw::screensOpened()
-{
-    return {ScoreEntry, Review};
-}
+QList<ScreenEntry> Tkanriw::screensOpened() { return {ScoreEntry, Review}; }
 
-Tkanriw::Tkanriw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tkanriw::Tkanriw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tkanriw, QStringLiteral("データ管理メニュー"));
 

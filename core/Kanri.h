@@ -32,11 +32,11 @@ public:
     // into the program folder's qorel.ini, built afresh from qorel.bak.
     void impersonate();
 
-    void RadioButton1Click();   // any grade button
-    void RB1Click();            // any subject-column button
-    void BitBtn2Click();        // 素点入力へ
-    void BitBtn3Click();        // 評定入力へ
-    void BitBtn1Click();        // メインメニューに戻る
+    void RadioButton1Click(); // any grade button
+    void RB1Click();          // any subject-column button
+    void BitBtn2Click();      // 素点入力へ
+    void BitBtn3Click();      // 評定入力へ
+    void BitBtn1Click();      // メインメニューに戻る
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -49,8 +49,8 @@ private:
 
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;
-    std::array<QRadioButton *, 3> RadioButton{};   // RadioButton1..3
-    std::array<QRadioButton *, 18> RB{};           // RB1..RB18
+    std::array<QRadioButton *, 3> RadioButton{}; // RadioButton1..3
+    std::array<QRadioButton *, 18> RB{};         // RB1..RB18
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QPushButton *BitBtn3 = nullptr;

@@ -19,14 +19,14 @@ class Speaker;        // platform/ui/speaker.h
 // a reference when they are created and never reach for globals.
 struct AppContext
 {
-    QString programFolder;      // ends in "/"
-    QString dataFolder;         // ends in "/"; the program folder unless in client mode
+    QString programFolder; // ends in "/"
+    QString dataFolder;    // ends in "/"; the program folder unless in client mode
     bool clientMode = false;
-    bool classno = true;        // class labels "１組" (true) or "Ａ組" (false)
-    int defaultPrinter = 0;     // DP, never negative
-    QString schoolName;         // school record's name + "中学校"
-    QStringList arguments;      // the program's command-line arguments (without the program)
-    qint16 importKind = 0;      // the score import's last "次へ": 0 test, 1 daily score, 2 evaluation
+    bool classno = true;    // class labels "１組" (true) or "Ａ組" (false)
+    int defaultPrinter = 0; // DP, never negative
+    QString schoolName;     // school record's name + "中学校"
+    QStringList arguments;  // the program's command-line arguments (without the program)
+    qint16 importKind = 0;  // the score import's last "次へ": 0 test, 1 daily score, 2 evaluation
 
     Dialogs *dialogs = nullptr;
     WindowRegistry *windows = nullptr;

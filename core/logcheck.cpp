@@ -18,9 +18,7 @@
 
 namespace tvr {
 
-Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags),
-      m_context(context)
+Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tlogcheckw, QStringLiteral("Login履歴"));
 
@@ -64,10 +62,8 @@ Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent)
     layout->addLayout(buttons);
     resize(total + 60, 440);
 
-    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tlogcheckw::BitBtn1Click,
-                   *context.dialogs);
-    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tlogcheckw::BitBtn2Click,
-                   *context.dialogs);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tlogcheckw::BitBtn1Click, *context.dialogs);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tlogcheckw::BitBtn2Click, *context.dialogs);
 }
 
 void Tlogcheckw::showEvent(QShowEvent *event)
@@ -76,10 +72,7 @@ void Tlogcheckw::showEvent(QShowEvent *event)
     runGuarded(*m_context.dialogs, [this] { FormShow(); });
 }
 
-void Tlogcheckw::FormShow()
-{
-    display();
-}
+void Tlogcheckw::FormShow() { display(); }
 
 void Tlogcheckw::display()
 {

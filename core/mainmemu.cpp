@@ -46,16 +46,12 @@ namespace {
 constexpr int PanelUpper = 193, WindowUpper = 294, PanelBoth = 441, WindowBoth = 541;
 constexpr int WindowWidth = 560;
 
-QString noClass()
-{
-    return QStringLiteral("担当クラスがありません");
-}
+QString noClass() { return QStringLiteral("担当クラスがありません"); }
 
 } // namespace
 
 Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowMinimizeButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(screen::Tmain);
     m_startProcess = startProgram;
@@ -99,8 +95,7 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     // A start whose file creation stopped goes on: the menu still needs its
     // settings and the school name, and the error box has said what failed.
     if (!m_folders.clientMode)
-        runGuarded(*m_context.dialogs,
-                   [this] { filecheck(m_folders.program, Security::read(m_folders.program)); });
+        runGuarded(*m_context.dialogs, [this] { filecheck(m_folders.program, Security::read(m_folders.program)); });
 
     showClock();
 
@@ -114,8 +109,7 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     SpeedButton1->setText(m_context.schoolName);
     QString caption = QStringLiteral("TavrinoV3 メインメニュー");
     if (school && !school->adminName.isEmpty())
-        caption +=
-            QStringLiteral(" : 管理者 ") + sjis::decode(school->adminName) + QStringLiteral("先生");
+        caption += QStringLiteral(" : 管理者 ") + sjis::decode(school->adminName) + QStringLiteral("先生");
     setWindowTitle(caption);
 
     const Settings shared = Settings::in(m_folders.data);
@@ -200,37 +194,28 @@ void Tmain::buildControls()
     Bevel1 = makeBlock("Bevel1", 2);
     Bevel2 = makeBlock("Bevel2", 3);
 
-    BitBtn7 =
-        addButton(Bevel1, "BitBtn7", "素点･平常点の入力", "担当するクラスの素点入力", 0, 0, 1);
-    BitBtn8 =
-        addButton(Bevel1, "BitBtn8", "評定の自動計算", "担当するクラスの評定を計算します", 0, 1, 1);
+    BitBtn7 = addButton(Bevel1, "BitBtn7", "素点･平常点の入力", "担当するクラスの素点入力", 0, 0, 1);
+    BitBtn8 = addButton(Bevel1, "BitBtn8", "評定の自動計算", "担当するクラスの評定を計算します", 0, 1, 1);
     BitBtn15 = addButton(Bevel1, "BitBtn15", "素点・評定の読み込み",
                          "担当クラスの素点・平常点をＣＳＶファイルから読み込みます", 1, 0, 1);
-    BitBtn11 = addButton(Bevel1, "BitBtn11", "評定入力･修正･印刷",
-                         "自動計算した評定を修正し印刷します", 1, 1, 1);
+    BitBtn11 = addButton(Bevel1, "BitBtn11", "評定入力･修正･印刷", "自動計算した評定を修正し印刷します", 1, 1, 1);
     BitBtn20 = addButton(Bevel1, "BitBtn20", "名表の印刷", "担当クラスの名表を印刷します", 2, 0, 1);
-    BitBtn12 =
-        addButton(Bevel1, "BitBtn12", "学級データ(担任)",
-                  "担任の先生が自分のクラスの出欠管理、成績一覧表と抄本の印刷ができます", 2, 1, 1);
+    BitBtn12 = addButton(Bevel1, "BitBtn12", "学級データ(担任)",
+                         "担任の先生が自分のクラスの出欠管理、成績一覧表と抄本の印刷ができます", 2, 1, 1);
     BitBtn3 = addButton(Bevel1, "BitBtn3", "終了する", "アプリケーションを終了します", 3, 0, 2);
 
-    BitBtn14 = addButton(Bevel2, "BitBtn14", "素点入力状況",
-                         "素点が入力されているテストを一覧で確認します", 0, 0, 1);
-    BitBtn6 = addButton(Bevel2, "BitBtn6", "学年成績処理",
-                        "各テストの平均･偏差値･順位を計算し､印刷します", 0, 1, 1);
-    BitBtn4 = addButton(Bevel2, "BitBtn4", "各種設定",
-                        "各学年のクラス数やテストの名前などの初期設定を行います", 0, 2, 1);
-    BitBtn13 = addButton(Bevel2, "BitBtn13", "素点･評定管理",
-                         "素点データと評定の一括入力を行います", 1, 0, 1);
-    BitBtn5 = addButton(Bevel2, "BitBtn5", "インポート",
-                        "表計算ソフトで準備した素点、評定データを取り込みます", 1, 1, 1);
-    BitBtn1 = addButton(Bevel2, "BitBtn1", "先生情報",
-                        "各先生の情報(パスワードや担当教科･クラス)の入力", 1, 2, 1);
+    BitBtn14 = addButton(Bevel2, "BitBtn14", "素点入力状況", "素点が入力されているテストを一覧で確認します", 0, 0, 1);
+    BitBtn6 = addButton(Bevel2, "BitBtn6", "学年成績処理", "各テストの平均･偏差値･順位を計算し､印刷します", 0, 1, 1);
+    BitBtn4
+        = addButton(Bevel2, "BitBtn4", "各種設定", "各学年のクラス数やテストの名前などの初期設定を行います", 0, 2, 1);
+    BitBtn13 = addButton(Bevel2, "BitBtn13", "素点･評定管理", "素点データと評定の一括入力を行います", 1, 0, 1);
+    BitBtn5
+        = addButton(Bevel2, "BitBtn5", "インポート", "表計算ソフトで準備した素点、評定データを取り込みます", 1, 1, 1);
+    BitBtn1 = addButton(Bevel2, "BitBtn1", "先生情報", "各先生の情報(パスワードや担当教科･クラス)の入力", 1, 2, 1);
     BitBtn18 = addButton(Bevel2, "BitBtn18", "評定チェック", "各評定人数をチェックします", 2, 0, 1);
-    BitBtn9 = addButton(Bevel2, "BitBtn9", "名簿管理",
-                        "必修、選択授業の管理や、転出･転入の処理を行います", 2, 1, 1);
-    BitBtn10 = addButton(Bevel2, "BitBtn10", "新規名簿",
-                         "データベースソフト等から､生徒名簿をコンバートします", 2, 2, 1);
+    BitBtn9 = addButton(Bevel2, "BitBtn9", "名簿管理", "必修、選択授業の管理や、転出･転入の処理を行います", 2, 1, 1);
+    BitBtn10
+        = addButton(Bevel2, "BitBtn10", "新規名簿", "データベースソフト等から､生徒名簿をコンバートします", 2, 2, 1);
     BitBtn17 = addButton(Bevel2, "BitBtn17", "懇談用個票", "懇談用の個票を印刷します", 3, 0, 1);
     BitBtn2 = addButton(Bevel2, "BitBtn2", "出欠統計", "出欠日数等で生徒を抽出します", 3, 1, 1);
     BitBtn19 = addButton(Bevel2, "BitBtn19", "ログイン履歴", "ログイン履歴を表示します", 3, 2, 1);
@@ -285,13 +270,12 @@ void Tmain::buildControls()
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, &Tmain::SpeedButton1Click, dialogs);
     // The other administration buttons only open their screen.
     for (const MenuButton &b : std::as_const(m_buttons)) {
-        if (b.rule == Rule::Daily || b.rule == Rule::Overall || b.rule == Rule::Homeroom ||
-            b.className.isEmpty() || b.button == BitBtn19)
+        if (b.rule == Rule::Daily || b.rule == Rule::Overall || b.rule == Rule::Homeroom || b.className.isEmpty()
+            || b.button == BitBtn19)
             continue;
         const QString name = b.className, entry = b.entry;
         const bool administratorOnly = b.rule == Rule::AdminOnly;
-        connect(b.button, &QPushButton::clicked, this,
-                guarded(dialogs, [this, name, entry, administratorOnly] {
+        connect(b.button, &QPushButton::clicked, this, guarded(dialogs, [this, name, entry, administratorOnly] {
                     if (administrationAllowed(administratorOnly))
                         openScreen(name, entry);
                 }));
@@ -301,8 +285,8 @@ void Tmain::buildControls()
     setFixedSize(px(WindowWidth), px(WindowBoth));
 }
 
-QPushButton *Tmain::addButton(QWidget *block, const char *name, const char *caption,
-                              const char *hint, int row, int column, int span)
+QPushButton *Tmain::addButton(QWidget *block, const char *name, const char *caption, const char *hint, int row,
+                              int column, int span)
 {
     auto *button = new QPushButton(QString::fromUtf8(caption), block);
     button->setObjectName(QLatin1String(name));
@@ -346,14 +330,9 @@ void Tmain::updateButtons()
         switch (b.rule) {
         case Rule::Daily:
         case Rule::Overall:
-        case Rule::Homeroom:
-            allowed = m_loggedIn;
-            break;
-        case Rule::Always:
-            break;
-        case Rule::AdminOnly:
-            allowed = m_administrator;
-            break;
+        case Rule::Homeroom: allowed = m_loggedIn; break;
+        case Rule::Always: break;
+        case Rule::AdminOnly: allowed = m_administrator; break;
         }
         // A hidden block's buttons are off too: hidden is not refused.
         const bool shown = m_lowerBlock || b.button->parentWidget() != Bevel2;
@@ -368,20 +347,11 @@ void Tmain::showClock()
     Label2->setText(loginlog::shortDate(at.date()));
 }
 
-QDateTime Tmain::now() const
-{
-    return m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
-}
+QDateTime Tmain::now() const { return m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime(); }
 
-int Tmain::px(int size96) const
-{
-    return int(std::lround(size96 * logicalDpiY() / 96.0));
-}
+int Tmain::px(int size96) const { return int(std::lround(size96 * logicalDpiY() / 96.0)); }
 
-Session Tmain::loadSession() const
-{
-    return Session::load(m_folders.program);
-}
+Session Tmain::loadSession() const { return Session::load(m_folders.program); }
 
 void Tmain::afterpass()
 {
@@ -444,30 +414,14 @@ void Tmain::openCounted(int count, const QString &className, const QString &entr
 bool Tmain::administrationAllowed(bool administratorOnly) const
 {
     const Session session = loadSession();
-    return showsAdministration(m_folders.clientMode, session) &&
-           (!administratorOnly || session.isAdministrator());
+    return showsAdministration(m_folders.clientMode, session) && (!administratorOnly || session.isAdministrator());
 }
 
-void Tmain::BitBtn7Click()
-{
-    openCounted(m_gradeCount, screen::Tinputwindow, entry::windowstart);
-}
-void Tmain::BitBtn8Click()
-{
-    openCounted(m_gradeCount, screen::THyoteiw, entry::hyoteistart);
-}
-void Tmain::BitBtn15Click()
-{
-    openCounted(m_gradeCount, screen::Tinportw, entry::windowstart2);
-}
-void Tmain::BitBtn11Click()
-{
-    openCounted(m_gradeCount, screen::Tsyuuseiw, entry::windowstart);
-}
-void Tmain::BitBtn20Click()
-{
-    openCounted(countallclass(), screen::Tmeihyow, QString());
-}
+void Tmain::BitBtn7Click() { openCounted(m_gradeCount, screen::Tinputwindow, entry::windowstart); }
+void Tmain::BitBtn8Click() { openCounted(m_gradeCount, screen::THyoteiw, entry::hyoteistart); }
+void Tmain::BitBtn15Click() { openCounted(m_gradeCount, screen::Tinportw, entry::windowstart2); }
+void Tmain::BitBtn11Click() { openCounted(m_gradeCount, screen::Tsyuuseiw, entry::windowstart); }
+void Tmain::BitBtn20Click() { openCounted(countallclass(), screen::Tmeihyow, QString()); }
 
 void Tmain::BitBtn12Click()
 {
@@ -483,8 +437,7 @@ void Tmain::BitBtn3Click()
 {
     // The close goes on when the log cannot be written: the error box says so.
     const QDateTime at = now();
-    runGuarded(*m_context.dialogs,
-               [&] { loginlog::append(m_folders.data, loginlog::logoutLine(at)); });
+    runGuarded(*m_context.dialogs, [&] { loginlog::append(m_folders.data, loginlog::logoutLine(at)); });
     close();
 }
 
@@ -545,9 +498,8 @@ void Tmain::FormClose()
     Dialogs &dialogs = *m_context.dialogs;
     bool released = m_taken.none();
     if (!released)
-        runGuarded(dialogs, [&] {
-            released = retryWhileBusy(dialogs, [&] { Network(m_folders.data).release(m_taken); });
-        });
+        runGuarded(dialogs,
+                   [&] { released = retryWhileBusy(dialogs, [&] { Network(m_folders.data).release(m_taken); }); });
     closeDown(m_folders, !released);
     emit ended();
 }

@@ -47,8 +47,7 @@ public:
         PrinterLayer *printers = nullptr;
         Speaker *speaker = nullptr;
     };
-    using ProcessStarter =
-        std::function<bool(const QString &program, const QStringList &arguments)>;
+    using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
 
     Tmain(const QString &programFolder, const Services &services, QWidget *parent = nullptr);
     ~Tmain() override;
@@ -93,8 +92,8 @@ public:
     QStatusBar *StatusBar1;
     QTimer *Timer1;
     QPushButton *BitBtn7, *BitBtn8, *BitBtn15, *BitBtn11, *BitBtn20, *BitBtn12, *BitBtn3;
-    QPushButton *BitBtn14, *BitBtn6, *BitBtn4, *BitBtn13, *BitBtn5, *BitBtn1, *BitBtn18, *BitBtn9,
-        *BitBtn10, *BitBtn17, *BitBtn2, *BitBtn19;
+    QPushButton *BitBtn14, *BitBtn6, *BitBtn4, *BitBtn13, *BitBtn5, *BitBtn1, *BitBtn18, *BitBtn9, *BitBtn10, *BitBtn17,
+        *BitBtn2, *BitBtn19;
 
 signals:
     // The main window has closed: the program ends.
@@ -122,8 +121,8 @@ private:
     };
 
     void buildControls();
-    QPushButton *addButton(QWidget *block, const char *name, const char *caption, const char *hint,
-                           int row, int column, int span);
+    QPushButton *addButton(QWidget *block, const char *name, const char *caption, const char *hint, int row, int column,
+                           int span);
     void setBlocks(bool both);
     void updateButtons();
     bool registered(const MenuButton &b) const;

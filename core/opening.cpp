@@ -17,14 +17,10 @@
 
 namespace tvr {
 
-QUrl Topeningw::webAddress()
-{
-    return QUrl(QStringLiteral("https://www.example.jp/tavrino/"));
-}
+QUrl Topeningw::webAddress() { return QUrl(QStringLiteral("https://www.example.jp/tavrino/")); }
 
 Topeningw::Topeningw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_context(context)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
     setUpScreen(this, screen::Topeningw, QStringLiteral("About..."));
     m_openUrl = openAddress;
@@ -43,8 +39,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     layout->addSpacing(8);
     Label10 = addLabel(webAddress().toString(), 10, false);
     Label10->setObjectName(QStringLiteral("Label10"));
-    Label10->setStyleSheet(
-        QStringLiteral("QLabel { color: #0000c0; text-decoration: underline; }"));
+    Label10->setStyleSheet(QStringLiteral("QLabel { color: #0000c0; text-decoration: underline; }"));
     Label10->setCursor(Qt::PointingHandCursor);
     Label10->installEventFilter(this);
     layout->addSpacing(8);
@@ -60,8 +55,7 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     adjustSize();
     setFixedSize(size());
 
-    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Topeningw::BitBtn1Click,
-                   *context.dialogs);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Topeningw::BitBtn1Click, *context.dialogs);
 }
 
 void Topeningw::BitBtn1Click()
@@ -73,15 +67,12 @@ void Topeningw::BitBtn1Click()
         close();
 }
 
-void Topeningw::Label10Click()
-{
-    m_openUrl(webAddress());
-}
+void Topeningw::Label10Click() { m_openUrl(webAddress()); }
 
 bool Topeningw::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label10 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched == Label10 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Label10Click();
         return true;
     }

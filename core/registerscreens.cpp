@@ -10,8 +10,7 @@ namespace tvr {
 void registerCoreScreens(WindowRegistry &windows, AppContext &context)
 {
     windows.add(
-        screen::Tlogcheckw, [&context] { return new Tlogcheckw(context); },
-        WindowRegistry::Lifetime::Kept);
+        screen::Tlogcheckw, [&context] { return new Tlogcheckw(context); }, WindowRegistry::Lifetime::Kept);
 }
 
 } // namespace tvr

@@ -48,8 +48,7 @@ QString classBoxCaption(int grade, int cls)
 
 } // namespace
 
-Tsenseit::Tsenseit(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tsenseit::Tsenseit(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tsenseit, QStringLiteral("先生情報の登録･修正"));
     buildControls();
@@ -300,10 +299,7 @@ void Tsenseit::loadElectiveCaptions()
                                                    : QStringLiteral("選択%1").arg(k));
 }
 
-void Tsenseit::RBkClick()
-{
-    loadElectiveCaptions();
-}
+void Tsenseit::RBkClick() { loadElectiveCaptions(); }
 
 void Tsenseit::BitBtn1Click()
 {

@@ -33,11 +33,11 @@ public:
     // Current record index 0..59.
     int currentIndex() const { return m_index; }
 
-    void BitBtn1Click();   // 前の先生
-    void BitBtn2Click();   // 次の先生
-    void BitBtn5Click();   // すべて初期化
-    void BitBtn6Click();   // メインメニューに戻る
-    void RBkClick();       // a subject radio became checked
+    void BitBtn1Click(); // 前の先生
+    void BitBtn2Click(); // 次の先生
+    void BitBtn5Click(); // すべて初期化
+    void BitBtn6Click(); // メインメニューに戻る
+    void RBkClick();     // a subject radio became checked
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -53,15 +53,15 @@ private:
 
     AppContext &m_context;
     int m_index = 0;
-    TSenseiRec m_rec;          // the record shown, as read
-    bool m_loaded = false;     // m_rec is the record at m_index; a save may write it
+    TSenseiRec m_rec;      // the record shown, as read
+    bool m_loaded = false; // m_rec is the record at m_index; a save may write it
 
     QLabel *Label5 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit3 = nullptr;
-    std::array<std::array<QRadioButton *, 2>, 9> RBk{};       // [subject-1][column-1]
-    std::array<std::array<QCheckBox *, 9>, 3> CB{};            // [grade-1][class-1]
-    std::array<std::array<QCheckBox *, 12>, 3> CBS{};          // [grade-1][group-1]
+    std::array<std::array<QRadioButton *, 2>, 9> RBk{}; // [subject-1][column-1]
+    std::array<std::array<QCheckBox *, 9>, 3> CB{};     // [grade-1][class-1]
+    std::array<std::array<QCheckBox *, 12>, 3> CBS{};   // [grade-1][group-1]
     std::array<QCheckBox *, 3> CBK{};
     QRadioButton *RBmw = nullptr;
     QRadioButton *RBm = nullptr;

@@ -55,8 +55,7 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setMinimumWidth(170);
 
-    auto *hint1 =
-        new QLabel(QStringLiteral("左のボックスからお名前を選択してクリックして下さい"), this);
+    auto *hint1 = new QLabel(QStringLiteral("左のボックスからお名前を選択してクリックして下さい"), this);
     auto *hint2 = new QLabel(QStringLiteral("パスワードを入力し､処理する学年を選んで下さい"), this);
     Lname = new QLabel(this);
     Lname->setObjectName(QStringLiteral("Lname"));
@@ -74,8 +73,7 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
     Edit1->installEventFilter(this);
-    auto *hint3 = new QLabel(
-        QStringLiteral("（入力した文字はパスワード保守のため ＃ で表示されます）"), this);
+    auto *hint3 = new QLabel(QStringLiteral("（入力した文字はパスワード保守のため ＃ で表示されます）"), this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -244,8 +242,7 @@ void Tsentakuw::BitBtn1Click()
 
     LoginOutcome outcome = LoginOutcome::BadInput;
     SessionHold taken;
-    if (!retryWhileBusy(*m_main.context().dialogs,
-                        [&] { outcome = login(m_main.folders(), request, &taken); }))
+    if (!retryWhileBusy(*m_main.context().dialogs, [&] { outcome = login(m_main.folders(), request, &taken); }))
         return;
     if (outcome != LoginOutcome::LoggedIn) {
         m_main.context().dialogs->message(loginMessage(outcome));
@@ -288,18 +285,16 @@ void Tsentakuw::BitBtn3Click()
     } refocus{Edit1};
 
     const int index = ListBox1->currentRow();
-    const PasswordChange check =
-        checkPasswordChange(m_main.folders(), index, m_lname, Edit1->text());
+    const PasswordChange check = checkPasswordChange(m_main.folders(), index, m_lname, Edit1->text());
     if (check != PasswordChange::Allowed) {
         dialogs.message(passwordChangeMessage(check));
         if (check == PasswordChange::WrongPassword)
             Edit1->clear();
         return;
     }
-    const std::optional<QString> answer =
-        dialogs.input(QStringLiteral("Password Entry Form"),
-                      QStringLiteral("新しいパスワードを半角８文字以内で入力して下さい"), QString(),
-                      Dialogs::Echo::Password);
+    const std::optional<QString> answer = dialogs.input(
+        QStringLiteral("Password Entry Form"), QStringLiteral("新しいパスワードを半角８文字以内で入力して下さい"),
+        QString(), Dialogs::Echo::Password);
     if (!answer || answer->isEmpty())
         return;
     if (const auto problem = newPasswordProblem(*answer)) {
@@ -307,18 +302,16 @@ void Tsentakuw::BitBtn3Click()
         return;
     }
     // The entry is masked: a second entry catches a typo before it locks the teacher out.
-    const std::optional<QString> again =
-        dialogs.input(QStringLiteral("Password Entry Form"),
-                      QStringLiteral("確認のため、新しいパスワードをもう一度入力して下さい"), QString(),
-                      Dialogs::Echo::Password);
+    const std::optional<QString> again = dialogs.input(
+        QStringLiteral("Password Entry Form"), QStringLiteral("確認のため、新しいパスワードをもう一度入力して下さい"),
+        QString(), Dialogs::Echo::Password);
     if (!again)
         return;
     if (*again != *answer) {
         dialogs.message(QStringLiteral("入力された２つのパスワードが一致しません\rパスワードは変更されていません"));
         return;
     }
-    if (!dialogs.confirm(
-            QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
+    if (!dialogs.confirm(QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
         return;
     storePassword(m_main.folders(), index, *answer);
     dialogs.message(QStringLiteral("新しいパスワードでログインして下さい"));

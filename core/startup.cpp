@@ -41,9 +41,8 @@ Startup::~Startup()
 
 bool Startup::prepare(const ScreenRegistration &registerScreens)
 {
-    m_locks = m_options.lockFolder.isEmpty()
-                  ? std::make_unique<InstanceLocks>()
-                  : std::make_unique<InstanceLocks>(m_options.lockFolder);
+    m_locks = m_options.lockFolder.isEmpty() ? std::make_unique<InstanceLocks>()
+                                             : std::make_unique<InstanceLocks>(m_options.lockFolder);
     if (m_locks->anyHeld() || !m_locks->take(screen::Tmain))
         return false;
 

@@ -26,13 +26,9 @@ const ScreenEntry CareerData{screen::Ttvsinput3w, entry::Start};
 
 } // namespace
 
-QList<ScreenEntry> Ttmenuw::screensOpened()
-{
-    return {Attendance, GradeList, Abstracts, ClassChange, CareerData};
-}
+QList<ScreenEntry> Ttmenuw::screensOpened() { return {Attendance, GradeList, Abstracts, ClassChange, CareerData}; }
 
-Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Ttmenuw, QStringLiteral("担任作業メニュー"));
 
@@ -85,25 +81,13 @@ void Ttmenuw::windowstart()
     }
 }
 
-void Ttmenuw::openScreen(const ScreenEntry &target)
-{
-    m_context.windows->openNamed(target.screen, this, target.entry);
-}
+void Ttmenuw::openScreen(const ScreenEntry &target) { m_context.windows->openNamed(target.screen, this, target.entry); }
 
-void Ttmenuw::BitBtn1Click()
-{
-    openScreen(Attendance);
-}
+void Ttmenuw::BitBtn1Click() { openScreen(Attendance); }
 
-void Ttmenuw::BitBtn2Click()
-{
-    openScreen(GradeList);
-}
+void Ttmenuw::BitBtn2Click() { openScreen(GradeList); }
 
-void Ttmenuw::BitBtn6Click()
-{
-    openScreen(Abstracts);
-}
+void Ttmenuw::BitBtn6Click() { openScreen(Abstracts); }
 
 void Ttmenuw::BitBtn3Click()
 {
@@ -126,10 +110,7 @@ void Ttmenuw::BitBtn5Click()
     openScreen(CareerData);
 }
 
-void Ttmenuw::BitBtn4Click()
-{
-    m_context.windows->leave(this);
-}
+void Ttmenuw::BitBtn4Click() { m_context.windows->leave(this); }
 
 void Ttmenuw::closeEvent(QCloseEvent *event)
 {

@@ -33,12 +33,12 @@ public:
     // "進路データ入力" is enabled).
     int homeroomClassNumber() const { return m_classNumber; }
 
-    void BitBtn1Click();   // 出欠の入力・印刷
-    void BitBtn2Click();   // 成績一覧表の印刷
-    void BitBtn6Click();   // 抄本の印刷
-    void BitBtn3Click();   // クラス替データ入力
-    void BitBtn5Click();   // 進路データ入力
-    void BitBtn4Click();   // メインメニューに戻る
+    void BitBtn1Click(); // 出欠の入力・印刷
+    void BitBtn2Click(); // 成績一覧表の印刷
+    void BitBtn6Click(); // 抄本の印刷
+    void BitBtn3Click(); // クラス替データ入力
+    void BitBtn5Click(); // 進路データ入力
+    void BitBtn4Click(); // メインメニューに戻る
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -89,9 +89,12 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     connectGuarded(BitBtn4, &QPushButton::clicked, this, &Tgsyoriw::BitBtn4Click, dialogs);
 
     QFrame *Panel1 = panel(this, 8, 8, 209, 33);
-    RadioButton1 = named(new QRadioButton(QStringLiteral("１年"), Panel1), QStringLiteral("RadioButton1"), 16, 9, 60, 17);
-    RadioButton2 = named(new QRadioButton(QStringLiteral("２年"), Panel1), QStringLiteral("RadioButton2"), 80, 9, 60, 17);
-    RadioButton3 = named(new QRadioButton(QStringLiteral("３年"), Panel1), QStringLiteral("RadioButton3"), 144, 9, 60, 17);
+    RadioButton1
+        = named(new QRadioButton(QStringLiteral("１年"), Panel1), QStringLiteral("RadioButton1"), 16, 9, 60, 17);
+    RadioButton2
+        = named(new QRadioButton(QStringLiteral("２年"), Panel1), QStringLiteral("RadioButton2"), 80, 9, 60, 17);
+    RadioButton3
+        = named(new QRadioButton(QStringLiteral("３年"), Panel1), QStringLiteral("RadioButton3"), 144, 9, 60, 17);
     int g = 1;
     for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3}) {
         connect(rb, &QRadioButton::clicked, this, guarded(dialogs, [this, g] { RadioButtonClick(g); }));
@@ -115,12 +118,12 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
         subjects[size_t(s)]->setChecked(s < 5);
     }
     QGroupBox *GroupBox2 = group(this, QStringLiteral("教科オプション"), 136, 272, 137, 145);
-    CheckBox23 = named(new QCheckBox(QStringLiteral("保健体育科の成績を"), GroupBox2), QStringLiteral("CheckBox23"), 8, 24,
-                       125, 17);
+    CheckBox23 = named(new QCheckBox(QStringLiteral("保健体育科の成績を"), GroupBox2), QStringLiteral("CheckBox23"), 8,
+                       24, 125, 17);
     CheckBox23->setChecked(true);
     label(GroupBox2, QStringLiteral("男女別に出力する"), 26, 41)->setObjectName(QStringLiteral("Label10"));
-    CheckBox22 = named(new QCheckBox(QStringLiteral("技術家庭科の成績を"), GroupBox2), QStringLiteral("CheckBox22"), 8, 64,
-                       125, 17);
+    CheckBox22 = named(new QCheckBox(QStringLiteral("技術家庭科の成績を"), GroupBox2), QStringLiteral("CheckBox22"), 8,
+                       64, 125, 17);
     label(GroupBox2, QStringLiteral("男女別に出力する"), 26, 81)->setObjectName(QStringLiteral("Label9"));
 
     QFrame *Panel4 = panel(this, 280, 48, 289, 129);
@@ -130,12 +133,12 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     BitBtn1->setFont(big);
     BitBtn1->setEnabled(false);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgsyoriw::BitBtn1Click, dialogs);
-    QLabel *Label8 = label(Panel4, QStringLiteral("新規に処理する場合と､素点を修正した場合には､処理を実行して下さい"), 144, 8,
-                           137, 41);
+    QLabel *Label8 = label(Panel4, QStringLiteral("新規に処理する場合と､素点を修正した場合には､処理を実行して下さい"),
+                           144, 8, 137, 41);
     Label8->setWordWrap(true);
     QGroupBox *GroupBox3 = group(Panel4, QStringLiteral("５教科計などの標準偏差の計算方法"), 8, 56, 273, 65);
-    RBk1 = named(new QRadioButton(QStringLiteral("各教科の標準偏差を平均する"), GroupBox3), QStringLiteral("RBk1"), 14, 20,
-                 250, 17);
+    RBk1 = named(new QRadioButton(QStringLiteral("各教科の標準偏差を平均する"), GroupBox3), QStringLiteral("RBk1"), 14,
+                 20, 250, 17);
     RBk2 = named(new QRadioButton(QStringLiteral("各教科の合計点から標準偏差を計算する"), GroupBox3),
                  QStringLiteral("RBk2"), 14, 40, 250, 17);
     RBk1->setChecked(true);
@@ -149,11 +152,14 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
         void (Tgsyoriw::*handler)();
     };
     const Button buttons[] = {
-        {&BitBtn2, "BitBtn2", "一覧表印刷メニュー", "学級別成績一覧表印刷のメニューを表示します", 8, 8, &Tgsyoriw::BitBtn2Click},
-        {&BitBtn3, "BitBtn3", "個票印刷メニュー", "個人成績票印刷のメニューを表示します", 152, 8, &Tgsyoriw::BitBtn3Click},
+        {&BitBtn2, "BitBtn2", "一覧表印刷メニュー", "学級別成績一覧表印刷のメニューを表示します", 8, 8,
+         &Tgsyoriw::BitBtn2Click},
+        {&BitBtn3, "BitBtn3", "個票印刷メニュー", "個人成績票印刷のメニューを表示します", 152, 8,
+         &Tgsyoriw::BitBtn3Click},
         {&BitBtn7, "BitBtn7", "試験結果印刷", "すべての学級の平均点等を印刷します", 8, 88, &Tgsyoriw::BitBtn7Click},
         {&BitBtn6, "BitBtn6", "度数分布印刷", "学年全体の度数分布を印刷します", 152, 88, &Tgsyoriw::BitBtn6Click},
-        {&BitBtn8, "BitBtn8", "結果エクスポート", "平均点や標準偏差等をエクスポートします", 8, 168, &Tgsyoriw::BitBtn8Click},
+        {&BitBtn8, "BitBtn8", "結果エクスポート", "平均点や標準偏差等をエクスポートします", 8, 168,
+         &Tgsyoriw::BitBtn8Click},
         {&BitBtn5, "BitBtn5", "データエクスポート", "全生徒の素点･順位等をエクスポートします", 152, 168,
          &Tgsyoriw::BitBtn5Click},
     };
@@ -184,7 +190,9 @@ void Tgsyoriw::windowstart()
     QRadioButton *const radios[] = {RadioButton1, RadioButton2, RadioButton3};
     for (int grade = 1; grade <= GradeCount; ++grade)
         radios[grade - 1]->setEnabled(session.isAdministrator() || session.gradeAdmin(grade));
-    QRadioButton *first = RadioButton1->isEnabled() ? RadioButton1 : RadioButton2->isEnabled() ? RadioButton2 : RadioButton3;
+    QRadioButton *first = RadioButton1->isEnabled()   ? RadioButton1
+                          : RadioButton2->isEnabled() ? RadioButton2
+                                                      : RadioButton3;
     if (!checkAndFire(first, true))
         RadioButtonClick(first == RadioButton1 ? 1 : first == RadioButton2 ? 2 : 3);
 }
@@ -354,16 +362,15 @@ void Tgsyoriw::bunpu()
     job.finish();
 }
 
-void Tgsyoriw::closeEvent(QCloseEvent *event)
-{
-    event->setAccepted(m_context.windows->closing());
-}
+void Tgsyoriw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }
 
 void Tgsyoriw::setResultButtons(bool enabled)
 {
     const bool reports = enabled && m_context.windows;
-    BitBtn2->setEnabled(reports && m_context.windows->canOpen(QStringLiteral("Tgichiranw"), QStringLiteral("windowstart")));
-    BitBtn3->setEnabled(reports && m_context.windows->canOpen(QStringLiteral("Tgkohyouw"), QStringLiteral("windowstart")));
+    BitBtn2->setEnabled(reports
+                        && m_context.windows->canOpen(QStringLiteral("Tgichiranw"), QStringLiteral("windowstart")));
+    BitBtn3->setEnabled(reports
+                        && m_context.windows->canOpen(QStringLiteral("Tgkohyouw"), QStringLiteral("windowstart")));
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtn5, BitBtn6, BitBtn7, BitBtn8, CheckBox1})
         w->setEnabled(enabled);
 }

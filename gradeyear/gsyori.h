@@ -46,7 +46,7 @@ public:
     QProgressBar *SGauge1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
-    QList<QRadioButton *> RB;             // RB1 .. RB15 at 0 .. 14
+    QList<QRadioButton *> RB;              // RB1 .. RB15 at 0 .. 14
     std::array<QCheckBox *, 9> subjects{}; // CheckBox10 .. CheckBox18
     QCheckBox *CheckBox23, *CheckBox22, *CheckBox1;
     QRadioButton *RBk1, *RBk2;

@@ -19,8 +19,7 @@
 
 namespace tvr {
 
-Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, QStringLiteral("Tpsetteiw"), QStringLiteral("プリンタ設定"));
     setFixedSize(272, 114);

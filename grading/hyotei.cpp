@@ -31,8 +31,7 @@ namespace {
 
 const QString charRefused = QStringLiteral("その文字は使用できません");
 
-template <typename W>
-W *named(W *w, const QString &name)
+template <typename W> W *named(W *w, const QString &name)
 {
     w->setObjectName(name);
     return w;
@@ -61,7 +60,7 @@ bool isTypedChar(QKeyEvent *event)
         return false;
     const QChar c = t.at(0);
     return c != QLatin1Char('\b') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c.unicode() != 0x1B
-        && c.unicode() >= 0x20;
+           && c.unicode() >= 0x20;
 }
 
 Grid *makeGrid(QWidget *parent, const QString &name, int cols, int rows, int fixedCols, int fixedRows)
@@ -82,7 +81,8 @@ Grid *makeGrid(QWidget *parent, const QString &name, int cols, int rows, int fix
 void setCellText(Grid *grid, int col, int row, const QString &t)
 {
     grid->setCells(col, row, t);
-    if (auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor()); editor && grid->col() == col && grid->row() == row)
+    if (auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor());
+        editor && grid->col() == col && grid->row() == row)
         editor->setText(t);
 }
 
@@ -182,17 +182,20 @@ QWidget *THyoteiw::buildPage1()
     auto *title = text(QStringLiteral("評定の自動計算を行います"), page);
     l->addWidget(title);
     l->addWidget(text(QStringLiteral("年間に４つの評価と、各選択授業に評定をつけることができます。"), page));
-    l->addWidget(text(QStringLiteral("それぞれの評定で、観点別５つとトータル（５段階や１０段階）２つの、計７つの評定を保存できます"), page));
-    l->addWidget(text(QStringLiteral("個々の評価を編集する場合は「評定の修正・印刷Ｗｉｎｄｏｗ」で行ってください"), page));
+    l->addWidget(text(
+        QStringLiteral("それぞれの評定で、観点別５つとトータル（５段階や１０段階）２つの、計７つの評定を保存できます"),
+        page));
+    l->addWidget(
+        text(QStringLiteral("個々の評価を編集する場合は「評定の修正・印刷Ｗｉｎｄｏｗ」で行ってください"), page));
     auto *slotGrid = new QGridLayout;
     for (int n = 1; n <= 4; ++n) {
-        RB[size_t(n - 1)] = named(new QRadioButton(QStringLiteral("評価%1").arg(numberText(n)), page),
-                                  QStringLiteral("RB%1").arg(n));
+        RB[size_t(n - 1)]
+            = named(new QRadioButton(QStringLiteral("評価%1").arg(numberText(n)), page), QStringLiteral("RB%1").arg(n));
         slotGrid->addWidget(RB[size_t(n - 1)], 0, n - 1);
     }
     for (int k = 1; k <= ElectiveCount; ++k) {
-        RBS[size_t(k - 1)] = named(new QRadioButton(QStringLiteral("選択%1").arg(k), page),
-                                   QStringLiteral("RBS%1").arg(k));
+        RBS[size_t(k - 1)]
+            = named(new QRadioButton(QStringLiteral("選択%1").arg(k), page), QStringLiteral("RBS%1").arg(k));
         slotGrid->addWidget(RBS[size_t(k - 1)], 1 + (k - 1) / 4, (k - 1) % 4);
     }
     RB[0]->setChecked(true);
@@ -200,8 +203,10 @@ QWidget *THyoteiw::buildPage1()
     CBE = named(new QCheckBox(QStringLiteral("担当する生徒以外の生徒も含め、クラス単位で評定をつける"), page),
                 QStringLiteral("CBE"));
     l->addWidget(CBE);
-    l->addWidget(text(QStringLiteral("小人数加配などで、クラスのうち一部分のみを担当しているが、担当するクラス全員に対して評定したい場合は選択してください（担当クラスの全員を受け持っている通常の授業や選択授業の評定に対しては機能しません）"),
-                      page));
+    l->addWidget(text(
+        QStringLiteral(
+            "小人数加配などで、クラスのうち一部分のみを担当しているが、担当するクラス全員に対して評定したい場合は選択してください（担当クラスの全員を受け持っている通常の授業や選択授業の評定に対しては機能しません）"),
+        page));
     l->addStretch();
     BBP12 = named(new QPushButton(QStringLiteral("次へ"), page), QStringLiteral("BBP12"));
     auto *buttons = new QHBoxLayout;
@@ -215,8 +220,10 @@ QWidget *THyoteiw::buildPage2()
 {
     auto *page = named(new QWidget(this), QStringLiteral("Panel2"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(text(QStringLiteral("評定を自動計算する観点、評定を選択（クリックしてチェックをつける）してください"), page));
-    l->addWidget(text(QStringLiteral("観点Ａ～Ｅはすべて３段階絶対評価のみ、評定Ａ、Ｂは３種類から選択できます"), page));
+    l->addWidget(
+        text(QStringLiteral("評定を自動計算する観点、評定を選択（クリックしてチェックをつける）してください"), page));
+    l->addWidget(
+        text(QStringLiteral("観点Ａ～Ｅはすべて３段階絶対評価のみ、評定Ａ、Ｂは３種類から選択できます"), page));
     auto *ticks = new QHBoxLayout;
     for (int v = 0; v < ViewpointCount; ++v) {
         CBK[size_t(v)] = named(new QCheckBox(targetName(v), page), QStringLiteral("CBK%1").arg(v + 1));
@@ -228,7 +235,8 @@ QWidget *THyoteiw::buildPage2()
                                 QStringLiteral("相対評価１０段階"), QStringLiteral("相対評価５段階")};
     for (int m = 0; m < 2; ++m) {
         QCheckBox *&tick = m == 0 ? CBH1 : CBH2;
-        tick = named(new QCheckBox(targetName(MarkA + m), page), m == 0 ? QStringLiteral("CBH1") : QStringLiteral("CBH2"));
+        tick = named(new QCheckBox(targetName(MarkA + m), page),
+                     m == 0 ? QStringLiteral("CBH1") : QStringLiteral("CBH2"));
         l->addWidget(tick);
         auto *box = named(new QGroupBox(page), m == 0 ? QStringLiteral("GroupBox9") : QStringLiteral("GroupBox10"));
         (m == 0 ? GroupBox9 : GroupBox10) = box;
@@ -236,8 +244,9 @@ QWidget *THyoteiw::buildPage2()
         auto *radios = new QVBoxLayout;
         auto &rb = m == 0 ? RBA : RBB;
         for (int k = 0; k < 4; ++k) {
-            rb[size_t(k)] = named(new QRadioButton(schemes[k], box),
-                                  QStringLiteral("%1%2").arg(m == 0 ? QStringLiteral("RBA") : QStringLiteral("RBB")).arg(k + 1));
+            rb[size_t(k)]
+                = named(new QRadioButton(schemes[k], box),
+                        QStringLiteral("%1%2").arg(m == 0 ? QStringLiteral("RBA") : QStringLiteral("RBB")).arg(k + 1));
             radios->addWidget(rb[size_t(k)]);
         }
         rb[m == 0 ? 1 : 2]->setChecked(true);
@@ -280,8 +289,8 @@ QWidget *THyoteiw::buildPage3()
     auto *grids = new QHBoxLayout;
     static const char *const heads[8] = {"", "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "評A", "評B"};
     for (int which = 0; which < 2; ++which) {
-        Grid *g = makeGrid(page, which == 0 ? QStringLiteral("SGT") : QStringLiteral("SGN"), 8,
-                           which == 0 ? 16 : 21, 1, 1);
+        Grid *g
+            = makeGrid(page, which == 0 ? QStringLiteral("SGT") : QStringLiteral("SGN"), 8, which == 0 ? 16 : 21, 1, 1);
         (which == 0 ? SGT : SGN) = g;
         g->setDefaultColWidth(22);
         g->setColWidth(0, 84);
@@ -310,7 +319,9 @@ QWidget *THyoteiw::buildPage4()
     auto *page = named(new QWidget(this), QStringLiteral("Panel4"));
     auto *l = new QVBoxLayout(page);
     l->addWidget(text(QStringLiteral("絶対評価については、人数を確認しながら、しきい値を変更できます"), page));
-    l->addWidget(text(QStringLiteral("個々の生徒の評定の修正は、メインメニューから「評定の修正・印刷」ボタンをクリックしてください"), page));
+    l->addWidget(text(
+        QStringLiteral("個々の生徒の評定の修正は、メインメニューから「評定の修正・印刷」ボタンをクリックしてください"),
+        page));
 
     auto *limits = new QGridLayout;
     limits->setVerticalSpacing(0);
@@ -319,9 +330,9 @@ QWidget *THyoteiw::buildPage4()
         limits->addWidget(new QLabel(QString::fromUtf8(heads[t]), page), 0, t + 1, Qt::AlignCenter);
     const QString limitRows[4] = {QStringLiteral("Ａ（５）の下限点"), QStringLiteral("Ｂ（４）の下限点"),
                                   QStringLiteral("３ の下限点"), QStringLiteral("２ の下限点")};
-    const QString countRows[5] = {QStringLiteral("Ａ（５）の人数"), QStringLiteral("Ｂ（４）の人数"),
-                                  QStringLiteral("Ｃ（３）の人数"), QStringLiteral("２ の人数"),
-                                  QStringLiteral("１ の人数")};
+    const QString countRows[5]
+        = {QStringLiteral("Ａ（５）の人数"), QStringLiteral("Ｂ（４）の人数"), QStringLiteral("Ｃ（３）の人数"),
+           QStringLiteral("２ の人数"), QStringLiteral("１ の人数")};
     for (int r = 0; r < 4; ++r)
         limits->addWidget(new QLabel(limitRows[r], page), 1 + r, 0);
     for (int r = 0; r < 5; ++r)
@@ -340,7 +351,8 @@ QWidget *THyoteiw::buildPage4()
     };
     for (int v = 0; v < ViewpointCount; ++v) {
         const QString letter = QLatin1String(viewpointLetters[v]);
-        SEV[size_t(v)] = {spin(QStringLiteral("SE%1A").arg(letter), 100), spin(QStringLiteral("SE%1B").arg(letter), 50)};
+        SEV[size_t(v)]
+            = {spin(QStringLiteral("SE%1A").arg(letter), 100), spin(QStringLiteral("SE%1B").arg(letter), 50)};
         limits->addWidget(SEV[size_t(v)][0], 1, v + 1);
         limits->addWidget(SEV[size_t(v)][1], 2, v + 1);
         for (int k = 0; k < 3; ++k) {
@@ -367,7 +379,8 @@ QWidget *THyoteiw::buildPage4()
     static const int widths[5] = {24, 24, 24, 98, 24};
     for (int c = 0; c < 5; ++c)
         SG0->setColWidth(c, widths[c]);
-    static const char *const captions[12] = {"組", "番", "混", "氏名", "性", "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "評Ａ", "評Ｂ"};
+    static const char *const captions[12]
+        = {"組", "番", "混", "氏名", "性", "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "評Ａ", "評Ｂ"};
     for (int c = 0; c < 12; ++c)
         SG0->setCells(c, 0, QString::fromUtf8(captions[c]));
     SG0->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -804,7 +817,8 @@ void THyoteiw::BBP41Click() { showPage(3); }
 
 void THyoteiw::BBP42Click()
 {
-    if (!m_context.dialogs->confirm(QStringLiteral("設定した条件で評定していきます\r指定した評定は上書きされます\r実行してよろしいですか？")))
+    if (!m_context.dialogs->confirm(
+            QStringLiteral("設定した条件で評定していきます\r指定した評定は上書きされます\r実行してよろしいですか？")))
         return;
     try {
         const CalcChoice choice = chosenTargets();

@@ -66,9 +66,9 @@ public:
     std::array<QRadioButton *, ElectiveCount> RBS{}; // RBS1..RBS12
     QCheckBox *CBE = nullptr;
     QPushButton *BBP12 = nullptr;
-    std::array<QCheckBox *, ViewpointCount> CBK{};   // CBK1..CBK5
+    std::array<QCheckBox *, ViewpointCount> CBK{}; // CBK1..CBK5
     QCheckBox *CBH1 = nullptr, *CBH2 = nullptr;
-    std::array<QRadioButton *, 4> RBA{}, RBB{};      // RBA1..RBA4, RBB1..RBB4
+    std::array<QRadioButton *, 4> RBA{}, RBB{}; // RBA1..RBA4, RBB1..RBB4
     QGroupBox *GroupBox9 = nullptr, *GroupBox10 = nullptr;
     Grid *SGA10 = nullptr, *SGB10 = nullptr;
     QPushButton *BBP21 = nullptr, *BBP22 = nullptr;
@@ -121,7 +121,7 @@ private:
     bool m_calcdone = false;
     bool m_adjusting = false;
     int m_slot = 0;
-    QList<QByteArray> m_settings;  // the settings list of the chosen slot
+    QList<QByteArray> m_settings; // the settings list of the chosen slot
     QString m_settingsPath;
     CalcTable m_table;
     std::array<QList<QString>, 2> m_percentShadow; // accepted percentage texts per mark

@@ -69,9 +69,8 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
     SG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG->setFocusPolicy(Qt::NoFocus);
     SG->setFixedSize(20 * (CellWidth + 1) + 2 * SG->frameWidth(), 11 * (CellHeight + 1) + 2 * SG->frameWidth());
-    SG->setDrawHook([this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState) {
-        SGDrawCell(p, rect, col, row);
-    });
+    SG->setDrawHook(
+        [this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState) { SGDrawCell(p, rect, col, row); });
 
     auto *table = new QGridLayout;
     table->setSpacing(0);
@@ -85,7 +84,7 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
     for (int k = 0; k < 2; ++k) {
         auto *label = new QLabel(QString::fromUtf8(lastHeads[k]), this);
         label->setAlignment(Qt::AlignCenter);
-        table->addWidget(label, 0, 19 + k);   // above SG columns 18 and 19
+        table->addWidget(label, 0, 19 + k); // above SG columns 18 and 19
     }
     auto *rowLabels = new QVBoxLayout;
     rowLabels->setSpacing(0);
@@ -214,7 +213,8 @@ void Tkanrichw::RadioButtonClick(int radio)
     if (!expectedCounts(ratios, d.enrolled))
         m_context.dialogs->message(QStringLiteral("評定比率の設定が不正です"));
     else
-        m_context.dialogs->message(QStringLiteral("評定のチェックが終了しました\r基準評定人数に合っている評定は青字で\r基準評定人数に合っていない評定は赤字で表示します"));
+        m_context.dialogs->message(QStringLiteral(
+            "評定のチェックが終了しました\r基準評定人数に合っている評定は青字で\r基準評定人数に合っていない評定は赤字で表示します"));
 }
 
 void Tkanrichw::SGDrawCell(QPainter &painter, const QRect &rect, int col, int row)
@@ -239,8 +239,8 @@ void Tkanrichw::BitBtn2Click()
         ~Restore() { w->setEnabled(true); }
     } restore{this};
     const CheckedMark mark = checkedMark();
-    const QString path = distributionCsvPath(m_context.programFolder, m_grade, mark.period,
-                                             RadioButton[size_t(radio - 1)]->text());
+    const QString path
+        = distributionCsvPath(m_context.programFolder, m_grade, mark.period, RadioButton[size_t(radio - 1)]->text());
     const auto lines = distributionCsvLines(readGradeRoster(m_context.programFolder, m_grade),
                                             readGradeSubjects(m_context.programFolder, m_grade), mark);
     linefile::save(path, lines);

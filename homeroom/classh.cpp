@@ -35,8 +35,7 @@ namespace {
 const QString TooMany = QStringLiteral("チェックしている選択授業が多すぎます");
 const QString Done = QStringLiteral("処理を終了しました");
 
-template <typename T>
-T *named(T *w, const QString &name)
+template <typename T> T *named(T *w, const QString &name)
 {
     w->setObjectName(name);
     return w;
@@ -95,8 +94,8 @@ void Tclasshw::buildControls()
     Edit3 = named(new QLineEdit(this), QStringLiteral("Edit3"));
     Edit3->setGeometry(450, 22, 100, 20);
 
-    RadioButton1 = named(new QRadioButton(QStringLiteral("必修教科の評定と出欠記録"), this),
-                         QStringLiteral("RadioButton1"));
+    RadioButton1
+        = named(new QRadioButton(QStringLiteral("必修教科の評定と出欠記録"), this), QStringLiteral("RadioButton1"));
     RadioButton1->setGeometry(12, 54, 190, 20);
     RadioButton1->setChecked(true);
     CheckBox1 = named(new QCheckBox(QStringLiteral("必修教科の評定"), this), QStringLiteral("CheckBox1"));
@@ -114,8 +113,8 @@ void Tclasshw::buildControls()
         QGroupBox *frame = GP[size_t(p - 1)] = named(new QGroupBox(GroupBox1), QStringLiteral("GP%1").arg(p));
         frame->setGeometry(6 + 133 * (p - 1), 6, 128, 62);
         for (int m = 0; m < 2; ++m) {
-            QRadioButton *b = RB[size_t(p - 1)][size_t(m)] =
-                named(new QRadioButton(frame), QStringLiteral("RB%1%2").arg(p).arg(m + 1));
+            QRadioButton *b = RB[size_t(p - 1)][size_t(m)]
+                = named(new QRadioButton(frame), QStringLiteral("RB%1%2").arg(p).arg(m + 1));
             b->setGeometry(12, 18 + 20 * m, 110, 20);
             m_marks->addButton(b);
         }
@@ -126,7 +125,8 @@ void Tclasshw::buildControls()
     GroupBox6 = named(new QGroupBox(this), QStringLiteral("GroupBox6"));
     GroupBox6->setGeometry(8, 180, 543, 96);
     for (int m = 1; m <= MonthCount; ++m) {
-        QCheckBox *box = CB[size_t(m - 1)] = named(new QCheckBox(monthName(m), GroupBox6), QStringLiteral("CB%1").arg(m));
+        QCheckBox *box = CB[size_t(m - 1)]
+            = named(new QCheckBox(monthName(m), GroupBox6), QStringLiteral("CB%1").arg(m));
         box->setGeometry(10 + 76 * ((m - 1) % 6), 12 + 24 * ((m - 1) / 6), 70, 20);
         connectGuarded(box, &QCheckBox::clicked, this, &Tclasshw::CB1Click, dialogs);
     }
@@ -135,8 +135,8 @@ void Tclasshw::buildControls()
     SEN->setGeometry(80, 64, 50, 20);
     SEN->setAttribute(Qt::WA_InputMethodEnabled, false);
     label(QStringLiteral("日"), GroupBox6, 134, 68);
-    RadioButton4 = named(new QRadioButton(QStringLiteral("その他を印刷しない"), GroupBox6),
-                         QStringLiteral("RadioButton4"));
+    RadioButton4
+        = named(new QRadioButton(QStringLiteral("その他を印刷しない"), GroupBox6), QStringLiteral("RadioButton4"));
     RadioButton4->setGeometry(240, 64, 140, 20);
     RadioButton4->setChecked(true);
     RadioButton3 = named(new QRadioButton(QStringLiteral("その他も印刷"), GroupBox6), QStringLiteral("RadioButton3"));
@@ -145,8 +145,8 @@ void Tclasshw::buildControls()
     // Electives.
     GroupBox3 = named(new QGroupBox(this), QStringLiteral("GroupBox3"));
     GroupBox3->setGeometry(8, 100, 543, 318);
-    static const char16_t *const subjects[SubjectCount] = {u"国語", u"社会", u"数学", u"理科", u"英語",
-                                                           u"音楽", u"美術", u"体育", u"技術家庭"};
+    static const char16_t *const subjects[SubjectCount]
+        = {u"国語", u"社会", u"数学", u"理科", u"英語", u"音楽", u"美術", u"体育", u"技術家庭"};
     for (int s = 1; s <= SubjectCount; ++s) {
         const int col = (s - 1) % 5;
         const int top = s <= 5 ? 6 : 132;
@@ -166,9 +166,9 @@ void Tclasshw::buildControls()
     RBsB = named(new QRadioButton(GroupBox4), QStringLiteral("RBsB"));
     RBsB->setGeometry(8, 38, 90, 20);
     for (int k = 1; k <= 6; ++k) {
-        QCheckBox *box = CBS[size_t(k - 1)] =
-            named(new QCheckBox(QStringLiteral("グループ") + QChar(char16_t(u'０' + k)), GroupBox3),
-                  QStringLiteral("CBS%1").arg(k));
+        QCheckBox *box = CBS[size_t(k - 1)]
+            = named(new QCheckBox(QStringLiteral("グループ") + QChar(char16_t(u'０' + k)), GroupBox3),
+                    QStringLiteral("CBS%1").arg(k));
         box->setGeometry(8 + 88 * (k - 1), 262, 86, 20);
         connectGuarded(box, &QCheckBox::clicked, this, &Tclasshw::CBS1Click, dialogs);
     }
@@ -452,8 +452,9 @@ void Tclasshw::writeCsv()
     }
     const QString name = csvName(Label1->text(), Label3->text(), rest) + QStringLiteral(".csv");
     const QString folder = m_context.programFolder + QStringLiteral("data/exp/");
-    if (!m_context.dialogs->confirm(QStringLiteral("選択したデータを、ファイル名\r「") + QDir::toNativeSeparators(folder)
-                                    + name + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか")))
+    if (!m_context.dialogs->confirm(QStringLiteral("選択したデータを、ファイル名\r「")
+                                    + QDir::toNativeSeparators(folder) + name
+                                    + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか")))
         return;
     linefile::save(folder + name, csvLines(m_ordered, m_table.titles, RadioButton2->isChecked()));
     m_context.dialogs->message(Done);

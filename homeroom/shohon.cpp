@@ -88,38 +88,38 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
     Label1->setFont(big);
     Label3->setFont(big);
 
-    auto *target = place(new QGroupBox(QStringLiteral("印刷する対象"), this), QStringLiteral("GroupBox2"), 8, 36, 360,
-                         112);
+    auto *target
+        = place(new QGroupBox(QStringLiteral("印刷する対象"), this), QStringLiteral("GroupBox2"), 8, 36, 360, 112);
     RBCojin = place(new QRadioButton(QStringLiteral("特定の生徒の抄本のみを印刷"), target), QStringLiteral("RBCojin"),
                     12, 18, 330, 18);
     CBn = place(new QComboBox(target), QStringLiteral("CBn"), 30, 38, 240, 22);
     CBn->setEditable(true);
     CBn->setInsertPolicy(QComboBox::NoInsert);
-    RBAll = place(new QRadioButton(QStringLiteral("クラス全員の抄本を続けて印刷"), target), QStringLiteral("RBAll"),
-                  12, 66, 330, 18);
-    RBhina = place(new QRadioButton(QStringLiteral("抄本のひな型を印刷する"), target), QStringLiteral("RBhina"), 12,
-                   88, 330, 18);
+    RBAll = place(new QRadioButton(QStringLiteral("クラス全員の抄本を続けて印刷"), target), QStringLiteral("RBAll"), 12,
+                  66, 330, 18);
+    RBhina = place(new QRadioButton(QStringLiteral("抄本のひな型を印刷する"), target), QStringLiteral("RBhina"), 12, 88,
+                   330, 18);
     RBCojin->setChecked(true);
     for (QRadioButton *r : {RBCojin, RBAll, RBhina})
         connectGuarded(r, &QRadioButton::clicked, this, &Tshohonw::RBAllClick, dialogs);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("必修教科の評定"), this), QStringLiteral("GroupBox1"), 8, 152, 360,
-                      96);
+    GroupBox1
+        = place(new QGroupBox(QStringLiteral("必修教科の評定"), this), QStringLiteral("GroupBox1"), 8, 152, 360, 96);
     auto *periods = new QButtonGroup(this);
     for (int n = 1; n <= 4; ++n) {
         QGroupBox *gp = place(new QGroupBox(GroupBox1), QStringLiteral("GP%1").arg(n), 8 + 87 * (n - 1), 18, 82, 70);
         GP[size_t(n - 1)] = gp;
         for (int m = 1; m <= 2; ++m) {
-            auto *rb = place(new QRadioButton(gp), QStringLiteral("RB%1%2").arg(n).arg(m), 8, 20 + 24 * (m - 1), 72,
-                             18);
+            auto *rb
+                = place(new QRadioButton(gp), QStringLiteral("RB%1%2").arg(n).arg(m), 8, 20 + 24 * (m - 1), 72, 18);
             periods->addButton(rb);
             RB[size_t(n - 1)][size_t(m - 1)] = rb;
         }
     }
     RB[0][0]->setChecked(true);
 
-    GroupBox6 = place(new QGroupBox(QStringLiteral("印刷データの設定"), this), QStringLiteral("GroupBox6"), 8, 252,
-                      360, 132);
+    GroupBox6
+        = place(new QGroupBox(QStringLiteral("印刷データの設定"), this), QStringLiteral("GroupBox6"), 8, 252, 360, 132);
     caption(GroupBox6, QStringLiteral("卒業年月日"), 10, 22, 70);
     caption(GroupBox6, QStringLiteral("記載年月日"), 10, 50, 70);
     static const char *const units[3] = {"年", "月", "日"};
@@ -135,15 +135,16 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
                       10, 78, 330, 18);
     Edit3 = place(new QLineEdit(GroupBox6), QStringLiteral("Edit3"), 28, 100, 314, 21);
 
-    auto *school = place(new QGroupBox(QStringLiteral("学校情報"), this), QStringLiteral("GroupBox4"), 8, 388, 360, 104);
+    auto *school
+        = place(new QGroupBox(QStringLiteral("学校情報"), this), QStringLiteral("GroupBox4"), 8, 388, 360, 104);
     LSname = place(new QLabel(school), QStringLiteral("LSname"), 10, 20, 340, 18);
     caption(school, QStringLiteral("学校所在地"), 10, 46, 70);
     Edit1 = place(new QLineEdit(school), QStringLiteral("Edit1"), 84, 44, 266, 21);
     caption(school, QStringLiteral("校長名"), 10, 74, 70);
     Edit2 = place(new QLineEdit(school), QStringLiteral("Edit2"), 84, 72, 266, 21);
 
-    auto *printer = place(new QGroupBox(QStringLiteral("プリンタ設定"), this), QStringLiteral("GroupBox5"), 8, 496, 360,
-                          100);
+    auto *printer
+        = place(new QGroupBox(QStringLiteral("プリンタ設定"), this), QStringLiteral("GroupBox5"), 8, 496, 360, 100);
     caption(printer, QStringLiteral("印刷するプリンタ"), 10, 20, 120);
     ComboBox1 = place(new QComboBox(printer), QStringLiteral("ComboBox1"), 10, 40, 340, 22);
     caption(printer, QStringLiteral("用紙選択"), 10, 72, 60);
@@ -151,8 +152,8 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
     RBB4 = place(new QRadioButton(QStringLiteral("Ｂ４縦"), printer), QStringLiteral("RBB4"), 164, 72, 70, 18);
     RBA4->setChecked(true);
 
-    GroupBox3 = place(new QGroupBox(QStringLiteral("選択教科の評定"), this), QStringLiteral("GroupBox3"), 376, 8, 376,
-                      540);
+    GroupBox3
+        = place(new QGroupBox(QStringLiteral("選択教科の評定"), this), QStringLiteral("GroupBox3"), 376, 8, 376, 540);
     for (int s = 1; s <= 9; ++s) {
         const int x = 8 + 122 * ((s - 1) % 3), y = 18 + 112 * ((s - 1) / 3);
         caption(GroupBox3, QString::fromUtf8(SubjectHeads[s - 1]), x, y, 110);
@@ -164,15 +165,17 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
         CBS[size_t(j - 1)] = box;
         connectGuarded(box, &QCheckBox::clicked, this, &Tshohonw::CBS1Click, dialogs);
     }
-    auto *electiveMark = place(new QGroupBox(QStringLiteral("印刷する評定"), GroupBox3), QStringLiteral("GroupBox7"), 8,
-                               410, 240, 48);
+    auto *electiveMark
+        = place(new QGroupBox(QStringLiteral("印刷する評定"), GroupBox3), QStringLiteral("GroupBox7"), 8, 410, 240, 48);
     RBsA = place(new QRadioButton(electiveMark), QStringLiteral("RBsA"), 10, 20, 100, 18);
     RBsB = place(new QRadioButton(electiveMark), QStringLiteral("RBsB"), 120, 20, 100, 18);
     RBsA->setChecked(true);
-    Label6 = place(new QLabel(QStringLiteral("同一教科で印字できる選択授業数は４つまでです(個々の生徒が受講している授業のみをカウン"
-                                             "トして)"),
-                              GroupBox3),
-                   QStringLiteral("Label6"), 10, 464, 356, 40);
+    Label6
+        = place(new QLabel(QStringLiteral(
+                               "同一教科で印字できる選択授業数は４つまでです(個々の生徒が受講している授業のみをカウン"
+                               "トして)"),
+                           GroupBox3),
+                QStringLiteral("Label6"), 10, 464, 356, 40);
     Label6->setWordWrap(true);
 
     BitBtn2 = place(new QPushButton(QStringLiteral("印刷実行"), this), QStringLiteral("BitBtn2"), 376, 562, 180, 34);
@@ -255,8 +258,8 @@ void Tshohonw::shohonstart()
 
     CBn->clear();
     m_slots.clear();
-    for (const transcript::ListEntry &e :
-         transcript::studentList(readRoster(m_rosterfile, slotOf(m_class, SlotsPerClass)), m_class, m_context.classno)) {
+    for (const transcript::ListEntry &e : transcript::studentList(
+             readRoster(m_rosterfile, slotOf(m_class, SlotsPerClass)), m_class, m_context.classno)) {
         CBn->addItem(sjis::decode(e.text));
         m_slots.push_back(e.slot);
     }
@@ -268,8 +271,8 @@ void Tshohonw::shohonstart()
 void Tshohonw::RBAllClick()
 {
     CBn->setEnabled(RBCojin->isChecked());
-    for (QWidget *w : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(GroupBox3),
-                       static_cast<QWidget *>(GroupBox6)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(GroupBox3), static_cast<QWidget *>(GroupBox6)})
         w->setVisible(!RBhina->isChecked());
 }
 
@@ -310,7 +313,8 @@ void Tshohonw::BitBtn2Click()
     if (RBCojin->isChecked()) {
         slot = chosenSlot();
         if (slot < 0) {
-            m_context.dialogs->message(QStringLiteral("生徒名がリストにありません\r印刷する生徒をリストから選んで下さい"));
+            m_context.dialogs->message(
+                QStringLiteral("生徒名がリストにありません\r印刷する生徒をリストから選んで下さい"));
             return;
         }
     }
@@ -330,7 +334,8 @@ void Tshohonw::BitBtn2Click()
     } forget{this};
 
     if (RBAll->isChecked()) {
-        if (!m_context.dialogs->confirm(QStringLiteral("１クラスの生徒を続けて印刷します\r処理を実行してよろしいですか")))
+        if (!m_context.dialogs->confirm(
+                QStringLiteral("１クラスの生徒を続けて印刷します\r処理を実行してよろしいですか")))
             return;
         for (int i = 0; i < SlotsPerClass; ++i) {
             kojinread(slotOf(m_class, i));
@@ -347,10 +352,7 @@ void Tshohonw::BitBtn2Click()
     }
 }
 
-void Tshohonw::kojinread(int slot)
-{
-    m_records = m_files->read(slot);
-}
+void Tshohonw::kojinread(int slot) { m_records = m_files->read(slot); }
 
 PrintDevice &Tshohonw::startJob()
 {

@@ -35,8 +35,8 @@ public:
 
     void shohonstart();
 
-    void RBAllClick();  // the three target radios
-    void CBS1Click();   // the six group boxes
+    void RBAllClick();   // the three target radios
+    void CBS1Click();    // the six group boxes
     void BitBtn2Click(); // 印刷実行
     void BitBtn4Click(); // 担任メニューに戻る
 
@@ -52,17 +52,17 @@ public:
     QRadioButton *RBhina = nullptr;
     QComboBox *CBn = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    std::array<QGroupBox *, 4> GP{};              // GP1..GP4
+    std::array<QGroupBox *, 4> GP{};                   // GP1..GP4
     std::array<std::array<QRadioButton *, 2>, 4> RB{}; // RB[n − 1][0] = RBn1 (mark A), [1] = RBn2 (mark B)
     QGroupBox *GroupBox3 = nullptr;
-    std::array<QListWidget *, 9> CLB{};           // CLB1..CLB9
-    std::array<QCheckBox *, 6> CBS{};             // CBS1..CBS6
+    std::array<QListWidget *, 9> CLB{}; // CLB1..CLB9
+    std::array<QCheckBox *, 6> CBS{};   // CBS1..CBS6
     QRadioButton *RBsA = nullptr;
     QRadioButton *RBsB = nullptr;
     QLabel *Label6 = nullptr;
     QGroupBox *GroupBox6 = nullptr;
-    std::array<QSpinBox *, 3> SES{};              // SES1..SES3
-    std::array<QSpinBox *, 3> SEK{};              // SEK1..SEK3
+    std::array<QSpinBox *, 3> SES{}; // SES1..SES3
+    std::array<QSpinBox *, 3> SEK{}; // SEK1..SEK3
     QCheckBox *CheckBox1 = nullptr;
     QLineEdit *Edit3 = nullptr;
     QLabel *LSname = nullptr;

@@ -181,10 +181,7 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
     StringGrid2->setColWidth(2, width(30));
 }
 
-int Ttvsinput3w::width(int design) const
-{
-    return scaledWidth(design, logicalDpiX());
-}
+int Ttvsinput3w::width(int design) const { return scaledWidth(design, logicalDpiX()); }
 
 void Ttvsinput3w::showEvent(QShowEvent *event)
 {
@@ -309,15 +306,9 @@ void Ttvsinput3w::StringGrid1DblClick(int col, int row)
         setStudentRow(row, cells);
 }
 
-void Ttvsinput3w::StringGrid2DblClick()
-{
-    pick(m_lists.privateList, m_privateRow, true);
-}
+void Ttvsinput3w::StringGrid2DblClick() { pick(m_lists.privateList, m_privateRow, true); }
 
-void Ttvsinput3w::StringGrid3DblClick()
-{
-    pick(m_lists.publicList, m_publicRow, false);
-}
+void Ttvsinput3w::StringGrid3DblClick() { pick(m_lists.publicList, m_publicRow, false); }
 
 void Ttvsinput3w::pick(const QList<PickRow> &list, int listRow, bool privateList)
 {

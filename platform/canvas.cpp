@@ -7,10 +7,7 @@
 
 namespace tvr {
 
-QString defaultFontName()
-{
-    return QStringLiteral("ＭＳ ゴシック");
-}
+QString defaultFontName() { return QStringLiteral("ＭＳ ゴシック"); }
 
 QSizeF paperMillimetres(PaperSize paper, Orientation orientation)
 {
@@ -20,10 +17,7 @@ QSizeF paperMillimetres(PaperSize paper, Orientation orientation)
 
 // --- PrintJob ---------------------------------------------------------------
 
-PrintJob::PrintJob(PrintDevice &device, const QString &title) : m_device(device)
-{
-    m_device.beginJob(title);
-}
+PrintJob::PrintJob(PrintDevice &device, const QString &title) : m_device(device) { m_device.beginJob(title); }
 
 PrintJob::~PrintJob()
 {
@@ -31,10 +25,7 @@ PrintJob::~PrintJob()
         m_device.abortJob();
 }
 
-void PrintJob::newPage()
-{
-    m_device.newPage();
-}
+void PrintJob::newPage() { m_device.newPage(); }
 
 void PrintJob::finish()
 {
@@ -53,17 +44,11 @@ bool singleByte(QChar c)
     return u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F);
 }
 
-int dotsOf(int points, int dpi)
-{
-    return int(std::nearbyint(points * double(dpi) / 72.0));
-}
+int dotsOf(int points, int dpi) { return int(std::nearbyint(points * double(dpi) / 72.0)); }
 
 } // namespace
 
-RecordingCanvas::RecordingCanvas(int dpiX, int dpiY)
-    : m_dpiX(dpiX), m_dpiY(dpiY), m_fontName(defaultFontName())
-{
-}
+RecordingCanvas::RecordingCanvas(int dpiX, int dpiY) : m_dpiX(dpiX), m_dpiY(dpiY), m_fontName(defaultFontName()) {}
 
 void RecordingCanvas::setResolution(int dpiX, int dpiY)
 {
@@ -71,10 +56,7 @@ void RecordingCanvas::setResolution(int dpiX, int dpiY)
     m_dpiY = dpiY;
 }
 
-void RecordingCanvas::setPenWidth(int dots)
-{
-    m_penWidth = std::max(0, dots);
-}
+void RecordingCanvas::setPenWidth(int dots) { m_penWidth = std::max(0, dots); }
 
 void RecordingCanvas::setFont(const QString &name, int points)
 {
@@ -82,10 +64,7 @@ void RecordingCanvas::setFont(const QString &name, int points)
     setFontSize(points);
 }
 
-void RecordingCanvas::setFontSize(int points)
-{
-    m_fontSize = std::max(1, points);
-}
+void RecordingCanvas::setFontSize(int points) { m_fontSize = std::max(1, points); }
 
 QSize RecordingCanvas::textExtent(const QString &text)
 {
@@ -161,8 +140,7 @@ void RecordingCanvas::text(int x, int y, const QString &text)
     m_calls.push_back(std::move(call));
 }
 
-void RecordingCanvas::textWithAdvances(int x, int y, const QString &text,
-                                       const QList<int> &advances)
+void RecordingCanvas::textWithAdvances(int x, int y, const QString &text, const QList<int> &advances)
 {
     requireDrawing();
     DrawCall call = stamped(DrawCall::Text);
@@ -213,8 +191,8 @@ QByteArray quoted(const QString &text)
 
 QByteArray corners(const DrawCall &c)
 {
-    return QByteArray::number(c.x1) + ' ' + QByteArray::number(c.y1) + ' ' + QByteArray::number(c.x2)
-           + ' ' + QByteArray::number(c.y2);
+    return QByteArray::number(c.x1) + ' ' + QByteArray::number(c.y1) + ' ' + QByteArray::number(c.x2) + ' '
+           + QByteArray::number(c.y2);
 }
 
 } // namespace
@@ -255,8 +233,7 @@ QByteArray dumpCalls(const std::vector<DrawCall> &calls)
 
 // --- RecordingDevice --------------------------------------------------------
 
-RecordingDevice::RecordingDevice(int dpiX, int dpiY)
-    : m_dpiX(dpiX), m_dpiY(dpiY), m_canvas(dpiX, dpiY)
+RecordingDevice::RecordingDevice(int dpiX, int dpiY) : m_dpiX(dpiX), m_dpiY(dpiY), m_canvas(dpiX, dpiY)
 {
     m_canvas.setStrict(true);
 }
@@ -271,8 +248,7 @@ void RecordingDevice::setResolution(int dpiX, int dpiY)
 QSize RecordingDevice::pageSize() const
 {
     const QSizeF mm = paperMillimetres(m_paper, m_orientation);
-    return QSize(int(std::nearbyint(mm.width() / 25.4 * m_dpiX)),
-                 int(std::nearbyint(mm.height() / 25.4 * m_dpiY)));
+    return QSize(int(std::nearbyint(mm.width() / 25.4 * m_dpiX)), int(std::nearbyint(mm.height() / 25.4 * m_dpiY)));
 }
 
 bool RecordingDevice::setPaper(PaperSize paper, Orientation orientation)
@@ -285,10 +261,7 @@ bool RecordingDevice::setPaper(PaperSize paper, Orientation orientation)
     return true;
 }
 
-void RecordingDevice::setCopies(int copies)
-{
-    m_copies = std::max(1, copies);
-}
+void RecordingDevice::setCopies(int copies) { m_copies = std::max(1, copies); }
 
 void RecordingDevice::beginJob(const QString &title)
 {

@@ -65,8 +65,7 @@ public:
     virtual void text(int x, int y, const QString &text) = 0;
     // Text drawn one character at a time: character i + 1 starts
     // advances[i] dots to the right of character i. Missing advances are 0.
-    virtual void textWithAdvances(int x, int y, const QString &text,
-                                  const QList<int> &advances) = 0;
+    virtual void textWithAdvances(int x, int y, const QString &text, const QList<int> &advances) = 0;
 };
 
 // A printer as the print code sees it: resolution, paper, copies, jobs and
@@ -141,9 +140,9 @@ struct DrawCall
     // left; x2, y2 = its right and bottom edge by the extent rule.
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int cornerW = 0, cornerH = 0; // RoundRectangle
-    QString text;        // Text; the job title for BeginJob
-    QList<int> advances; // Text drawn with textWithAdvances
-    QString fontName;    // state at the time of the call
+    QString text;                 // Text; the job title for BeginJob
+    QList<int> advances;          // Text drawn with textWithAdvances
+    QString fontName;             // state at the time of the call
     int fontSize = 0;
     int penWidth = 0;
     Brush brush = Brush::White;

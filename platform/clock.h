@@ -27,8 +27,7 @@ public:
 class TestClock : public Clock
 {
 public:
-    explicit TestClock(QDateTime start = QDateTime(QDate(2024, 4, 1), QTime(9, 0)))
-        : m_now(std::move(start)) {}
+    explicit TestClock(QDateTime start = QDateTime(QDate(2024, 4, 1), QTime(9, 0))) : m_now(std::move(start)) {}
     QDateTime now() const override { return m_now; }
     void set(const QDateTime &when) { m_now = when; }
     void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }

@@ -171,10 +171,7 @@ bool sameText(const QByteArray &a, const QByteArray &b)
     return !ta.contains(QChar::ReplacementCharacter) && ta == decode(b);
 }
 
-QByteArray bytes(const char *utf8)
-{
-    return encode(QString::fromUtf8(utf8));
-}
+QByteArray bytes(const char *utf8) { return encode(QString::fromUtf8(utf8)); }
 
 } // namespace sjis
 } // namespace tvr

@@ -9,7 +9,9 @@ void Record::check(int offset, int width) const
 {
     if (offset < 0 || width < 0 || offset + width > m_bytes.size())
         throw Error(QStringLiteral("レコードの範囲外を参照しました (位置 %1, 長さ %2, レコード %3 バイト)")
-                        .arg(offset).arg(width).arg(m_bytes.size()));
+                        .arg(offset)
+                        .arg(width)
+                        .arg(m_bytes.size()));
 }
 
 quint8 Record::byte(int offset) const
@@ -43,8 +45,7 @@ qint32 Record::int32(int offset) const
 {
     check(offset, 4);
     const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + offset);
-    return static_cast<qint32>(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16)
-                               | (quint32(p[3]) << 24));
+    return static_cast<qint32>(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));
 }
 
 void Record::setInt32(int offset, qint32 value)

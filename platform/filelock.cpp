@@ -27,8 +27,7 @@ constexpr int PauseMs = 20;
 
 QByteArray ownerText()
 {
-    return QSysInfo::machineHostName().toUtf8() + '\n' +
-           QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    return QSysInfo::machineHostName().toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
 }
 
 bool processRuns(qint64 pid)
@@ -55,8 +54,8 @@ bool isStale(const QString &path, int staleSeconds)
         const QList<QByteArray> lines = file.read(256).split('\n');
         bool ok = false;
         const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
-        if (ok && pid > 0 && lines.at(0) == QSysInfo::machineHostName().toUtf8() &&
-            pid != QCoreApplication::applicationPid() && !processRuns(pid))
+        if (ok && pid > 0 && lines.at(0) == QSysInfo::machineHostName().toUtf8()
+            && pid != QCoreApplication::applicationPid() && !processRuns(pid))
             return true;
     }
     const QDateTime made = QFileInfo(path).lastModified();
@@ -65,23 +64,13 @@ bool isStale(const QString &path, int staleSeconds)
 
 } // namespace
 
-QString FileLock::lockPath(const QString &filePath)
-{
-    return filePath + QStringLiteral(".lock");
-}
+QString FileLock::lockPath(const QString &filePath) { return filePath + QStringLiteral(".lock"); }
 
-FileLock::Timing FileLock::defaultTiming()
-{
-    return currentDefault;
-}
+FileLock::Timing FileLock::defaultTiming() { return currentDefault; }
 
-void FileLock::setDefaultTiming(const Timing &timing)
-{
-    currentDefault = timing;
-}
+void FileLock::setDefaultTiming(const Timing &timing) { currentDefault = timing; }
 
-FileLock::FileLock(const QString &filePath, const Timing &timing)
-    : m_path(lockPath(filePath)), m_owner(ownerText())
+FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockPath(filePath)), m_owner(ownerText())
 {
     QElapsedTimer waited;
     waited.start();

@@ -56,10 +56,7 @@ QByteArray keyOf(const QByteArray &line)
     return key;
 }
 
-QByteArray valueOf(const QByteArray &line)
-{
-    return line.mid(line.indexOf('=') + 1).trimmed();
-}
+QByteArray valueOf(const QByteArray &line) { return line.mid(line.indexOf('=') + 1).trimmed(); }
 
 QByteArray fileBytes(const QString &path)
 {
@@ -180,7 +177,10 @@ void IniFile::writeBytes(const QString &section, const QString &key, const QByte
 
     // Walk the file as byte ranges so that every other line keeps its own
     // bytes and line end.
-    struct Line { int start, end, next; };
+    struct Line
+    {
+        int start, end, next;
+    };
     QList<Line> lines;
     for (int pos = 0; pos < old.size();) {
         int end = pos;
@@ -199,8 +199,8 @@ void IniFile::writeBytes(const QString &section, const QString &key, const QByte
     }
 
     bool inSection = false;
-    int sectionFound = -1;     // index of the header line
-    int lastContent = -1;      // last non-blank line of the section
+    int sectionFound = -1; // index of the header line
+    int lastContent = -1;  // last non-blank line of the section
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray text = old.mid(lines[i].start, lines[i].end - lines[i].start);
         if (isSection(text)) {

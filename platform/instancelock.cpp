@@ -19,10 +19,7 @@ QString InstanceLocks::defaultFolder()
     return folder;
 }
 
-InstanceLocks::InstanceLocks(QString folder) : m_folder(std::move(folder))
-{
-    QDir().mkpath(m_folder);
-}
+InstanceLocks::InstanceLocks(QString folder) : m_folder(std::move(folder)) { QDir().mkpath(m_folder); }
 
 InstanceLocks::~InstanceLocks() = default;
 
@@ -74,9 +71,6 @@ bool InstanceLocks::take(const QString &windowClass)
     return true;
 }
 
-void InstanceLocks::release(const QString &windowClass)
-{
-    m_held.erase(windowClass);
-}
+void InstanceLocks::release(const QString &windowClass) { m_held.erase(windowClass); }
 
 } // namespace tvr

@@ -28,10 +28,7 @@ QList<QByteArray> split(const QByteArray &bytes)
     return lines;
 }
 
-QList<QByteArray> load(const QString &path)
-{
-    return split(readWholeFile(path));
-}
+QList<QByteArray> load(const QString &path) { return split(readWholeFile(path)); }
 
 QStringList loadText(const QString &path)
 {

@@ -40,16 +40,15 @@ RecordFile::RecordFile(const QString &path, int recordSize, Mode mode)
 
 RecordFile::~RecordFile() = default;
 
-qint64 RecordFile::recordCount() const
-{
-    return m_file.size() / m_recordSize;
-}
+qint64 RecordFile::recordCount() const { return m_file.size() / m_recordSize; }
 
 void RecordFile::requireRecords(qint64 count) const
 {
     if (m_file.size() < count * m_recordSize)
         throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
-                        .arg(native(m_path)).arg(m_file.size()).arg(count * m_recordSize));
+                        .arg(native(m_path))
+                        .arg(m_file.size())
+                        .arg(count * m_recordSize));
 }
 
 Record RecordFile::read(qint64 index)
@@ -68,8 +67,7 @@ void RecordFile::write(qint64 index, const Record &record)
         throw Error(QStringLiteral("レコードの大きさが正しくありません: %1").arg(native(m_path)));
     if (failureHook() && !failureHook()(m_path))
         throw Error(QStringLiteral("書き込みに失敗しました: %1 レコード %2").arg(native(m_path)).arg(index));
-    if (index < 0 || !m_file.seek(index * m_recordSize)
-        || m_file.write(record.bytes()) != m_recordSize)
+    if (index < 0 || !m_file.seek(index * m_recordSize) || m_file.write(record.bytes()) != m_recordSize)
         throw Error(QStringLiteral("書き込みに失敗しました: %1 レコード %2").arg(native(m_path)).arg(index));
 }
 
@@ -121,10 +119,7 @@ void AtomicFile::commit()
         throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(m_path)));
 }
 
-void AtomicFile::setFailureHook(std::function<bool(const QString &)> hook)
-{
-    failureHook() = std::move(hook);
-}
+void AtomicFile::setFailureHook(std::function<bool(const QString &)> hook) { failureHook() = std::move(hook); }
 
 struct AtomicBatch::Pending
 {
@@ -186,7 +181,8 @@ void AtomicBatch::add(const QString &path, const QByteArray &bytes)
     // A new name of our own rather than QTemporaryFile, whose 0600 mode would
     // stay on the target.
     for (int attempt = 0; attempt < 16 && !pending->temp.isOpen(); ++attempt) {
-        pending->temp.setFileName(path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        pending->temp.setFileName(
+            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         pending->temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     if (!pending->temp.isOpen())

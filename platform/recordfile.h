@@ -20,7 +20,11 @@ namespace tvr {
 class RecordFile
 {
 public:
-    enum Mode { ReadOnly, ReadWrite };
+    enum Mode
+    {
+        ReadOnly,
+        ReadWrite
+    };
 
     RecordFile(const QString &path, int recordSize, Mode mode = ReadOnly);
     ~RecordFile();
@@ -113,7 +117,11 @@ bool folderExists(const QString &path);
 
 // What a file operation does when the file system refuses it: throw
 // tvr::Error naming the file, or return false and leave it to the caller.
-enum class OnFault { Throw, ReturnFalse };
+enum class OnFault
+{
+    Throw,
+    ReturnFalse
+};
 // Deletes a file where present (no file, or a folder of that name, is left
 // as it is and is no fault). Returns true when no file stays.
 bool deleteFile(const QString &path, OnFault onFault = OnFault::Throw);

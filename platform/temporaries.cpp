@@ -9,9 +9,8 @@ namespace tvr {
 
 bool isOwnTemporaryName(const QString &fileName)
 {
-    static const QRegularExpression batch(
-        QStringLiteral("^.+\\.(dat|ini|log|bak)\\.[0-9a-f]{8}\\.tmp$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression batch(QStringLiteral("^.+\\.(dat|ini|log|bak)\\.[0-9a-f]{8}\\.tmp$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     // QSaveFile's six random letters: both cases appear in all but a few of
     // them, and in hardly any name a person gives a copy ("tvr11.dat.backup").
     static const QRegularExpression single(

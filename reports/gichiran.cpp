@@ -305,9 +305,6 @@ void Tgichiranw::BitBtn2Click()
         screen->BitBtn4->setFocus();
 }
 
-void Tgichiranw::closeEvent(QCloseEvent *event)
-{
-    event->setAccepted(m_context.windows->closing());
-}
+void Tgichiranw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }
 
 } // namespace tvr

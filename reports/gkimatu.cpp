@@ -105,7 +105,8 @@ void Tgkimatuw::buildControls()
     for (int i = 1; i <= FigurePositions; ++i) {
         CBinji[size_t(i - 1)] = named(new QComboBox(panel), QStringLiteral("CBinji%1").arg(i));
         CBinji[size_t(i - 1)]->addItems({none, QStringLiteral("素点"), QStringLiteral("学年平均"),
-                                         QStringLiteral("平均との差"), QStringLiteral("席次"), QStringLiteral("偏差値")});
+                                         QStringLiteral("平均との差"), QStringLiteral("席次"),
+                                         QStringLiteral("偏差値")});
         CBinji[size_t(i - 1)]->setCurrentIndex(-1);
         CBinji[size_t(i - 1)]->setFixedWidth(110);
         panelGrid->addWidget(CBinji[size_t(i - 1)], places[i - 1][0], places[i - 1][1]);
@@ -169,7 +170,8 @@ void Tgkimatuw::buildControls()
     RadioButton4->setChecked(true);
     targetGrid->addWidget(RadioButton4, 0, 0, 1, 5);
     for (int c = 1; c <= ClassesInUse; ++c) {
-        CBclass[size_t(c - 1)] = named(new QCheckBox(classCaption(c, true), target), QStringLiteral("CheckBox%1").arg(23 + c));
+        CBclass[size_t(c - 1)]
+            = named(new QCheckBox(classCaption(c, true), target), QStringLiteral("CheckBox%1").arg(23 + c));
         targetGrid->addWidget(CBclass[size_t(c - 1)], 1 + (c - 1) / 5, (c - 1) % 5);
     }
     CBn = named(new QComboBox(target), QStringLiteral("CBn"));
@@ -181,7 +183,8 @@ void Tgkimatuw::buildControls()
 
     auto *means = named(new QGroupBox(QStringLiteral("合計平均点の算出方法"), this), QStringLiteral("GroupBox7"));
     auto *meansColumn = new QVBoxLayout(means);
-    RBh1 = named(new QRadioButton(QStringLiteral("すべての教科を受験した生徒から算出する"), means), QStringLiteral("RBh1"));
+    RBh1 = named(new QRadioButton(QStringLiteral("すべての教科を受験した生徒から算出する"), means),
+                 QStringLiteral("RBh1"));
     RBh2 = named(new QRadioButton(QStringLiteral("各教科の平均点から算出する"), means), QStringLiteral("RBh2"));
     RBh1->setChecked(true);
     meansColumn->addWidget(RBh1);
@@ -235,8 +238,8 @@ void Tgkimatuw::buildControls()
 void Tgkimatuw::FormShow()
 {
     fillPrinterList(ComboBox1, m_context);
-    static const char16_t *const months[MonthCount] = {u"４月", u"５月", u"６月", u"７月", u"９月", u"10月",
-                                                       u"11月", u"12月", u"１月", u"２月", u"３月"};
+    static const char16_t *const months[MonthCount]
+        = {u"４月", u"５月", u"６月", u"７月", u"９月", u"10月", u"11月", u"12月", u"１月", u"２月", u"３月"};
     static const char16_t *const headings[AttendanceItems] = {u"１学期", u"２学期", u"３学期", u"学年"};
     for (int k = 1; k <= AttendanceItems; ++k) {
         QListWidget *list = CLS[size_t(k - 1)];
@@ -260,8 +263,8 @@ void Tgkimatuw::windowstart()
         box->addItem(none);
         for (int n = 1; n <= 16; ++n)
             box->addItem(n <= TestCount ? settings.testName(n)
-                                        : settings.ini().readString(QStringLiteral("Testname"),
-                                                                    QStringLiteral("No16"), QStringLiteral("テスト16")));
+                                        : settings.ini().readString(QStringLiteral("Testname"), QStringLiteral("No16"),
+                                                                    QStringLiteral("テスト16")));
         box->setCurrentIndex(0);
     }
     const Session session = Session::load(m_context.programFolder);
@@ -428,10 +431,10 @@ void Tgkimatuw::BitBtn2Click()
         // A chosen entry keeps the name's own bytes (a character with two
         // codes in CP932 would not come back the same from the text).
         const int index = CBn->currentIndex();
-        const std::optional<QByteArray> text =
-            index >= 0 && size_t(index) < m_entries.size() && CBn->currentText() == CBn->itemText(index)
-                ? std::optional(m_entries[size_t(index)])
-                : sjis::tryEncode(CBn->currentText());
+        const std::optional<QByteArray> text
+            = index >= 0 && size_t(index) < m_entries.size() && CBn->currentText() == CBn->itemText(index)
+                  ? std::optional(m_entries[size_t(index)])
+                  : sjis::tryEncode(CBn->currentText());
         if (text) {
             const std::vector<TMeiboRec> roster = readRoster(rosterPath(m_context.programFolder, m_grade), ShownSlots);
             student = findStudent(*text, m_context.classno, roster);
@@ -474,7 +477,8 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
         subjects[size_t(s - 1)] = readSubjectFile(subjectPath(folder, m_grade, s), ShownSlots);
     std::array<std::optional<std::vector<TKekkaRec>>, ConferenceTestRows> results;
     for (int k = 0; k < ConferenceTestRows; ++k) {
-        const QString path = gradeFilePath(folder, m_grade, rowResultSuffix(CBtest[size_t(k)]->currentIndex()).chopped(4));
+        const QString path
+            = gradeFilePath(folder, m_grade, rowResultSuffix(CBtest[size_t(k)]->currentIndex()).chopped(4));
         if (fileExists(path))
             results[size_t(k)] = result::readResultFile(path);
     }
@@ -485,8 +489,8 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
         for (int s = 0; s < SubjectCount; ++s)
             sheet.subjects[size_t(s)] = subjects[size_t(s)][size_t(slot)];
         for (int k = 0; k < ConferenceTestRows; ++k)
-            sheet.testRows[size_t(k)] = results[size_t(k)] ? std::optional(testRowFigures(*results[size_t(k)], slot))
-                                                           : std::nullopt;
+            sheet.testRows[size_t(k)]
+                = results[size_t(k)] ? std::optional(testRowFigures(*results[size_t(k)], slot)) : std::nullopt;
         if (sheet.weighted)
             sheet.weights = subjectWeights(Settings::in(folder));
         kojinprint(*m_context.printing, sheet);

@@ -56,11 +56,11 @@ public:
     std::array<QComboBox *, FigurePositions> CBinji{};
     QRadioButton *RBban1 = nullptr;
     QRadioButton *RBban2 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;  // 評定印刷
-    QCheckBox *CheckBox1 = nullptr;  // ９計
-    QCheckBox *CheckBox3 = nullptr;  // ５計
-    QCheckBox *CheckBox5 = nullptr;  // ４計
-    QCheckBox *CheckBox4 = nullptr;  // 任意合計
+    QCheckBox *CheckBox2 = nullptr;                    // 評定印刷
+    QCheckBox *CheckBox1 = nullptr;                    // ９計
+    QCheckBox *CheckBox3 = nullptr;                    // ５計
+    QCheckBox *CheckBox5 = nullptr;                    // ４計
+    QCheckBox *CheckBox4 = nullptr;                    // 任意合計
     std::array<QCheckBox *, AttendanceItems> CBitem{}; // CheckBox8 .. CheckBox11
     std::array<QLineEdit *, AttendanceItems> ES{};
     std::array<QListWidget *, AttendanceItems> CLS{};

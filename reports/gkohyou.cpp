@@ -322,10 +322,10 @@ int Tgkohyouw::chosenSlot(const std::vector<TMeiboRec> &roster)
     if (index >= 0 && size_t(index) < m_listSlots.size() && CBn->currentText() == CBn->itemText(index))
         return m_listSlots[size_t(index)];
     const auto typed = sjis::tryEncode(CBn->currentText());
-    const resultsheet::Choice choice = resultsheet::chooseStudent(typed.value_or(QByteArray()), m_context.classno, roster);
+    const resultsheet::Choice choice
+        = resultsheet::chooseStudent(typed.value_or(QByteArray()), m_context.classno, roster);
     switch (choice.kind) {
-    case resultsheet::Choice::One:
-        return choice.slot;
+    case resultsheet::Choice::One: return choice.slot;
     case resultsheet::Choice::BadClass:
         m_context.dialogs->message(QStringLiteral("印刷対象の生徒を正しく指定して下さい"));
         break;
@@ -385,7 +385,7 @@ void Tgkohyouw::printStudent(PrintDevice &device, int slot, const std::vector<TM
     page.mergeLowest = CheckBox13->isChecked();
     page.reflections = CheckBox10->isChecked();
     page.parents = CheckBox11->isChecked();
-    page.graph = RBGS->isChecked() ? resultsheet::Graph::Scores
+    page.graph = RBGS->isChecked()   ? resultsheet::Graph::Scores
                  : RBGH->isChecked() ? resultsheet::Graph::Differences
                                      : resultsheet::Graph::None;
     const QByteArray school = sjis::tryEncode(m_context.schoolName).value_or(QByteArray());
@@ -406,9 +406,6 @@ void Tgkohyouw::BitBtn2Click()
         screen->BitBtn4->setFocus();
 }
 
-void Tgkohyouw::closeEvent(QCloseEvent *event)
-{
-    event->setAccepted(m_context.windows->closing());
-}
+void Tgkohyouw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }
 
 } // namespace tvr

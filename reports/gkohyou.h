@@ -36,8 +36,8 @@ public:
 
     void windowstart();
     void FormShow();
-    void BitBtn1Click(); // 印刷実行
-    void BitBtn2Click(); // 学年成績処理に戻る
+    void BitBtn1Click();       // 印刷実行
+    void BitBtn2Click();       // 学年成績処理に戻る
     void RadioButton1Click();  // 特定の生徒の個票
     void RadioButton2Click();  // クラス単位で印刷
     void RadioButton12Click(); // １人ずつ
@@ -69,8 +69,7 @@ private:
     // The slot of the student list's text, or -1 after a message.
     int chosenSlot(const std::vector<TMeiboRec> &roster);
     void nanaprint(PrintDevice &device, const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
-    void hitoriprint(PrintDevice &device, const std::vector<TMeiboRec> &roster,
-                     const std::vector<TKekkaRec> &results);
+    void hitoriprint(PrintDevice &device, const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
     void printStudent(PrintDevice &device, int slot, const std::vector<TMeiboRec> &roster,
                       const std::vector<TKekkaRec> &results);
     bool classTicked(int cls) const;

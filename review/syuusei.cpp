@@ -45,8 +45,8 @@ namespace tvr {
 namespace {
 
 const QString charRefused = QStringLiteral("その文字は使用できません");
-const QString orderQuestion =
-    QStringLiteral("現在表示している表示順を元に設定していきます\r印刷する順序は現在の表示しているものでよろしいですか？");
+const QString orderQuestion = QStringLiteral(
+    "現在表示している表示順を元に設定していきます\r印刷する順序は現在の表示しているものでよろしいですか？");
 
 struct SortButton
 {
@@ -72,16 +72,16 @@ const std::vector<SortButton> &sortTable()
                                              "２学期評定で降順･昇順ソートします", "３学期評定で降順･昇順ソートします",
                                              "２学期評定で降順･昇順ソートします", "３学期評定で降順･昇順ソートします",
                                              "３学期評定で降順･昇順ソートします"};
-        static const char *const numberNames[9][2] = {{"BBs12", "BBs11"}, {"BBs22", "BBs21"}, {"BBs32", "BBs31"},
-                                                      {"BBs42", "BBs41"}, {"BBs52", "BBs51"}, {"BBs62", "BBs61"},
-                                                      {"BBs72", "BBs71"}, {"BBs82", "BBs81"}, {"BBs92", "BBs91"}};
+        static const char *const numberNames[9][2]
+            = {{"BBs12", "BBs11"}, {"BBs22", "BBs21"}, {"BBs32", "BBs31"}, {"BBs42", "BBs41"}, {"BBs52", "BBs51"},
+               {"BBs62", "BBs61"}, {"BBs72", "BBs71"}, {"BBs82", "BBs81"}, {"BBs92", "BBs91"}};
         for (int i = 0; i < 9; ++i) {
             t.push_back({numberNames[i][0], "昇順", 4 + i, SortKind::Number, false, hints[i]});
             t.push_back({numberNames[i][1], "降順", 4 + i, SortKind::Number, true, hints[i]});
         }
-        static const char *const codeNames[7][2] = {{"BBsA2", "BBsA1"},   {"BBsB2", "BBsB1"},   {"BBsk12", "BBsk11"},
-                                                    {"BBsk22", "BBsk21"}, {"BBsk32", "BBsk31"}, {"BBsk42", "BBsk41"},
-                                                    {"BBsk52", "BBsk51"}};
+        static const char *const codeNames[7][2]
+            = {{"BBsA2", "BBsA1"},   {"BBsB2", "BBsB1"},   {"BBsk12", "BBsk11"}, {"BBsk22", "BBsk21"},
+               {"BBsk32", "BBsk31"}, {"BBsk42", "BBsk41"}, {"BBsk52", "BBsk51"}};
         for (int i = 0; i < 7; ++i) {
             const char *hint = "３学期評定で降順･昇順ソートします";
             t.push_back({codeNames[i][0], "昇順", 14 + i, SortKind::Evaluation, false, hint});
@@ -92,10 +92,11 @@ const std::vector<SortButton> &sortTable()
     return table;
 }
 
-constexpr int GridWidths[GridCol::Count] = {24, 24, 24, 85, 40, 40, 40, 40, 32, 32, 32, 32, 32, 85,
-                                            24, 24, 24, 24, 24, 24, 24, 0,  0,  0,  0};
-const char *const GridHeads[21] = {"組",  "番",  "混合", "氏　名", "A合計", "Aﾃｽﾄ", "B合計", "Bﾃｽﾄ", "A計", "B計", "C計",
-                                   "D計", "E計", "氏　名", "評A",   "評B",  "Ａ",    "Ｂ",   "Ｃ",  "Ｄ",  "Ｅ"};
+constexpr int GridWidths[GridCol::Count]
+    = {24, 24, 24, 85, 40, 40, 40, 40, 32, 32, 32, 32, 32, 85, 24, 24, 24, 24, 24, 24, 24, 0, 0, 0, 0};
+const char *const GridHeads[21]
+    = {"組",  "番",  "混合",   "氏　名", "A合計", "Aﾃｽﾄ", "B合計", "Bﾃｽﾄ", "A計", "B計", "C計",
+       "D計", "E計", "氏　名", "評A",    "評B",   "Ａ",   "Ｂ",    "Ｃ",   "Ｄ",  "Ｅ"};
 constexpr int SortRowHeight = 18;
 
 bool isDigits(const QString &text)
@@ -108,8 +109,7 @@ bool isDigits(const QString &text)
 
 } // namespace
 
-Tsyuuseiw::Tsyuuseiw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tsyuuseiw::Tsyuuseiw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, QStringLiteral("Tsyuuseiw"), QStringLiteral("評定の確認と修正"));
     buildControls();
@@ -139,8 +139,9 @@ void Tsyuuseiw::buildControls()
     electives->setObjectName(QStringLiteral("GroupBox3"));
     auto *electiveLayout = new QGridLayout(electives);
     for (int n = 1; n <= EvalSlotCount; ++n) {
-        auto *rb = new QRadioButton(n <= 4 ? QStringLiteral("評価") + numberText(n) : QStringLiteral("選択%1").arg(n - 4),
-                                    n <= 4 ? periods : electives);
+        auto *rb
+            = new QRadioButton(n <= 4 ? QStringLiteral("評価") + numberText(n) : QStringLiteral("選択%1").arg(n - 4),
+                               n <= 4 ? periods : electives);
         rb->setObjectName(QStringLiteral("RB%1").arg(n));
         if (n <= 4) {
             periodLayout->addWidget(rb, (n - 1) / 2, (n - 1) % 2);
@@ -182,7 +183,7 @@ void Tsyuuseiw::buildControls()
     SG1->setVisible(false);
     SG1->setCanEdit([this](int col, int row) {
         return !m_locked && col >= GridCol::MarkA && col <= GridCol::LastCode && row >= 1
-            && SG1->cells(GridCol::EditFlag, row) == QLatin1String("t");
+               && SG1->cells(GridCol::EditFlag, row) == QLatin1String("t");
     });
     SG1->setSelectHook([this](int col, int row) { return SG1SelectCell(col, row); });
     // SG1DrawCell: while the grid has no focus, its code cells keep their own
@@ -421,10 +422,12 @@ void Tsyuuseiw::slotlockcheck()
     if (slot == 0)
         return;
     const Settings settings = Settings::in(m_context.dataFolder);
-    m_locked = slot <= 4 ? settings.periodLocked(m_setup.grade, slot) : settings.electiveLocked(m_setup.grade, slot - 4);
+    m_locked
+        = slot <= 4 ? settings.periodLocked(m_setup.grade, slot) : settings.electiveLocked(m_setup.grade, slot - 4);
     SG1->setFixedCols(m_locked ? 21 : 14);
     if (m_locked)
-        m_context.dialogs->message(QStringLiteral("この評定は管理者によりロックされています\r評定を変更することはできません\r変更したい場合は管理者に連絡して下さい"));
+        m_context.dialogs->message(QStringLiteral(
+            "この評定は管理者によりロックされています\r評定を変更することはできません\r変更したい場合は管理者に連絡して下さい"));
 }
 
 void Tsyuuseiw::slotfill()
@@ -533,7 +536,8 @@ void Tsyuuseiw::SG1SetEditText(int col, int row)
     if (shown != typed) {
         m_adjusting = true;
         SG1->setCells(col, row, shown);
-        if (auto *editor = qobject_cast<QLineEdit *>(SG1->cellEditor()); editor && SG1->col() == col && SG1->row() == row)
+        if (auto *editor = qobject_cast<QLineEdit *>(SG1->cellEditor());
+            editor && SG1->col() == col && SG1->row() == row)
             editor->setText(shown);
         m_adjusting = false;
     }
@@ -561,9 +565,9 @@ void Tsyuuseiw::sortClick(int button)
 void Tsyuuseiw::BitBtn2Click()
 {
     const QString name = reviewCsvFileName(Label1->text(), Label2->text(), Label3->text(), slotCaption(checkedSlot()));
-    if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「") + name + QStringLiteral("」")
-                                    + QStringLiteral("\r") + QStringLiteral("で保存します") + QStringLiteral("\r")
-                                    + QStringLiteral("処理を実行してよろしいですか")))
+    if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「") + name
+                                    + QStringLiteral("」") + QStringLiteral("\r") + QStringLiteral("で保存します")
+                                    + QStringLiteral("\r") + QStringLiteral("処理を実行してよろしいですか")))
         return;
     const QString folder = joinPath(m_context.programFolder, QStringLiteral("data/exp"));
     if (!folderExists(folder))
@@ -634,7 +638,10 @@ void Tsyuuseiw::selectPrinter(int index)
 void Tsyuuseiw::listprint(const TsyuuseiIw &options)
 {
     const QString paper = options.a4() ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４");
-    if (!m_context.dialogs->confirm(paper + QStringLiteral("用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
+    if (!m_context.dialogs->confirm(
+            paper
+            + QStringLiteral(
+                "用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
         return;
     const std::vector<TKyoukaRec> records = readSubjectFile(m_setup.subjectFilePath(), ShownSlots);
     slotwriteback();
@@ -649,7 +656,7 @@ void Tsyuuseiw::listprint(const TsyuuseiIw &options)
     const std::vector<GridRow> rows = gridRows();
     const ListLayout layout = listLayout(rows, m_currentSlot <= 4, m_orderMode, m_setup.woman);
     const QString title = Label1->text() + QLatin1Char(' ') + Label2->text() + QLatin1Char(' ') + Label3->text()
-        + QLatin1Char(' ') + slotCaption(m_currentSlot);
+                          + QLatin1Char(' ') + slotCaption(m_currentSlot);
     const QByteArray titleBytes = sjis::encode(title, QStringLiteral("表題"));
     for (const auto &lines : layout.pages) {
         ListPage page;
@@ -674,7 +681,8 @@ bool Tsyuuseiw::canPrintClassRecords()
 {
     if (classRecordOrderOk(m_orderMode))
         return true;
-    m_context.dialogs->message(QStringLiteral("並べ替えた順序では学級別の学習記録を印刷できません\r出席番号順か混合番号順に並べてから印刷してください"));
+    m_context.dialogs->message(QStringLiteral(
+        "並べ替えた順序では学級別の学習記録を印刷できません\r出席番号順か混合番号順に並べてから印刷してください"));
     return false;
 }
 
@@ -689,17 +697,18 @@ RecordHeading Tsyuuseiw::recordHeading(const TsyuuseiPw &options) const
     h.subjectLabel = Label2->text();
     const IniFile ini(settingsPath(m_context.dataFolder));
     for (int n = 1; n <= 5; ++n)
-        h.viewpointNames[size_t(n - 1)] =
-            ini.readString(QStringLiteral("Kanten"), kantenStem(m_setup.subject) + QString::number(n), QString());
+        h.viewpointNames[size_t(n - 1)]
+            = ini.readString(QStringLiteral("Kanten"), kantenStem(m_setup.subject) + QString::number(n), QString());
     return h;
 }
 
 bool Tsyuuseiw::beginRecordPrint(const TsyuuseiPw &options)
 {
     const bool a4 = options.RBA4->isChecked();
-    if (!m_context.dialogs->confirm(QStringLiteral("学級別の学習記録を印刷します\r") + (a4 ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４"))
-                                    + QStringLiteral("用紙をセットして「はい」をクリックしてください") + QStringLiteral("\r")
-                                    + QStringLiteral("「いいえ」をクリックすると印刷を中止します")))
+    if (!m_context.dialogs->confirm(
+            QStringLiteral("学級別の学習記録を印刷します\r") + (a4 ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４"))
+            + QStringLiteral("用紙をセットして「はい」をクリックしてください") + QStringLiteral("\r")
+            + QStringLiteral("「いいえ」をクリックすると印刷を中止します")))
         return false;
     slotwriteback();
     selectPrinter(options.ComboBox1->currentIndex());

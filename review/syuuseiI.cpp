@@ -28,8 +28,7 @@
 
 namespace tvr {
 
-TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, QStringLiteral("TsyuuseiIw"), QStringLiteral("評定一覧の印刷"));
     Dialogs &dialogs = *context.dialogs;
@@ -49,12 +48,15 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent)
         CBH[size_t(i)] = box(QString::fromUtf8(markCaptions[i]), QStringLiteral("CBH%1").arg(i + 1), GroupBox2);
         items->addWidget(CBH[size_t(i)], i, 0);
         if (i < 2) {
-            CBHtotal[size_t(i)] = box(QStringLiteral("合計点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 1), GroupBox2);
-            CBHtest[size_t(i)] = box(QStringLiteral("テスト点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 2), GroupBox2);
+            CBHtotal[size_t(i)]
+                = box(QStringLiteral("合計点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 1), GroupBox2);
+            CBHtest[size_t(i)]
+                = box(QStringLiteral("テスト点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 2), GroupBox2);
             items->addWidget(CBHtotal[size_t(i)], i, 1);
             items->addWidget(CBHtest[size_t(i)], i, 2);
         } else {
-            CBHvtotal[size_t(i - 2)] = box(QStringLiteral("合計点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 1), GroupBox2);
+            CBHvtotal[size_t(i - 2)]
+                = box(QStringLiteral("合計点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 1), GroupBox2);
             items->addWidget(CBHvtotal[size_t(i - 2)], i, 1);
         }
     }

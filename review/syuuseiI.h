@@ -50,10 +50,10 @@ public:
     QLabel *Lh = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;
-    std::array<QCheckBox *, 7> CBH{};        // CBH1..CBH7
-    std::array<QCheckBox *, 2> CBHtotal{};   // CBH11, CBH21
-    std::array<QCheckBox *, 2> CBHtest{};    // CBH12, CBH22
-    std::array<QCheckBox *, 5> CBHvtotal{};  // CBH31, CBH41, .., CBH71
+    std::array<QCheckBox *, 7> CBH{};       // CBH1..CBH7
+    std::array<QCheckBox *, 2> CBHtotal{};  // CBH11, CBH21
+    std::array<QCheckBox *, 2> CBHtest{};   // CBH12, CBH22
+    std::array<QCheckBox *, 5> CBHvtotal{}; // CBH31, CBH41, .., CBH71
     std::array<QLabel *, TestCount> Lt{};
     std::array<QCheckBox *, TestCount> CBT{};
     std::array<QCheckBox *, TestCount> CBTk{};

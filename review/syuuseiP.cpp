@@ -28,8 +28,7 @@
 
 namespace tvr {
 
-TsyuuseiPw::TsyuuseiPw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+TsyuuseiPw::TsyuuseiPw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, QStringLiteral("TsyuuseiPw"), QStringLiteral("学習記録の印刷"));
     auto *about = new QLabel(QStringLiteral("保存用の評価一覧（「学習記録」）を印刷します"), this);
@@ -61,8 +60,8 @@ TsyuuseiPw::TsyuuseiPw(AppContext &context, QWidget *parent)
     auto *periodLayout = new QHBoxLayout(periods);
     static const char *const periodCaptions[4] = {"１学期欄", "２学期欄", "３学期欄", "学年欄"};
     for (int k = 0; k < 4; ++k) {
-        CheckBox[size_t(k)] =
-            named(new QCheckBox(QString::fromUtf8(periodCaptions[k]), periods), QStringLiteral("CheckBox%1").arg(k + 1));
+        CheckBox[size_t(k)] = named(new QCheckBox(QString::fromUtf8(periodCaptions[k]), periods),
+                                    QStringLiteral("CheckBox%1").arg(k + 1));
         periodLayout->addWidget(CheckBox[size_t(k)]);
     }
 

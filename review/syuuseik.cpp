@@ -20,8 +20,7 @@
 
 namespace tvr {
 
-Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, QStringLiteral("Tsyuuseikw"), QStringLiteral("評定確認"));
     SGk = new Grid(this);

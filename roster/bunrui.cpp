@@ -26,8 +26,7 @@
 
 namespace tvr {
 
-Tbunruiw::Tbunruiw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tbunruiw::Tbunruiw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tbunruiw, QStringLiteral("分類データ入力"));
     buildControls();
@@ -137,7 +136,7 @@ void Tbunruiw::windowstarta()
     if (m_class < 1 || m_class > ClassesInUse)
         throw Error(QStringLiteral("担任のクラスが正しくありません"));
     windowstart();
-    Label58->setText(numberText(m_class) + QStringLiteral("組"));   // always digits
+    Label58->setText(numberText(m_class) + QStringLiteral("組")); // always digits
     m_classBase = (m_class - 1) * SlotsPerClass;
 
     try {
@@ -209,7 +208,7 @@ void Tbunruiw::switchHalf(int sexOffset, int firstNumber, QRadioButton *shownSoF
         try {
             saverecord();
         } catch (...) {
-            shownSoFar->setChecked(true);   // the half shown so far stays, unsaved
+            shownSoFar->setChecked(true); // the half shown so far stays, unsaved
             throw;
         }
     }

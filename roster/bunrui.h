@@ -32,9 +32,9 @@ public:
     void showrecord();
     void saverecord();
 
-    void RadioButton10Click();   // 男子
-    void RadioButton11Click();   // 女子
-    void BitBtn3Click();         // 担任メニューに戻る
+    void RadioButton10Click(); // 男子
+    void RadioButton11Click(); // 女子
+    void BitBtn3Click();       // 担任メニューに戻る
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,10 +64,10 @@ private:
     QRadioButton *RadioButton10 = nullptr;
     QRadioButton *RadioButton11 = nullptr;
     QPushButton *BitBtn3 = nullptr;
-    std::array<QLabel *, 25> numberLabels{};    // Label1..Label25
-    std::array<QLabel *, 25> nameLabels{};      // Label26..Label50
-    std::array<QLabel *, 6> headingLabels{};    // Label51..Label56
-    std::array<QCheckBox *, 150> CheckBox{};    // CheckBox1..CheckBox150
+    std::array<QLabel *, 25> numberLabels{}; // Label1..Label25
+    std::array<QLabel *, 25> nameLabels{};   // Label26..Label50
+    std::array<QLabel *, 6> headingLabels{}; // Label51..Label56
+    std::array<QCheckBox *, 150> CheckBox{}; // CheckBox1..CheckBox150
 };
 
 } // namespace tvr

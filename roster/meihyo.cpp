@@ -424,8 +424,8 @@ void Tmeihyow::BitBtn2Click()
 void Tmeihyow::printClass(int grade, int cls, const QString &caption)
 {
     const std::vector<TMeiboRec> roster = readRoster(rosterPath(m_context.dataFolder, grade));
-    const QByteArray homeroom =
-        namelist::homeroomName(readTeacherMaster(teacherMasterPath(m_context.programFolder)), grade, cls);
+    const QByteArray homeroom
+        = namelist::homeroomName(readTeacherMaster(teacherMasterPath(m_context.programFolder)), grade, cls);
     const std::vector<TMeiboRec> records(roster.begin() + slotOf(cls, 0), roster.begin() + slotOf(cls + 1, 0));
     const namelist::Options o = options();
     const namelist::Page page = namelist::classPage(records, cls, m_woman, m_context.classno, o.mixedOrder);
@@ -440,10 +440,7 @@ void Tmeihyow::printElective(int grade, int group, const QString &caption)
     namelist::print(*m_context.printing, o, header(caption, QByteArray()), namelist::electivePages(rows));
 }
 
-void Tmeihyow::BitBtn1Click()
-{
-    m_context.windows->leave(this);
-}
+void Tmeihyow::BitBtn1Click() { m_context.windows->leave(this); }
 
 void Tmeihyow::closeEvent(QCloseEvent *event)
 {

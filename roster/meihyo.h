@@ -29,11 +29,11 @@ public:
     explicit Tmeihyow(AppContext &context, QWidget *parent = nullptr);
 
     void FormShow();
-    void BitBtn1Click();   // メインメニューに戻る
-    void BitBtn2Click();   // 印刷実行
-    void CBcnameClick();   // any column check box
-    void SPcnameChange();  // any width field
-    void RBA4Click();      // either paper
+    void BitBtn1Click();  // メインメニューに戻る
+    void BitBtn2Click();  // 印刷実行
+    void CBcnameClick();  // any column check box
+    void SPcnameChange(); // any width field
+    void RBA4Click();     // either paper
     void totalwidth();
 
     // The options as the controls stand.

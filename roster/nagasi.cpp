@@ -45,8 +45,7 @@ QLabel *redCaption(const QString &text, QWidget *parent)
 
 } // namespace
 
-Tmeibo::Tmeibo(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tmeibo::Tmeibo(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tmeibo, QStringLiteral("名簿作成"));
     buildControls();
@@ -116,7 +115,8 @@ void Tmeibo::buildControls()
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(top, 1);
-    all->addWidget(redCaption(QStringLiteral("インポートする名簿ファイルは､カンマ区切りのCSV形式ファイルに限ります"), this));
+    all->addWidget(
+        redCaption(QStringLiteral("インポートする名簿ファイルは､カンマ区切りのCSV形式ファイルに限ります"), this));
     all->addWidget(redCaption(QStringLiteral("CSVデータは 組,番号,混合番号,姓(漢字),名(漢字),姓ふりがな(ひらがな),"
                                              "名ふりがな(ひらがな) の順に作成して下さい"),
                               this));
@@ -140,9 +140,14 @@ void Tmeibo::FormCreate()
         StringGrid1->setColWidth(c, int(widths[c] * scale));
     StringGrid1->setColWidth(7, 100);
 
-    const QStringList headings = {QString(),         QStringLiteral("組"),   QStringLiteral("番号"),
-                                  QStringLiteral("混合"), QStringLiteral("姓"), QStringLiteral("名"),
-                                  QStringLiteral("ふりがな(姓)"), QStringLiteral("ふりがな(名)")};
+    const QStringList headings = {QString(),
+                                  QStringLiteral("組"),
+                                  QStringLiteral("番号"),
+                                  QStringLiteral("混合"),
+                                  QStringLiteral("姓"),
+                                  QStringLiteral("名"),
+                                  QStringLiteral("ふりがな(姓)"),
+                                  QStringLiteral("ふりがな(名)")};
     StringGrid1->gridModel()->setRowTexts(0, headings);
 }
 

@@ -28,11 +28,11 @@ public:
     void RadioButton12Click();
     void RadioButton13Click();
     void RadioButton14Click();
-    void BitBtn2Click();   // 新規名簿を作る
-    void BBopenClick();    // ファイルを開く
-    void BBcheckClick();   // チェック
-    void BBwriteClick();   // 書き込み
-    void BitBtn5Click();   // メインメニューに戻る
+    void BitBtn2Click(); // 新規名簿を作る
+    void BBopenClick();  // ファイルを開く
+    void BBcheckClick(); // チェック
+    void BBwriteClick(); // 書き込み
+    void BitBtn5Click(); // メインメニューに戻る
 
     int grade() const { return m_grade; }
 

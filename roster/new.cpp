@@ -27,8 +27,7 @@ namespace tvr {
 
 namespace m = manage;
 
-Tnewrec::Tnewrec(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tnewrec::Tnewrec(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tnewrec, QStringLiteral("名簿管理"));
     buildControls();
@@ -201,7 +200,7 @@ void Tnewrec::BitBtn2Click()
             rows.append(SG1->gridModel()->rowTexts(r));
         if (const auto problem = m::check(rows, m_woman)) {
             if (!RB1->isChecked())
-                checkAndFire(RB1, true);   // the typed columns are in the basic view
+                checkAndFire(RB1, true); // the typed columns are in the basic view
             SG1->setCurrent(problem->column, problem->row + 1);
             m_context.dialogs->message(problem->message);
             if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？")))
@@ -219,10 +218,7 @@ void Tnewrec::BitBtn2Click()
     leave();
 }
 
-void Tnewrec::leave()
-{
-    m_context.windows->leave(this);
-}
+void Tnewrec::leave() { m_context.windows->leave(this); }
 
 void Tnewrec::closeEvent(QCloseEvent *event)
 {

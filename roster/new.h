@@ -24,8 +24,8 @@ public:
 
     void start();
 
-    void BitBtn2Click();                  // 保存してメインメニューに戻る
-    void RB1Click();                      // either view radio
+    void BitBtn2Click(); // 保存してメインメニューに戻る
+    void RB1Click();     // either view radio
     void SG1MouseUp(int col, int row);
     void SG1DblClick();
     bool SG1SelectCell(int col, int row); // may the cell be typed in

@@ -18,8 +18,7 @@ void registerRosterScreens(WindowRegistry &windows, AppContext &context)
     windows.addEntry<Tnewrec>(screen::Tnewrec, entry::start, &Tnewrec::start);
     windows.add(screen::Tmeihyow, [&context] { return new Tmeihyow(context); });
     windows.add(screen::Tbunruiw, [&context] { return new Tbunruiw(context); });
-    windows.addEntry<Tbunruiw>(screen::Tbunruiw, entry::windowstarta,
-                               &Tbunruiw::windowstarta);
+    windows.addEntry<Tbunruiw>(screen::Tbunruiw, entry::windowstarta, &Tbunruiw::windowstarta);
 }
 
 } // namespace tvr

@@ -92,7 +92,8 @@ void Theijyow::closeEvent(QCloseEvent *event)
 {
     const bool saved = runGuarded(*m_context.dialogs, [this] { FormClose(); });
     if (!saved
-        && !m_context.dialogs->confirm(QStringLiteral("平常点名を保存できませんでした\r保存しないで素点入力に戻りますか"))) {
+        && !m_context.dialogs->confirm(
+            QStringLiteral("平常点名を保存できませんでした\r保存しないで素点入力に戻りますか"))) {
         event->ignore();
         return;
     }

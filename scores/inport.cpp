@@ -51,8 +51,8 @@ QLabel *redLabel(const QString &text, const char *name, QWidget *parent, bool wr
 
 QStringList valueHeaders(const Target &target)
 {
-    QStringList h{QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ"),
-                  QStringLiteral("Ｄ"), QStringLiteral("Ｅ")};
+    QStringList h{QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ"), QStringLiteral("Ｄ"),
+                  QStringLiteral("Ｅ")};
     if (target.isEvaluation())
         h << QStringLiteral("評A") << QStringLiteral("評B");
     else
@@ -64,9 +64,7 @@ QStringList valueHeaders(const Target &target)
 
 qint16 Tinportw::importKind() const { return m_context.importKind; }
 
-Tinportw::Tinportw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags),
-      m_context(context)
+Tinportw::Tinportw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tinportw, QStringLiteral("素点のインポート"));
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -113,8 +111,7 @@ void Tinportw::buildControls()
     auto *subjectRow = new QHBoxLayout(GroupBox5);
     CB1 = new QComboBox(GroupBox5);
     CB1->setObjectName(QStringLiteral("CB1"));
-    for (const char16_t *name :
-         {u"国語", u"社会", u"数学", u"理科", u"英語", u"音楽", u"美術", u"体育", u"技術家庭"})
+    for (const char16_t *name : {u"国語", u"社会", u"数学", u"理科", u"英語", u"音楽", u"美術", u"体育", u"技術家庭"})
         CB1->addItem(QString::fromUtf16(name));
     CB1->setCurrentIndex(0);
     RBt1 = new QRadioButton(GroupBox5);
@@ -133,8 +130,7 @@ void Tinportw::buildControls()
     auto *kinds = new QGridLayout(GroupBox2);
     kinds->setVerticalSpacing(0);
     kinds->setContentsMargins(6, 2, 6, 2);
-    auto addKind = [&](QList<QRadioButton *> &list, const QString &name, const QString &caption,
-                       int row, int col) {
+    auto addKind = [&](QList<QRadioButton *> &list, const QString &name, const QString &caption, int row, int col) {
         auto *rb = new QRadioButton(caption, GroupBox2);
         rb->setObjectName(name);
         kinds->addWidget(rb, row, col);
@@ -142,9 +138,8 @@ void Tinportw::buildControls()
         list.append(rb);
     };
     for (int k = 1; k <= ItemCount; ++k) {
-        const QString caption = k <= TestCount
-                                    ? defaultTestName(k)
-                                    : QStringLiteral("平常点") + numberText(k - TestCount);
+        const QString caption
+            = k <= TestCount ? defaultTestName(k) : QStringLiteral("平常点") + numberText(k - TestCount);
         const int col = k <= 8 ? 0 : k <= 15 ? 1 : k <= 25 ? 2 : 3;
         const int row = k <= 8 ? k - 1 : k <= 15 ? k - 9 : k <= 25 ? k - 16 : k - 26;
         addKind(RBtest, QStringLiteral("RBtest%1").arg(k), caption, row, col);
@@ -158,20 +153,16 @@ void Tinportw::buildControls()
     }
     RBtest[0]->setChecked(true);
 
-    Label7 = redLabel(
-        QStringLiteral("インポートするデータファイルは､カンマ区切りのCSV形式ファイルに限ります"),
-        "Label7", P1, false);
-    Label8 = redLabel(
-        QStringLiteral("素点をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
-                       "観点Ａの素点、・・・、観点Ｆの素点　の順に作成したもの"),
-        "Label8", P1, true);
-    Label5 = redLabel(
-        QStringLiteral("評定をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
-                       "観点Ａの評定、・・・、観点Ｆの評定、評定Ａ、評定Ｂ　の順に作成したもの"),
-        "Label5", P1, true);
-    Label1 =
-        redLabel(QStringLiteral("インポートは、組、番号、混合番号、姓、名を照合して実行します"),
-                 "Label1", P1, false);
+    Label7 = redLabel(QStringLiteral("インポートするデータファイルは､カンマ区切りのCSV形式ファイルに限ります"),
+                      "Label7", P1, false);
+    Label8 = redLabel(QStringLiteral("素点をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
+                                     "観点Ａの素点、・・・、観点Ｆの素点　の順に作成したもの"),
+                      "Label8", P1, true);
+    Label5 = redLabel(QStringLiteral("評定をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
+                                     "観点Ａの評定、・・・、観点Ｆの評定、評定Ａ、評定Ｂ　の順に作成したもの"),
+                      "Label5", P1, true);
+    Label1
+        = redLabel(QStringLiteral("インポートは、組、番号、混合番号、姓、名を照合して実行します"), "Label1", P1, false);
 
     BitBtn2 = new QPushButton(QStringLiteral("次へ"), P1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -214,8 +205,7 @@ void Tinportw::buildControls()
     SG1 = makeGrid("SG1", 12, 1);
     SG1->setFixedSize(521, 169);
     SG1->viewport()->installEventFilter(this);
-    Label3 = new QLabel(
-        QStringLiteral("現在保存されているデータ（上の○印のデータで上書きされます）"), P2);
+    Label3 = new QLabel(QStringLiteral("現在保存されているデータ（上の○印のデータで上書きされます）"), P2);
     Label3->setObjectName(QStringLiteral("Label3"));
     SG2 = makeGrid("SG2", 13, 0);
     SG2->setRowCount(1);
@@ -297,8 +287,7 @@ void Tinportw::windowstart()
 
 void Tinportw::windowstart2()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3,
-                                                       CB1, RBt1, RBt2})
+    for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3, CB1, RBt1, RBt2})
         w->setEnabled(false);
     m_columnChoice = false;
     m_administration = false;
@@ -318,10 +307,7 @@ void Tinportw::windowstart2()
     setColumnCaptions();
 }
 
-void Tinportw::CB1Click()
-{
-    setColumnCaptions();
-}
+void Tinportw::CB1Click() { setColumnCaptions(); }
 
 void Tinportw::setColumnCaptions()
 {
@@ -355,10 +341,7 @@ void Tinportw::clearpreview()
     m_preview = Preview{};
 }
 
-int Tinportw::checkedGrade() const
-{
-    return RadioButton3->isChecked() ? 3 : RadioButton2->isChecked() ? 2 : 1;
-}
+int Tinportw::checkedGrade() const { return RadioButton3->isChecked() ? 3 : RadioButton2->isChecked() ? 2 : 1; }
 
 Target Tinportw::checkedTarget() const
 {
@@ -428,8 +411,8 @@ void Tinportw::fillCurrent(const Choice &choice)
     SG2->gridModel()->clearCells();
     SG2->setRowCount(std::max<int>(1, int(listed.size())));
     for (int i = 0; i < int(listed.size()); ++i) {
-        const QList<QByteArray> cells =
-            currentCells(m_table.students[size_t(listed[size_t(i)])], choice.target, choice.column);
+        const QList<QByteArray> cells
+            = currentCells(m_table.students[size_t(listed[size_t(i)])], choice.target, choice.column);
         for (int c = 0; c < cells.size(); ++c)
             SG2->setCells(c + 1, i, sjis::decode(cells[c]));
     }
@@ -453,9 +436,8 @@ bool Tinportw::eventFilter(QObject *watched, QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const QPoint cell = SG1->cellAt(SG1->mapFrom(SG1->viewport(), help->pos()));
         const int k = cell.y();
-        const QString why = k >= 1 && k <= int(m_preview.lines.size())
-                                ? m_preview.lines[size_t(k - 1)].explanation()
-                                : QString();
+        const QString why
+            = k >= 1 && k <= int(m_preview.lines.size()) ? m_preview.lines[size_t(k - 1)].explanation() : QString();
         if (why.isEmpty())
             QToolTip::hideText();
         else
@@ -501,9 +483,6 @@ void Tinportw::BitBtn1Click()
         close();
 }
 
-int Tinportw::scaled(int width) const
-{
-    return int(std::lround(width * logicalDpiX() / 96.0));
-}
+int Tinportw::scaled(int width) const { return int(std::lround(width * logicalDpiX() / 96.0)); }
 
 } // namespace tvr

@@ -40,10 +40,7 @@ const QString overHundred = QStringLiteral("合計点が100点を超えていま
 
 // A grid text as file bytes; a text CP932 cannot hold is kept as a mark that
 // no score check accepts.
-QByteArray cellBytes(const QString &text)
-{
-    return sjis::tryEncode(text).value_or(QByteArray("?"));
-}
+QByteArray cellBytes(const QString &text) { return sjis::tryEncode(text).value_or(QByteArray("?")); }
 
 QLabel *blueHint(const QString &text, QWidget *parent)
 {
@@ -142,7 +139,7 @@ void Tinputwindow::buildControls()
     }
     SG1->setCanEdit([this](int col, int row) {
         return col >= EntryCol::FirstSub && col < EntryCol::InCharge && row >= 1 && row <= int(m_rows.size())
-            && m_rows[size_t(row - 1)].editable();
+               && m_rows[size_t(row - 1)].editable();
     });
     SG1->setSelectHook([this](int col, int row) { return SG1SelectCell(col, row); });
     SG1->setKeyHook([this](QKeyEvent *event) { return SG1KeyDown(event); });
@@ -193,7 +190,7 @@ void Tinputwindow::buildControls()
     SEc->setValue(90);
     for (QSpinBox *box : {SEh, SEc})
         if (auto *line = box->findChild<QLineEdit *>())
-            line->setReadOnly(true);   // the arrows change it, typing does not
+            line->setReadOnly(true); // the arrows change it, typing does not
     print->addWidget(ComboBox1, 0, 0, 1, 4);
     print->addWidget(new QLabel(QStringLiteral("行間"), GroupBoxPrint), 1, 0);
     print->addWidget(SEh, 1, 1);
@@ -469,10 +466,7 @@ void Tinputwindow::RBC1Click()
     showgroup();
 }
 
-bool Tinputwindow::SG1SelectCell(int col, int)
-{
-    return col < EntryCol::InCharge;
-}
+bool Tinputwindow::SG1SelectCell(int col, int) { return col < EntryCol::InCharge; }
 
 bool Tinputwindow::SG1KeyDown(QKeyEvent *event)
 {
@@ -620,7 +614,8 @@ QString Tinputwindow::groupCaption() const
 
 void Tinputwindow::SB2Click()
 {
-    if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
+    if (!m_context.dialogs->confirm(QStringLiteral(
+            "現在表示しているデータを印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
         return;
     if (!scorecommit())
         return;
@@ -647,7 +642,8 @@ void Tinputwindow::BBEClick()
     const QString name = scoreCsvFileName(Label53->text(), Label52->text(), Label54->text(), itemCaption(),
                                           m_view.elective, groupCaption());
     const QString path = scoreCsvPath(m_context.programFolder, name);
-    if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「") + QDir::toNativeSeparators(path)
+    if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「")
+                                    + QDir::toNativeSeparators(path)
                                     + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか")))
         return;
     pullGrid();

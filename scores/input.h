@@ -61,10 +61,10 @@ public:
 
     // Controls, by their names.
     Grid *SG1 = nullptr;
-    QGroupBox *GroupBoxClass = nullptr;   // "クラス選択"
-    QGroupBox *GroupBoxTest = nullptr;    // "テスト選択"
-    QGroupBox *GroupBoxView = nullptr;    // "表示設定"
-    QGroupBox *GroupBoxPrint = nullptr;   // "印刷設定"
+    QGroupBox *GroupBoxClass = nullptr; // "クラス選択"
+    QGroupBox *GroupBoxTest = nullptr;  // "テスト選択"
+    QGroupBox *GroupBoxView = nullptr;  // "表示設定"
+    QGroupBox *GroupBoxPrint = nullptr; // "印刷設定"
     std::array<QRadioButton *, ClassesInUse> RBC{};
     std::array<QRadioButton *, ElectiveCount> RBSC{};
     std::array<QRadioButton *, ItemCount> RBtest{};
@@ -114,7 +114,7 @@ private:
     GradeTable m_table;
     std::vector<EntryRow> m_rows;
     EntryView m_view;
-    int m_shownItemRadio = 0;   // the item radio checked when the grid was filled, 0 none
+    int m_shownItemRadio = 0; // the item radio checked when the grid was filled, 0 none
     bool m_loaded = false;
     bool m_filled = false;
     bool m_adjusting = false;

@@ -34,9 +34,7 @@ namespace {
 constexpr int RowHeight = 24;
 }
 
-Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
-    : QWidget(parent, ScreenWindowFlags),
-      m_context(context)
+Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tncheckw, QStringLiteral("素点入力状況の確認"));
 
@@ -49,8 +47,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
     for (QRadioButton *rb : {RBG1, RBG2, RBG3}) {
         rb->setObjectName(QStringLiteral("RBG%1").arg(g));
         gradeLayout->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this,
-                guarded(*context.dialogs, [this, g] { RBGClick(g); }));
+        connect(rb, &QRadioButton::clicked, this, guarded(*context.dialogs, [this, g] { RBGClick(g); }));
         ++g;
     }
 
@@ -62,8 +59,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
         rb->setObjectName(QStringLiteral("RB%1").arg(k));
         rb->setEnabled(false);
         testLayout->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this,
-                guarded(*context.dialogs, [this, k] { RBClick(k); }));
+        connect(rb, &QRadioButton::clicked, this, guarded(*context.dialogs, [this, k] { RBClick(k); }));
         RB.append(rb);
     }
     testLayout->addStretch(1);
@@ -80,9 +76,8 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent)
     SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG1->setFrameShape(QFrame::NoFrame);
     SG1->setEnabled(false);
-    SG1->setDrawHook([this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState) {
-        SG1DrawCell(p, rect, col, row);
-    });
+    SG1->setDrawHook(
+        [this](QPainter &p, const QRect &rect, int col, int row, Grid::CellState) { SG1DrawCell(p, rect, col, row); });
 
     auto *table = new QGridLayout;
     table->setSpacing(0);
@@ -143,8 +138,7 @@ void Tncheckw::FormShow()
         m_classCounts[size_t(g - 1)] = settings.classCount(g);
 
     const QString accessWord = Security::read(m_context.programFolder).accessWord;
-    BitBtn2->setVisible(!m_context.arguments.isEmpty() &&
-                        m_context.arguments.first() == QLatin1Char('/') + accessWord);
+    BitBtn2->setVisible(!m_context.arguments.isEmpty() && m_context.arguments.first() == QLatin1Char('/') + accessWord);
 
     const int width = int(std::lround(logicalDpiX() * 40.0 / 96.0));
     for (int c = 0; c < SG1->colCount(); ++c)
@@ -185,8 +179,7 @@ void Tncheckw::RBClick(int test)
         return;
     const int classCount = m_classCounts[size_t(m_grade - 1)];
     for (int row = 1; row <= inputstatus::RowCount; ++row) {
-        const auto marks = inputstatus::countRow(m_context.programFolder, m_grade, test, row,
-                                                 classCount, m_enrolled);
+        const auto marks = inputstatus::countRow(m_context.programFolder, m_grade, test, row, classCount, m_enrolled);
         for (int c = 0; c < classCount && c < ClassesInUse; ++c)
             SG1->setCells(c, row - 1, inputstatus::markText(marks[size_t(c)]));
     }
@@ -237,10 +230,7 @@ void Tncheckw::BitBtn2Click()
     uncheckTests();
 }
 
-void Tncheckw::clearTable()
-{
-    SG1->gridModel()->clearCells();
-}
+void Tncheckw::clearTable() { SG1->gridModel()->clearCells(); }
 
 void Tncheckw::uncheckTests()
 {

@@ -14,21 +14,16 @@ namespace tvr {
 void registerScoresScreens(WindowRegistry &windows, AppContext &context)
 {
     windows.add(screen::Tinputwindow, [&context] { return new Tinputwindow(context); });
-    windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::windowstart,
-                                   &Tinputwindow::windowstart);
-    windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::inputkanri,
-                                   &Tinputwindow::inputkanri);
+    windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::windowstart, &Tinputwindow::windowstart);
+    windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::inputkanri, &Tinputwindow::inputkanri);
     windows.add(screen::Theijyow, [&context] { return new Theijyow(context); });
-    windows.add(screen::Ttvspeechsw, [&context] { return new Ttvspeechsw(context); },
-                WindowRegistry::Lifetime::Kept);
+    windows.add(
+        screen::Ttvspeechsw, [&context] { return new Ttvspeechsw(context); }, WindowRegistry::Lifetime::Kept);
     windows.add(screen::Tncheckw, [&context] { return new Tncheckw(context); });
-    windows.addEntry<Tncheckw>(screen::Tncheckw, entry::windowstart,
-                               &Tncheckw::windowstart);
+    windows.addEntry<Tncheckw>(screen::Tncheckw, entry::windowstart, &Tncheckw::windowstart);
     windows.add(screen::Tinportw, [&context] { return new Tinportw(context); });
-    windows.addEntry<Tinportw>(screen::Tinportw, entry::windowstart,
-                               &Tinportw::windowstart);
-    windows.addEntry<Tinportw>(screen::Tinportw, entry::windowstart2,
-                               &Tinportw::windowstart2);
+    windows.addEntry<Tinportw>(screen::Tinportw, entry::windowstart, &Tinportw::windowstart);
+    windows.addEntry<Tinportw>(screen::Tinportw, entry::windowstart2, &Tinportw::windowstart2);
 }
 
 } // namespace tvr

@@ -49,8 +49,7 @@ Ttvspeechsw::Ttvspeechsw(AppContext &context, QWidget *parent)
         CheckBox[size_t(x)]->setObjectName(QStringLiteral("CheckBox%1").arg(x + 1));
         CheckBox[size_t(x)]->setFocusPolicy(Qt::ClickFocus);
         boxes->addWidget(CheckBox[size_t(x)]);
-        connectGuarded(CheckBox[size_t(x)], &QCheckBox::clicked, this, &Ttvspeechsw::CheckBox1Click,
-                       *context.dialogs);
+        connectGuarded(CheckBox[size_t(x)], &QCheckBox::clicked, this, &Ttvspeechsw::CheckBox1Click, *context.dialogs);
     }
     Label2 = new QLabel(QStringLiteral("計データは必ず読み上げます"), GroupBox1);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -102,8 +101,8 @@ void Ttvspeechsw::BitBtn1Click()
     const int r = ++m_row;
 
     const auto slot = speechSlot(grid.cells(EntryCol::Class, r), grid.cells(EntryCol::Number, r), m_woman);
-    const QByteArray reading =
-        slot ? m_source->gradeTable().text(*slot + 1, GradeTable::FamilyKanaColumn) : QByteArray();
+    const QByteArray reading
+        = slot ? m_source->gradeTable().text(*slot + 1, GradeTable::FamilyKanaColumn) : QByteArray();
     std::array<QByteArray, 6> subs;
     std::array<bool, 6> ticked{};
     for (int x = 0; x < 6; ++x) {

@@ -37,7 +37,7 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    std::array<QCheckBox *, 6> CheckBox{};   // CheckBox1..6 = A..F
+    std::array<QCheckBox *, 6> CheckBox{}; // CheckBox1..6 = A..F
 
 protected:
     void showEvent(QShowEvent *event) override;

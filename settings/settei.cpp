@@ -31,8 +31,7 @@
 namespace tvr {
 namespace {
 
-template <typename W>
-W *named(W *w, const QString &name)
+template <typename W> W *named(W *w, const QString &name)
 {
     w->setObjectName(name);
     return w;
@@ -54,10 +53,10 @@ QLabel *note(const QString &text, QWidget *parent)
     return label;
 }
 
-const char16_t *const monthNames[11] = {u"４月", u"５月", u"６月", u"７月", u"９月", u"１０月",
-                                        u"１１月", u"１２月", u"１月", u"２月", u"３月"};
-const char16_t *const subjectRows[9] = {u"国語", u"社会", u"数学", u"理科", u"英語",
-                                        u"音楽", u"美術", u"体育", u"技家"};
+const char16_t *const monthNames[11]
+    = {u"４月", u"５月", u"６月", u"７月", u"９月", u"１０月", u"１１月", u"１２月", u"１月", u"２月", u"３月"};
+const char16_t *const subjectRows[9]
+    = {u"国語", u"社会", u"数学", u"理科", u"英語", u"音楽", u"美術", u"体育", u"技家"};
 
 } // namespace
 
@@ -170,8 +169,9 @@ QWidget *Tsetteiw::subjectTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet10"));
     auto *l = new QGridLayout(page);
-    l->addWidget(note(QStringLiteral("技術家庭科やＴ.Ｔなどで、１つのクラスを２人で担当する場合の名称を指定します"), page),
-                 0, 0, 1, 6);
+    l->addWidget(
+        note(QStringLiteral("技術家庭科やＴ.Ｔなどで、１つのクラスを２人で担当する場合の名称を指定します"), page), 0, 0,
+        1, 6);
     for (int block = 0; block < 2; ++block) {
         l->addWidget(new QLabel(QStringLiteral("第一"), page), 1, 3 * block + 1);
         l->addWidget(new QLabel(QStringLiteral("第二"), page), 1, 3 * block + 2);
@@ -212,14 +212,23 @@ QWidget *Tsetteiw::networkTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet3"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(note(QStringLiteral("Tavrinoでは､ネットワーク上の他のコンピュータにインストールされたTavrinoのデータを利用することができます"), page));
-    l->addWidget(note(QStringLiteral("現在設定しているTavrinoをネットワーク上のクライアントモードで利用する場合は､サーバー（データ元）として利用する他のコンピュータのネットワークパスを確認した上で、下のボタンをクリックして下さい"), page));
+    l->addWidget(note(
+        QStringLiteral(
+            "Tavrinoでは､ネットワーク上の他のコンピュータにインストールされたTavrinoのデータを利用することができます"),
+        page));
+    l->addWidget(note(
+        QStringLiteral(
+            "現在設定しているTavrinoをネットワーク上のクライアントモードで利用する場合は､サーバー（データ元）として利用する他のコンピュータのネットワークパスを確認した上で、下のボタンをクリックして下さい"),
+        page));
     BBDir = named(new QPushButton(QStringLiteral("クライアントモードにする"), page), QStringLiteral("BBDir"));
     l->addWidget(BBDir, 0, Qt::AlignLeft);
     auto *caution = new QLabel(QStringLiteral("＜注意＞"), page);
     caution->setStyleSheet(QStringLiteral("color: red"));
     l->addWidget(caution);
-    l->addWidget(note(QStringLiteral("クライアントモードを選択すると､現在このコンピュータのTavrinoフォルダ以下にあるデータはすべて消去されます"), page));
+    l->addWidget(note(
+        QStringLiteral(
+            "クライアントモードを選択すると､現在このコンピュータのTavrinoフォルダ以下にあるデータはすべて消去されます"),
+        page));
     l->addStretch();
     return page;
 }
@@ -258,7 +267,8 @@ QWidget *Tsetteiw::daysTab()
     l->addWidget(new QLabel(QStringLiteral("年間"), page), 12, 0);
     for (int g = 1; g <= 3; ++g) {
         for (int m = 1; m <= 11; ++m) {
-            SEN[size_t(g - 1)][size_t(m - 1)] = spin(page, QStringLiteral("SEN%1%2").arg(g).arg(m, 2, 10, QLatin1Char('0')), 0, 30);
+            SEN[size_t(g - 1)][size_t(m - 1)]
+                = spin(page, QStringLiteral("SEN%1%2").arg(g).arg(m, 2, 10, QLatin1Char('0')), 0, 30);
             SEN[size_t(g - 1)][size_t(m - 1)]->setFixedHeight(20);
             l->addWidget(SEN[size_t(g - 1)][size_t(m - 1)], m, 2 * g - 1);
         }
@@ -277,8 +287,12 @@ QWidget *Tsetteiw::weightTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet9"));
     auto *l = new QGridLayout(page);
-    l->addWidget(note(QStringLiteral("評定の一覧印刷(担任が実行可能)時の評定合計と､懇談用資料印刷時の任意合計の２個所で使用する､評定を合計する比率を設定します"), page),
-                 0, 0, 1, 4);
+    l->addWidget(
+        note(
+            QStringLiteral(
+                "評定の一覧印刷(担任が実行可能)時の評定合計と､懇談用資料印刷時の任意合計の２個所で使用する､評定を合計する比率を設定します"),
+            page),
+        0, 0, 1, 4);
     for (int s = 0; s < 9; ++s) {
         const int col = s < 5 ? 0 : 2;
         const int row = 1 + (s < 5 ? s : s - 5);
@@ -294,8 +308,12 @@ QWidget *Tsetteiw::ratioTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet11"));
     auto *l = new QGridLayout(page);
-    l->addWidget(note(QStringLiteral("各教科担任が評定を自動計算するときと、管理者が評定をチェック（人数チェック）する際にもちいる評定の比率を指定します。合計が１００％となるように入力してください"), page),
-                 0, 0, 1, 2);
+    l->addWidget(
+        note(
+            QStringLiteral(
+                "各教科担任が評定を自動計算するときと、管理者が評定をチェック（人数チェック）する際にもちいる評定の比率を指定します。合計が１００％となるように入力してください"),
+            page),
+        0, 0, 1, 2);
     auto *ten = new QGroupBox(QStringLiteral("相対評価１０段階"), page);
     auto *tl = new QGridLayout(ten);
     for (int j = 0; j < 10; ++j) {
@@ -321,15 +339,23 @@ QWidget *Tsetteiw::nameTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet4"));
     auto *l = new QGridLayout(page);
-    l->addWidget(note(QStringLiteral("Tavrinoでは必修教科として４つの評価（評価１～４）と、選択教科として６つの評価（選択評価１～６）を保存できます。評価１～４については名称を任意に設定できます。全角３文字以内で入力してください。"), page),
-                 0, 0, 1, 4);
+    l->addWidget(
+        note(
+            QStringLiteral(
+                "Tavrinoでは必修教科として４つの評価（評価１～４）と、選択教科として６つの評価（選択評価１～６）を保存できます。評価１～４については名称を任意に設定できます。全角３文字以内で入力してください。"),
+            page),
+        0, 0, 1, 4);
     for (int n = 0; n < 4; ++n) {
         l->addWidget(new QLabel(QStringLiteral("評価%1の名称").arg(numberText(n + 1)), page), 1 + n, 0);
         Ehyo[size_t(n)] = named(new QLineEdit(page), QStringLiteral("Ehyo%1").arg(n + 1));
         l->addWidget(Ehyo[size_t(n)], 1 + n, 1);
     }
-    l->addWidget(note(QStringLiteral("それぞれの評価には、観点別にＡからＥまでの５種類の３段階評定と、５または１０段階に対応する評定の２種類（評定Ａと評定Ｂ）を保存できます。この評定ＡとＢについては名称を設定できます。"), page),
-                 5, 0, 1, 4);
+    l->addWidget(
+        note(
+            QStringLiteral(
+                "それぞれの評価には、観点別にＡからＥまでの５種類の３段階評定と、５または１０段階に対応する評定の２種類（評定Ａと評定Ｂ）を保存できます。この評定ＡとＢについては名称を設定できます。"),
+            page),
+        5, 0, 1, 4);
     for (int g = 0; g < 3; ++g)
         l->addWidget(new QLabel(numberText(g + 1) + QStringLiteral("年"), page), 6, 1 + g);
     l->addWidget(new QLabel(QStringLiteral("評定Aの名称"), page), 7, 0);
@@ -353,7 +379,9 @@ QWidget *Tsetteiw::printTab()
     ComboBox1 = named(new QComboBox(page), QStringLiteral("ComboBox1"));
     l->addWidget(ComboBox1, 1, 0, 1, 4);
     l->addWidget(new QLabel(QStringLiteral("印刷の行間と項目間の初期値"), page), 2, 0, 1, 4);
-    l->addWidget(note(QStringLiteral("印刷時の行間の幅､列間の幅の初期値を設定します(一部の印刷ではこの数値に従いません)"), page), 3, 0, 1, 4);
+    l->addWidget(
+        note(QStringLiteral("印刷時の行間の幅､列間の幅の初期値を設定します(一部の印刷ではこの数値に従いません)"), page),
+        3, 0, 1, 4);
     SpinEdit10 = spin(page, QStringLiteral("SpinEdit10"), 40, 52);
     SpinEdit11 = spin(page, QStringLiteral("SpinEdit11"), 50, 150);
     l->addWidget(new QLabel(QStringLiteral("行間"), page), 4, 0);
@@ -393,7 +421,8 @@ QWidget *Tsetteiw::electiveTab(int grade)
         grid->setInputMethodOff(c, true);
     l->addWidget(grid, 1);
     l->addWidget(note(QStringLiteral("選択名は全角のみで４文字以内、開いている講座の分類は半角数字で１～６"), page));
-    l->addWidget(note(QStringLiteral("分類は、学期毎や前後期などとりまとめて印刷するものを同じグループ番号にする"), page));
+    l->addWidget(
+        note(QStringLiteral("分類は、学期毎や前後期などとりまとめて印刷するものを同じグループ番号にする"), page));
     return page;
 }
 
@@ -633,8 +662,8 @@ void Tsetteiw::BitBtn1Click()
 
 void Tsetteiw::BBDirClick()
 {
-    const std::optional<QString> typed =
-        m_dialogs.input(QStringLiteral("フォルダ指定"), QStringLiteral("データフォルダをフルパスで指定して下さい"), QString());
+    const std::optional<QString> typed = m_dialogs.input(
+        QStringLiteral("フォルダ指定"), QStringLiteral("データフォルダをフルパスで指定して下さい"), QString());
     if (!typed || typed->isEmpty())
         return;
     const std::optional<QString> dir = clientFolder(*typed, m_ownFolder);
@@ -642,7 +671,8 @@ void Tsetteiw::BBDirClick()
         m_dialogs.message(QStringLiteral("フォルダの指定が正しくありません"));
         return;
     }
-    if (!m_dialogs.confirm(QStringLiteral("現在のこのPCのデータをすべて消去し､\rクライアントモードに設定します\r本当に実行してよろしいですか？"))) {
+    if (!m_dialogs.confirm(QStringLiteral(
+            "現在のこのPCのデータをすべて消去し､\rクライアントモードに設定します\r本当に実行してよろしいですか？"))) {
         m_dialogs.message(QStringLiteral("処理を中断しました"));
         return;
     }

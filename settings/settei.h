@@ -57,26 +57,26 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QLabel *Lschool = nullptr, *Lkanri = nullptr;
-    std::array<QSpinBox *, 3> SpinEditClass{};   // SpinEdit22..24
+    std::array<QSpinBox *, 3> SpinEditClass{}; // SpinEdit22..24
     QRadioButton *RB123 = nullptr, *RBabc = nullptr;
-    std::array<QCheckBox *, 3> CheckBox{};       // CheckBox1..3
+    std::array<QCheckBox *, 3> CheckBox{}; // CheckBox1..3
     QSpinBox *Edit52 = nullptr, *Edit51 = nullptr;
-    std::array<QLineEdit *, 18> Ek{};            // Ek1..Ek18
-    std::array<QLineEdit *, 15> EditTest{};      // Edit1..Edit8, Edit43..Edit49
+    std::array<QLineEdit *, 18> Ek{};       // Ek1..Ek18
+    std::array<QLineEdit *, 15> EditTest{}; // Edit1..Edit8, Edit43..Edit49
     QPushButton *BBDir = nullptr;
     std::array<QRadioButton *, 15> RadioButtonTest{}; // RadioButton1..15
     QRadioButton *RadioButton17 = nullptr, *RadioButton18 = nullptr;
     std::array<std::array<QSpinBox *, 11>, 3> SEN{};
-    std::array<std::array<QLabel *, 4>, 3> LTotal{};  // L<g>1..L<g>4
-    std::array<QSpinBox *, 9> SpinEditWeight{};  // SpinEdit1..9
-    std::array<QSpinBox *, 10> SpinEditTen{};    // SpinEdit25..34
-    std::array<QSpinBox *, 5> SpinEditFive{};    // SpinEdit12..16
+    std::array<std::array<QLabel *, 4>, 3> LTotal{}; // L<g>1..L<g>4
+    std::array<QSpinBox *, 9> SpinEditWeight{};      // SpinEdit1..9
+    std::array<QSpinBox *, 10> SpinEditTen{};        // SpinEdit25..34
+    std::array<QSpinBox *, 5> SpinEditFive{};        // SpinEdit12..16
     std::array<QLineEdit *, 4> Ehyo{};
     std::array<QLineEdit *, 3> EA{}, EB{};
     QComboBox *ComboBox1 = nullptr;
     QSpinBox *SpinEdit10 = nullptr, *SpinEdit11 = nullptr, *SEx = nullptr, *SEy = nullptr;
-    std::array<Grid *, 3> SG{};                  // SG1..SG3: electives of grade 1..3
-    Grid *SG4 = nullptr;                         // viewpoints
+    std::array<Grid *, 3> SG{}; // SG1..SG3: electives of grade 1..3
+    Grid *SG4 = nullptr;        // viewpoints
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -11,15 +11,15 @@ namespace tvr {
 
 QString categoryName(int category)
 {
-    static const char16_t *const names[CategoryCount] = {u"病欠", u"事故", u"欠課", u"遅刻",
-                                                         u"早退", u"忌引", u"不在", u"他"};
+    static const char16_t *const names[CategoryCount]
+        = {u"病欠", u"事故", u"欠課", u"遅刻", u"早退", u"忌引", u"不在", u"他"};
     return QString::fromUtf16(names[category - 1]);
 }
 
 QString monthName(int month)
 {
-    static const char16_t *const names[MonthCount] = {u"４月", u"５月", u"６月", u"７月", u"９月", u"１０月",
-                                                      u"１１月", u"１２月", u"１月", u"２月", u"３月"};
+    static const char16_t *const names[MonthCount]
+        = {u"４月", u"５月", u"６月", u"７月", u"９月", u"１０月", u"１１月", u"１２月", u"１月", u"２月", u"３月"};
     return QString::fromUtf16(names[month - 1]);
 }
 
@@ -79,7 +79,10 @@ TSyussekiRec ClassAttendance::record(int month, int place) const
         const std::optional<int> value = countOfText(text(month, j, place));
         if (!value)
             throw Error(QStringLiteral("出欠の数が正しくありません: %1 %2組 %3番目 「%4」")
-                            .arg(monthName(month)).arg(m_cls).arg(place + 1).arg(text(month, j, place)));
+                            .arg(monthName(month))
+                            .arg(m_cls)
+                            .arg(place + 1)
+                            .arg(text(month, j, place)));
         rec.raw().setByte(j, quint8(*value));
     }
     return rec;

@@ -16,11 +16,11 @@
 // class grade list and the conference sheet read the summary.
 namespace tvr {
 
-constexpr int MonthCount = 11;     // month index 1..11: April..July, September..March
+constexpr int MonthCount = 11; // month index 1..11: April..July, September..March
 constexpr int WeekCount = 5;
-constexpr int CategoryCount = 8;   // 病欠 事故 欠課 遅刻 早退 忌引 不在 他
+constexpr int CategoryCount = 8;                      // 病欠 事故 欠課 遅刻 早退 忌引 不在 他
 constexpr int CountBytes = WeekCount * CategoryCount; // bytes of a monthly record
-constexpr int MaxCount = 255;      // what one byte of a record holds
+constexpr int MaxCount = 255;                         // what one byte of a record holds
 
 // Byte of a monthly record for week 1..5 and category 1..8.
 constexpr int countByte(int week, int category) { return 8 * (week - 1) + category - 1; }
@@ -51,7 +51,10 @@ public:
     int grade() const { return m_grade; }
     int classNumber() const { return m_cls; }
 
-    const QString &text(int month, int byte, int place) const { return m_months[size_t(month - 1)][index(byte, place)]; }
+    const QString &text(int month, int byte, int place) const
+    {
+        return m_months[size_t(month - 1)][index(byte, place)];
+    }
     // Stores a text as it stands; "" becomes "0". Callers check it with countOfText first.
     void setText(int month, int byte, int place, const QString &text);
     // The value of an entry; an entry that is not a count reads as 0.
@@ -62,7 +65,12 @@ public:
     // countOfText that keeps its category's month total at most 255.
     // NotDigits: a character other than "0".."9"; AboveLimit: digits whose
     // value, or the month total it would give, passes 255.
-    enum class Check { Accepted, NotDigits, AboveLimit };
+    enum class Check
+    {
+        Accepted,
+        NotDigits,
+        AboveLimit
+    };
     Check check(int month, int byte, int place, const QString &text) const;
 
     // The record of a place in a month. Throws tvr::Error when an entry is not a count 0..255.

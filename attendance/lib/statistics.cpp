@@ -13,8 +13,8 @@ ClassSet searchableClasses(const std::array<int, GradeCount> &classCounts, bool 
     ClassSet boxes{};
     for (int g = 1; g <= GradeCount; ++g)
         for (int c = 1; c <= ClassesInUse; ++c)
-            boxes[size_t(classBox(g, c))] = classCounts[size_t(g - 1)] >= c
-                                            && (administrator || gradeAdmin[size_t(g - 1)]);
+            boxes[size_t(classBox(g, c))]
+                = classCounts[size_t(g - 1)] >= c && (administrator || gradeAdmin[size_t(g - 1)]);
     return boxes;
 }
 
@@ -50,8 +50,8 @@ std::vector<StatisticsRow> searchAttendance(const QString &dataFolder, const Sta
                 if (!student.enrolled())
                     continue;
                 const std::array<int, CategoryCount> all = monthSums(summaries[size_t(slot)], query.months);
-                StatisticsRow row{g, c, student.number(), student.mixedNo(),
-                                  student.familyName() + student.givenName(), {}};
+                StatisticsRow row{g, c, student.number(), student.mixedNo(), student.familyName() + student.givenName(),
+                                  {}};
                 std::copy_n(all.begin(), StatisticsCategories, row.sums.begin());
                 if (meetsCondition(row.sums, query))
                     rows.push_back(std::move(row));
@@ -73,7 +73,7 @@ QString threeColumns(int value) { return QStringLiteral("%1").arg(value, 3); }
 
 QStringList statisticsTexts(const StatisticsRow &row, int index)
 {
-    QStringList texts{threeColumns(index), QString::number(row.grade), QString::number(row.cls),
+    QStringList texts{threeColumns(index),         QString::number(row.grade),   QString::number(row.cls),
                       QString::number(row.number), QString::number(row.mixedNo), sjis::decode(row.name)};
     for (int sum : row.sums)
         texts << threeColumns(sum);
@@ -82,7 +82,7 @@ QStringList statisticsTexts(const StatisticsRow &row, int index)
 
 QStringList statisticsHeader()
 {
-    QStringList header{QStringLiteral("No"), QStringLiteral("学年"), QStringLiteral("組"),
+    QStringList header{QStringLiteral("No"),   QStringLiteral("学年"), QStringLiteral("組"),
                        QStringLiteral("番号"), QStringLiteral("混合"), QStringLiteral("氏　名")};
     for (int c = 1; c <= StatisticsCategories; ++c)
         header << categoryName(c);

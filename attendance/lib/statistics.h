@@ -19,10 +19,11 @@ constexpr int StatisticsCategories = 7; // 病欠 .. 不在; 他 takes no part
 constexpr int StatisticsColumns = 13;   // No, 学年, 組, 番号, 混合, 氏名, seven sums
 constexpr int FirstSumColumn = 6;
 
-enum class StatisticsCondition {
-    Absence,  // 欠席日数: 病欠 + 事故 at least the threshold
-    Perfect,  // 皆勤賞: no 病欠, 事故 or 遅刻
-    Late,     // 遅刻回数: 遅刻 at least the threshold
+enum class StatisticsCondition
+{
+    Absence, // 欠席日数: 病欠 + 事故 at least the threshold
+    Perfect, // 皆勤賞: no 病欠, 事故 or 遅刻
+    Late,    // 遅刻回数: 遅刻 at least the threshold
 };
 
 // Class box of grade g 1..3 and class c 1..9: index 9 × (g − 1) + c − 1.
@@ -49,7 +50,7 @@ struct StatisticsRow
 {
     int grade = 0;
     int cls = 0;
-    int number = 0;  // as stored: girls 31..55 whatever Woman is
+    int number = 0; // as stored: girls 31..55 whatever Woman is
     int mixedNo = 0;
     QByteArray name; // family and given name joined, CP932
     std::array<int, StatisticsCategories> sums{};

@@ -27,13 +27,13 @@ std::vector<std::pair<int, int>> statisticsPages(int rows, int pageRows);
 
 struct StatisticsLayout
 {
-    int rowUnits = 18;     // row height in grid units
-    int pageRows = 50;     // result rows a page
-    int screenDpiX = 96;   // the grid's resolution
+    int rowUnits = 18;   // row height in grid units
+    int pageRows = 50;   // result rows a page
+    int screenDpiX = 96; // the grid's resolution
     int screenDpiY = 96;
-    double density = 1.0;  // the window's pixels per inch / 96
-    int numberWidth = 30;  // grid column 0, in grid units
-    int columnWidth = 30;  // grid column 1 (every column but the name, which is three of them)
+    double density = 1.0; // the window's pixels per inch / 96
+    int numberWidth = 30; // grid column 0, in grid units
+    int columnWidth = 30; // grid column 1 (every column but the name, which is three of them)
 };
 
 // Prints the table: the header (13 texts) on every page, then the page's rows

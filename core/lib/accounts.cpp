@@ -10,8 +10,7 @@ namespace tvr {
 
 bool isSubjectColumnCode(const QByteArray &code)
 {
-    return code.size() == 2 && code.at(0) >= '1' && code.at(0) <= '9'
-           && (code.at(1) == '1' || code.at(1) == '2');
+    return code.size() == 2 && code.at(0) >= '1' && code.at(0) <= '9' && (code.at(1) == '1' || code.at(1) == '2');
 }
 
 TeacherEntry teacherEntry(const TSenseiRec &rec)

@@ -21,15 +21,15 @@ constexpr int EditableTeacherCount = 60;
 // outside the lists) is marked "kept", and a save writes the stored value back.
 struct TeacherEntry
 {
-    QByteArray name;                 // CP932; cut to 12 bytes when saved
-    QByteArray password;             // CP932; cut to 10 bytes when saved
-    QByteArray subjectCode;          // "11".."92" (column 1 or 2), or empty: kept
-    std::array<std::array<bool, 9>, 3> classes{};      // [grade-1][class-1]
-    std::array<std::array<bool, 12>, 3> electives{};   // [grade-1][group-1]
+    QByteArray name;                                 // CP932; cut to 12 bytes when saved
+    QByteArray password;                             // CP932; cut to 10 bytes when saved
+    QByteArray subjectCode;                          // "11".."92" (column 1 or 2), or empty: kept
+    std::array<std::array<bool, 9>, 3> classes{};    // [grade-1][class-1]
+    std::array<std::array<bool, 12>, 3> electives{}; // [grade-1][group-1]
     std::array<bool, 3> gradeAdmin{};
-    char genderScope = 0;            // 'b', 'm', 'w', or 0: kept
-    int homeroomGrade = -1;          // 0..3 (0 none), or -1: kept
-    int homeroomClass = -1;          // 0..9 (0 none), or -1: kept
+    char genderScope = 0;   // 'b', 'm', 'w', or 0: kept
+    int homeroomGrade = -1; // 0..3 (0 none), or -1: kept
+    int homeroomClass = -1; // 0..9 (0 none), or -1: kept
     bool career = false;
 };
 

@@ -9,15 +9,9 @@ bool bulkEntryGradeAllowed(const Session &session, int grade)
     return session.isAdministrator() || session.gradeAdmin(grade);
 }
 
-int bulkEntrySubject(int button)
-{
-    return (button + 1) / 2;
-}
+int bulkEntrySubject(int button) { return (button + 1) / 2; }
 
-int bulkEntryColumn(int button)
-{
-    return button % 2 == 1 ? 1 : 2;
-}
+int bulkEntryColumn(int button) { return button % 2 == 1 ? 1 : 2; }
 
 QByteArray bulkEntryColumnCode(int button)
 {

@@ -6,7 +6,10 @@
 
 namespace tvr {
 
-bool Categories::any() const { return std::any_of(used.begin(), used.end(), [](bool u) { return u; }); }
+bool Categories::any() const
+{
+    return std::any_of(used.begin(), used.end(), [](bool u) { return u; });
+}
 
 Categories readCategories(const QString &path)
 {

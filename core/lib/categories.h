@@ -12,8 +12,8 @@ constexpr int CategoryCount = 6;
 
 struct Categories
 {
-    std::array<QString, CategoryCount> names;  // "未登録" when missing
-    std::array<bool, CategoryCount> used{};    // present, not empty, not "未登録"
+    std::array<QString, CategoryCount> names; // "未登録" when missing
+    std::array<bool, CategoryCount> used{};   // present, not empty, not "未登録"
 
     // At least one category is used.
     bool any() const;

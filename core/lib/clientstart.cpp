@@ -41,21 +41,18 @@ QString executableName(const QString &program)
 QString clientStartMessage(ClientStart outcome)
 {
     switch (outcome) {
-    case ClientStart::Ready:
-        return QString();
+    case ClientStart::Ready: return QString();
     case ClientStart::NetworkFault:
-        return QStringLiteral(
-            "ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい");
-    case ClientStart::FolderFault:
-        return QStringLiteral("フォルダの指定が正しくありません");
+        return QStringLiteral("ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい");
+    case ClientStart::FolderFault: return QStringLiteral("フォルダの指定が正しくありません");
     }
     return QString();
 }
 
 QStringList snapshotFiles()
 {
-    return {QStringLiteral("data/teacher/master.dat"), rosterPath(QString(), 1),
-            rosterPath(QString(), 2), rosterPath(QString(), 3)};
+    return {QStringLiteral("data/teacher/master.dat"), rosterPath(QString(), 1), rosterPath(QString(), 2),
+            rosterPath(QString(), 3)};
 }
 
 namespace {
@@ -96,8 +93,7 @@ ClientStart startClient(const Folders &f)
     for (int g = 1; g <= GradeCount; ++g) {
         for (int n = 1; n <= 60; ++n) {
             for (const char *kind : {"d", "t"})
-                deleteFile(gradeFilePath(f.program, g, QLatin1String(kind) + QString::number(n)),
-                           OnFault::ReturnFalse);
+                deleteFile(gradeFilePath(f.program, g, QLatin1String(kind) + QString::number(n)), OnFault::ReturnFalse);
         }
     }
     for (int g = 1; g <= GradeCount; ++g) {

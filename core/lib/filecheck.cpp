@@ -14,7 +14,7 @@ namespace tvr {
 namespace {
 
 constexpr int MonthCount = 11;
-constexpr qint64 OldRosterBytes = qint64(SlotsPerGrade) * TMeiboRec::OldSize;   // 96,000
+constexpr qint64 OldRosterBytes = qint64(SlotsPerGrade) * TMeiboRec::OldSize; // 96,000
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -22,8 +22,7 @@ qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
 
 // Slot order of a new per-grade file: for class 1..10 the 25 boys, then the
 // 25 girls, which is simply slots 0..499.
-template <typename MakeRecord>
-QByteArray wholeGrade(int recordSize, MakeRecord make)
+template <typename MakeRecord> QByteArray wholeGrade(int recordSize, MakeRecord make)
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(recordSize) * SlotsPerGrade);
@@ -77,7 +76,8 @@ QByteArray seichenge(const QByteArray &newRoster, const QByteArray &oldRoster)
 {
     if (newRoster.size() != qsizetype(SlotsPerGrade) * TMeiboRec::Size || oldRoster.size() != OldRosterBytes)
         throw Error(QStringLiteral("名簿を変換できません: 大きさが正しくありません (%1 バイト、%2 バイト)")
-                        .arg(newRoster.size()).arg(oldRoster.size()));
+                        .arg(newRoster.size())
+                        .arg(oldRoster.size()));
     QByteArray out;
     out.reserve(newRoster.size());
     for (int i = 0; i < SlotsPerGrade; ++i) {
@@ -128,8 +128,7 @@ namespace {
 // The new files go through one batch: a first start writes 67 files, and
 // waiting for the disk once a file made it many times slower. A failure
 // still keeps every file completed before it, as the contract says.
-void makeMissing(const QString &programFolder, const Security &security, AtomicBatch &batch,
-                 FileCheckResult &result)
+void makeMissing(const QString &programFolder, const Security &security, AtomicBatch &batch, FileCheckResult &result)
 {
     const QString base = joinPath(programFolder, QString());
     auto relative = [&](const QString &path) { return path.mid(base.size()); };
@@ -191,7 +190,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
     }
 
     for (int g = 1; g <= GradeCount; ++g) {
-        std::vector<Record> summary;   // read once a grade, and only when a month is missing
+        std::vector<Record> summary; // read once a grade, and only when a month is missing
         for (int m = 1; m <= MonthCount; ++m) {
             const QString path = monthlyPath(programFolder, g, m);
             if (fileExists(path))
@@ -215,8 +214,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
 
 } // namespace
 
-int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder,
-                         const QDateTime &startedAt)
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt)
 {
     const QDateTime before = startedAt.addSecs(-60);
     QStringList roots{programFolder};
@@ -233,8 +231,8 @@ int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder
 
 QStringList dataFolders()
 {
-    return {QStringLiteral("data"),     QStringLiteral("data/first"), QStringLiteral("data/second"),
-            QStringLiteral("data/third"), QStringLiteral("data/exp"), QStringLiteral("data/class"),
+    return {QStringLiteral("data"),        QStringLiteral("data/first"), QStringLiteral("data/second"),
+            QStringLiteral("data/third"),  QStringLiteral("data/exp"),   QStringLiteral("data/class"),
             QStringLiteral("data/teacher")};
 }
 

@@ -33,8 +33,7 @@ QStringList dataFolders();
 // when that is another folder (client mode), last changed over a minute
 // before `startedAt` (a PC writing one right now is left alone). Returns how
 // many were deleted.
-int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder,
-                         const QDateTime &startedAt);
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt);
 
 // Creates every missing folder and data file under programFolder and converts
 // old rosters, in this order: the folders data, data/first, data/second,

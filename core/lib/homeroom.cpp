@@ -9,10 +9,7 @@
 namespace tvr {
 namespace {
 
-bool isHomeroomClassLine(const QByteArray &line)
-{
-    return line.size() == 1 && line.at(0) >= '1' && line.at(0) <= '9';
-}
+bool isHomeroomClassLine(const QByteArray &line) { return line.size() == 1 && line.at(0) >= '1' && line.at(0) <= '9'; }
 
 QString careerProgramPath(const QString &programFolder)
 {

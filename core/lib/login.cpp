@@ -22,10 +22,7 @@ int subjectDigitOf(const QByteArray &code)
     return !code.isEmpty() && code.at(0) >= '1' && code.at(0) <= '9' ? code.at(0) - '0' : 0;
 }
 
-bool nameChosen(const QByteArray &listedName)
-{
-    return !listedName.isEmpty() && listedName != sjis::bytes("未設定");
-}
+bool nameChosen(const QByteArray &listedName) { return !listedName.isEmpty() && listedName != sjis::bytes("未設定"); }
 
 TSenseiRec readTeacher(const QString &programFolder, int index)
 {
@@ -61,8 +58,8 @@ TeacherList teacherList(const QString &programFolder)
         for (Record &raw : file.readAll(std::min<qint64>(file.recordCount(), ListedTeacherCount)))
             records.emplace_back(std::move(raw));
         if (records.size() < size_t(ListedTeacherCount))
-            list.problem = QStringLiteral("先生情報のファイルが正しくありません: %1")
-                               .arg(teacherMasterPath(programFolder));
+            list.problem
+                = QStringLiteral("先生情報のファイルが正しくありません: %1").arg(teacherMasterPath(programFolder));
     } catch (const Error &e) {
         list.problem = e.message();
     }
@@ -80,17 +77,12 @@ TeacherList teacherList(const QString &programFolder)
 QString loginMessage(LoginOutcome outcome)
 {
     switch (outcome) {
-    case LoginOutcome::NoGrade:
-        return QStringLiteral("学年を選択して下さい");
-    case LoginOutcome::BadInput:
-        return QStringLiteral("正しく入力されていません");
-    case LoginOutcome::WrongPassword:
-        return QStringLiteral("正しく入力して下さい");
+    case LoginOutcome::NoGrade: return QStringLiteral("学年を選択して下さい");
+    case LoginOutcome::BadInput: return QStringLiteral("正しく入力されていません");
+    case LoginOutcome::WrongPassword: return QStringLiteral("正しく入力して下さい");
     case LoginOutcome::Locked:
-        return QStringLiteral(
-            "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい");
-    case LoginOutcome::LoggedIn:
-        break;
+        return QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい");
+    case LoginOutcome::LoggedIn: break;
     }
     return QString();
 }
@@ -99,8 +91,8 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionH
 {
     if (request.grade < 1 || request.grade > GradeCount)
         return LoginOutcome::NoGrade;
-    if (!nameChosen(request.listedName) || request.password.isEmpty() || request.index < 0 ||
-        request.index >= ListedTeacherCount)
+    if (!nameChosen(request.listedName) || request.password.isEmpty() || request.index < 0
+        || request.index >= ListedTeacherCount)
         return LoginOutcome::BadInput;
 
     const TSenseiRec rec = readTeacher(folders.program, request.index);
@@ -120,8 +112,8 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionH
     try {
         took = network.takeLogin(request.grade, subject, rec.homeroomGrade());
         if (took)
-            loginlog::append(folders.data, loginlog::loginLine(rec.teacherNo(), request.listedName,
-                                                               rec.subjectCode(), request.at));
+            loginlog::append(folders.data,
+                             loginlog::loginLine(rec.teacherNo(), request.listedName, rec.subjectCode(), request.at));
     } catch (const Error &) {
         if (took)
             network.release(hold);
@@ -141,14 +133,10 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionH
 QString passwordChangeMessage(PasswordChange outcome)
 {
     switch (outcome) {
-    case PasswordChange::BadInput:
-        return QStringLiteral("正しく入力されていません");
-    case PasswordChange::WrongPassword:
-        return QStringLiteral("パスワードが間違っています");
-    case PasswordChange::OthersLoggedIn:
-        return QStringLiteral("他にログインしている先生がいるため実行できません");
-    case PasswordChange::Allowed:
-        break;
+    case PasswordChange::BadInput: return QStringLiteral("正しく入力されていません");
+    case PasswordChange::WrongPassword: return QStringLiteral("パスワードが間違っています");
+    case PasswordChange::OthersLoggedIn: return QStringLiteral("他にログインしている先生がいるため実行できません");
+    case PasswordChange::Allowed: break;
     }
     return QString();
 }
@@ -156,8 +144,7 @@ QString passwordChangeMessage(PasswordChange outcome)
 PasswordChange checkPasswordChange(const Folders &folders, int index, const QByteArray &listedName,
                                    const QString &typedPassword)
 {
-    if (!nameChosen(listedName) || typedPassword.isEmpty() || index < 0 ||
-        index >= ListedTeacherCount)
+    if (!nameChosen(listedName) || typedPassword.isEmpty() || index < 0 || index >= ListedTeacherCount)
         return PasswordChange::BadInput;
     if (!samePassword(readTeacher(folders.program, index), typedPassword))
         return PasswordChange::WrongPassword;
@@ -220,8 +207,7 @@ bool showsAdministration(bool clientMode, const Session &session)
 {
     if (clientMode)
         return false;
-    return session.isAdministrator() || session.gradeAdmin(1) || session.gradeAdmin(2) ||
-           session.gradeAdmin(3);
+    return session.isAdministrator() || session.gradeAdmin(1) || session.gradeAdmin(2) || session.gradeAdmin(3);
 }
 
 SessionHold leftSession(const QString &programFolder)
@@ -252,8 +238,7 @@ void closeDown(const Folders &folders, bool keepSession)
         deleteSnapshots(folders.program);
     if (!keepSession)
         session::removeFiles(folders.program);
-    for (const char *leftover :
-         {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
+    for (const char *leftover : {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
         deleteFile(joinPath(folders.program, QLatin1String(leftover)), OnFault::ReturnFalse);
 }
 

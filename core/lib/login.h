@@ -57,8 +57,7 @@ struct LoginRequest
 // session back and gives back what was taken, then throws (FileBusy when the
 // settings file's lock cannot be had). On LoggedIn, `taken` (when given)
 // receives what the login took, for the close to give back.
-LoginOutcome login(const Folders &folders, const LoginRequest &request,
-                   SessionHold *taken = nullptr);
+LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionHold *taken = nullptr);
 
 enum class PasswordChange
 {

@@ -10,32 +10,24 @@
 
 namespace tvr::loginlog {
 
-QString path(const QString &dataFolder)
-{
-    return joinPath(dataFolder, QStringLiteral("Tavrino.log"));
-}
+QString path(const QString &dataFolder) { return joinPath(dataFolder, QStringLiteral("Tavrino.log")); }
 
-QString shortDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
-}
+QString shortDate(const QDate &date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
 
 namespace {
 
-QByteArray line(const QByteArray &no, const QByteArray &name, const QByteArray &subject,
-                const QDateTime &at, const QString &timeFormat, const char *event)
+QByteArray line(const QByteArray &no, const QByteArray &name, const QByteArray &subject, const QDateTime &at,
+                const QString &timeFormat, const char *event)
 {
-    return no + ',' + name + ',' + subject + ',' + shortDate(at.date()).toLatin1() + ',' +
-           at.time().toString(timeFormat).toLatin1() + ',' + sjis::bytes(event);
+    return no + ',' + name + ',' + subject + ',' + shortDate(at.date()).toLatin1() + ','
+           + at.time().toString(timeFormat).toLatin1() + ',' + sjis::bytes(event);
 }
 
 } // namespace
 
-QByteArray loginLine(int teacherNo, const QByteArray &name, const QByteArray &subjectCode,
-                     const QDateTime &at)
+QByteArray loginLine(int teacherNo, const QByteArray &name, const QByteArray &subjectCode, const QDateTime &at)
 {
-    return line(QByteArray::number(teacherNo), name, subjectCode, at, QStringLiteral("HH:mm:ss"),
-                "Login");
+    return line(QByteArray::number(teacherNo), name, subjectCode, at, QStringLiteral("HH:mm:ss"), "Login");
 }
 
 QByteArray wrongPasswordLine(const QByteArray &name, const QDateTime &at)
@@ -71,8 +63,7 @@ Entry Entry::parse(const QByteArray &line)
     QList<QByteArray> f = line.split(',');
     if (f.size() > 6) {
         QByteArray name = f.mid(1, f.size() - 5).join(',');
-        f = {f.at(0),           name, f.at(f.size() - 4), f.at(f.size() - 3), f.at(f.size() - 2),
-             f.at(f.size() - 1)};
+        f = {f.at(0), name, f.at(f.size() - 4), f.at(f.size() - 3), f.at(f.size() - 2), f.at(f.size() - 1)};
     }
     while (f.size() < 6)
         f.append(QByteArray());
@@ -140,8 +131,7 @@ void keepLastLine(const QString &dataFolder)
 
 QString subjectShortName(const QByteArray &subjectCode)
 {
-    static const char *const names[] = {"国語", "社会", "数学", "理科", "英語",
-                                        "音楽", "美術", "体育", "技家"};
+    static const char *const names[] = {"国語", "社会", "数学", "理科", "英語", "音楽", "美術", "体育", "技家"};
     if (subjectCode.isEmpty())
         return QString();
     const char c = subjectCode.at(0);

@@ -17,8 +17,7 @@ QString path(const QString &dataFolder);
 QString shortDate(const QDate &date);
 
 // The three line forms. `name` is the listed name (CP932 bytes).
-QByteArray loginLine(int teacherNo, const QByteArray &name, const QByteArray &subjectCode,
-                     const QDateTime &at);
+QByteArray loginLine(int teacherNo, const QByteArray &name, const QByteArray &subjectCode, const QDateTime &at);
 QByteArray wrongPasswordLine(const QByteArray &name, const QDateTime &at); // time "hh:mm"
 QByteArray logoutLine(const QDateTime &at);
 

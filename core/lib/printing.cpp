@@ -13,10 +13,7 @@ namespace {
 constexpr double b4Scale = 1.2238;
 constexpr int smallestFont = 1;
 
-int round(double v)
-{
-    return int(std::nearbyint(v));
-}
+int round(double v) { return int(std::nearbyint(v)); }
 
 // Puts the caller's font size back however the primitive leaves.
 class FontSizeKeeper
@@ -50,31 +47,13 @@ PrintDevice &Printing::current() const
     return *m_device;
 }
 
-Canvas &Printing::canvas() const
-{
-    return current().canvas();
-}
+Canvas &Printing::canvas() const { return current().canvas(); }
 
-double Printing::fx() const
-{
-    return current().dpiX() / 360.0 * printscale;
-}
-double Printing::fy() const
-{
-    return current().dpiY() / 360.0 * printscale;
-}
-int Printing::X(int x) const
-{
-    return round((x + Printgx) * fx());
-}
-int Printing::Y(int y) const
-{
-    return round((y + Printgy) * fy());
-}
-int Printing::length(int w) const
-{
-    return round(w * fx());
-}
+double Printing::fx() const { return current().dpiX() / 360.0 * printscale; }
+double Printing::fy() const { return current().dpiY() / 360.0 * printscale; }
+int Printing::X(int x) const { return round((x + Printgx) * fx()); }
+int Printing::Y(int y) const { return round((y + Printgy) * fy()); }
+int Printing::length(int w) const { return round(w * fx()); }
 
 void Printing::lineprint(int x1, int y1, int x2, int y2, int width)
 {
@@ -85,10 +64,7 @@ void Printing::lineprint(int x1, int y1, int x2, int y2, int width)
 
 namespace {
 // The first multiple of 10 at or after v (negative values included).
-int firstTen(int v)
-{
-    return v + (10 - v % 10) % 10;
-}
+int firstTen(int v) { return v + (10 - v % 10) % 10; }
 } // namespace
 
 void Printing::hdashprint(int x1, int y1, int x2, int y2, int width)
@@ -134,9 +110,7 @@ void Printing::textprint(int x1, int y1, int x2, int y2, int align, const QByteA
     auto centredY = [&](int th) { return round(((y1 + y2) * fy - th) / 2 + gy); };
 
     switch (align) {
-    case 0:
-        c.text(round((x1 + 5) * fx + gx), centredY(extent.height()), shown);
-        break;
+    case 0: c.text(round((x1 + 5) * fx + gx), centredY(extent.height()), shown); break;
     case 2:
         if (text.size() > 2) {
             // Split at whole CP932 characters so single-byte text stays intact;
@@ -153,14 +127,9 @@ void Printing::textprint(int x1, int y1, int x2, int y2, int align, const QByteA
             break;
         }
         [[fallthrough]];
-    case 1:
-        c.text(round(((x1 + x2) * fx - tw) / 2 + gx), centredY(extent.height()), shown);
-        break;
-    case 3:
-        c.text(round(x2 * fx - tw + gx), centredY(extent.height()), shown);
-        break;
-    default:
-        break;
+    case 1: c.text(round(((x1 + x2) * fx - tw) / 2 + gx), centredY(extent.height()), shown); break;
+    case 3: c.text(round(x2 * fx - tw + gx), centredY(extent.height()), shown); break;
+    default: break;
     }
 }
 
@@ -200,8 +169,7 @@ void Printing::tateprint(int x1, int y1, int x2, int y2, int align, const QByteA
 
 void Printing::setPaper(bool isA4, bool portrait)
 {
-    current().setPaper(isA4 ? PaperSize::A4 : PaperSize::B4,
-                       portrait ? Orientation::Portrait : Orientation::Landscape);
+    current().setPaper(isA4 ? PaperSize::A4 : PaperSize::B4, portrait ? Orientation::Portrait : Orientation::Landscape);
 }
 
 void Printing::paperset(bool isA4, bool portrait)
@@ -216,13 +184,7 @@ void Printing::papersetfix(bool isA4, bool portrait)
     setPaper(isA4, portrait);
 }
 
-void Printing::a4set()
-{
-    setPaper(true, true);
-}
-void Printing::a4setl()
-{
-    setPaper(true, false);
-}
+void Printing::a4set() { setPaper(true, true); }
+void Printing::a4setl() { setPaper(true, false); }
 
 } // namespace tvr

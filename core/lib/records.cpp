@@ -128,8 +128,7 @@ QString monthlyPath(const QString &folder, int grade, int month)
 }
 
 namespace {
-template <typename Rec>
-std::vector<Rec> readRecords(const QString &path, int count)
+template <typename Rec> std::vector<Rec> readRecords(const QString &path, int count)
 {
     RecordFile file(path, Rec::Size);
     std::vector<Rec> out;
@@ -142,7 +141,10 @@ std::vector<Rec> readRecords(const QString &path, int count)
 
 std::vector<TMeiboRec> readRoster(const QString &path, int count) { return readRecords<TMeiboRec>(path, count); }
 std::vector<TKyoukaRec> readSubjectFile(const QString &path, int count) { return readRecords<TKyoukaRec>(path, count); }
-std::vector<TSenseiRec> readTeacherMaster(const QString &path, int count) { return readRecords<TSenseiRec>(path, count); }
+std::vector<TSenseiRec> readTeacherMaster(const QString &path, int count)
+{
+    return readRecords<TSenseiRec>(path, count);
+}
 
 std::optional<TSchoolRec> TSchoolRec::read(const QString &programFolder)
 {

@@ -24,7 +24,7 @@ class TMeiboRec
 {
 public:
     static constexpr int Size = 348;
-    static constexpr int OldSize = 192;   // TMeiboOldRec
+    static constexpr int OldSize = 192; // TMeiboOldRec
 
     TMeiboRec() : m_rec(Size) {}
     explicit TMeiboRec(Record raw) : m_rec(std::move(raw)) {}
@@ -87,7 +87,12 @@ class TKyoukaRec
 {
 public:
     static constexpr int Size = 2064;
-    enum Part { Column1 = 0, Column2 = 1, Combined = 2 };
+    enum Part
+    {
+        Column1 = 0,
+        Column2 = 1,
+        Combined = 2
+    };
 
     TKyoukaRec() : m_rec(Size) {}
     explicit TKyoukaRec(Record raw) : m_rec(std::move(raw)) {}
@@ -98,7 +103,10 @@ public:
     static TKyoukaRec created(int grade, int cls, int number);
 
     static constexpr int itemOffset(int item) { return 18 + 42 * (item - 1); }
-    static constexpr int scoreOffset(int item, int part, int sub) { return itemOffset(item) + 14 * part + 2 * (sub - 1); }
+    static constexpr int scoreOffset(int item, int part, int sub)
+    {
+        return itemOffset(item) + 14 * part + 2 * (sub - 1);
+    }
     static constexpr int totalOffset(int item, int part) { return itemOffset(item) + 14 * part + 12; }
     // Evaluation slot n 1..16; viewpoint 1..5 = A..E.
     static constexpr int markSetOffset(int slot) { return 1488 + 14 * (slot - 1); }
@@ -253,8 +261,8 @@ std::vector<TSenseiRec> readTeacherMaster(const QString &path, int count = TSens
 struct TSchoolRec
 {
     static constexpr int Size = 149;
-    QByteArray adminName;   // string[40] at 23
-    QByteArray schoolName;  // string[40] at 64, without "中学校"
+    QByteArray adminName;  // string[40] at 23
+    QByteArray schoolName; // string[40] at 64, without "中学校"
 
     // Record 0 of the file, or nullopt when the file is missing. A file too
     // short for record 0 throws tvr::Error.

@@ -64,7 +64,8 @@ QList<QByteArray> bulkEntryLines(const QList<QByteArray> &saved, int grade, cons
                                  const std::array<int, 3> &classCounts)
 {
     if (saved.size() < 37)
-        throw Error(QStringLiteral("セッションファイルの行が足りません: %1 (%2 行)").arg(backupName()).arg(saved.size()));
+        throw Error(
+            QStringLiteral("セッションファイルの行が足りません: %1 (%2 行)").arg(backupName()).arg(saved.size()));
     const QByteArray prefix = gradeStem(grade).toLatin1();
     QList<QByteArray> lines;
     lines.append(prefix);
@@ -92,7 +93,8 @@ void writeBulkEntry(const QString &programFolder, int grade, const QByteArray &s
 {
     const Settings p = Settings::in(programFolder);
     const std::array<int, 3> counts{p.classCount(1), p.classCount(2), p.classCount(3)};
-    linefile::save(path(programFolder), bulkEntryLines(linefile::load(backupPath(programFolder)), grade, subjectCode, counts));
+    linefile::save(path(programFolder),
+                   bulkEntryLines(linefile::load(backupPath(programFolder)), grade, subjectCode, counts));
 }
 
 void begin(const QString &programFolder)
@@ -132,7 +134,10 @@ const QByteArray &Session::line(int n) const
     if (n < 0 || n >= m_lines.size()) {
         const QString name = m_path.isEmpty() ? session::fileName() : QDir::toNativeSeparators(m_path);
         // The message counts lines as a person does, from 1.
-        throw Error(QStringLiteral("セッションファイルに %1 行目がありません: %2 (%3 行)").arg(n + 1).arg(name).arg(m_lines.size()));
+        throw Error(QStringLiteral("セッションファイルに %1 行目がありません: %2 (%3 行)")
+                        .arg(n + 1)
+                        .arg(name)
+                        .arg(m_lines.size()));
     }
     return m_lines.at(n);
 }
@@ -202,7 +207,8 @@ int Session::teacherNo() const
     bool ok = false;
     const int n = IniFile::parseInteger(line(38), &ok);
     if (!ok)
-        throw Error(QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(QString::fromLatin1(line(38))));
+        throw Error(
+            QStringLiteral("セッションファイルの先生番号が正しくありません: %1").arg(QString::fromLatin1(line(38))));
     return n;
 }
 

@@ -16,14 +16,14 @@ class TSenseiRec;
 
 namespace session {
 
-constexpr int DefaultLineCount = 38;   // lines 0..37: nobody logged in
-constexpr int LoginLineCount = 39;     // lines 0..38
+constexpr int DefaultLineCount = 38; // lines 0..37: nobody logged in
+constexpr int LoginLineCount = 39;   // lines 0..38
 constexpr int BulkEntryTeacherNo = 61;
 
-QString fileName();                                // "qorel.ini"
-QString backupName();                              // "qorel.bak"
-QString path(const QString &programFolder);        // P + "qorel.ini"
-QString backupPath(const QString &programFolder);  // P + "qorel.bak"
+QString fileName();                               // "qorel.ini"
+QString backupName();                             // "qorel.bak"
+QString path(const QString &programFolder);       // P + "qorel.ini"
+QString backupPath(const QString &programFolder); // P + "qorel.bak"
 
 // The 38 lines written when the login window is created: "0" x4, "f" x27, "s",
 // "f" x3, "0", "0", "b".

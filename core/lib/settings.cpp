@@ -128,7 +128,10 @@ std::array<int, 10> Settings::tenStepRatios() const
     return ratios;
 }
 
-QString periodLockKey(int grade, int period) { return QStringLiteral("%1-%2-ALock").arg(gradeDigit(grade)).arg(period); }
+QString periodLockKey(int grade, int period)
+{
+    return QStringLiteral("%1-%2-ALock").arg(gradeDigit(grade)).arg(period);
+}
 
 QString electiveLockKey(int grade, int group)
 {

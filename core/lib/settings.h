@@ -79,7 +79,11 @@ public:
 
     // How an unnamed elective group reads: "選択5" (most screens) or "選択５"
     // (the name-list screen: full-width digits for 1..9, "選択10".."選択12").
-    enum class Digits { SingleByte, FullWidth };
+    enum class Digits
+    {
+        SingleByte,
+        FullWidth
+    };
     // Section Kyoukaname, key S<g><s><nn>: name of elective group nn (1..12) of
     // subject s in grade g. An empty stored name reads empty.
     QString electiveName(int grade, int subject, int group, Digits digits = Digits::SingleByte) const;
@@ -107,9 +111,9 @@ private:
 };
 
 // Key names of section Network (for the readers above and the network helper).
-QString lockKey(int grade, int subject);     // "1Koku".."3Gika"
-QString homeroomCounterKey(int grade);       // "1Grade".."3Grade"
-QString classCountKey(int grade);            // "ClassFirst".."ClassThird"
+QString lockKey(int grade, int subject); // "1Koku".."3Gika"
+QString homeroomCounterKey(int grade);   // "1Grade".."3Grade"
+QString classCountKey(int grade);        // "ClassFirst".."ClassThird"
 // Key names of section Hyoutei.
 QString periodLockKey(int grade, int period);  // "1-1-ALock".."3-4-ALock"
 QString electiveLockKey(int grade, int group); // "1-S1-BLock".."3-S12-BLock"
@@ -119,10 +123,11 @@ QString electiveLockKey(int grade, int group); // "1-S1-BLock".."3-S12-BLock"
 // bytes as the teacher record stores them.
 struct Security
 {
-    QString accessWord;        // AccessWord, default "zentrova"
-    QByteArray newPassword;    // NewPassword, default "Zud": every new teacher record
-    QByteArray adminPassword;  // AdminPassword, default "3859": the administrator at file creation
-    QByteArray resetPassword;  // ResetPassword, default AdminPassword's value: the administrator after a reset of all records
+    QString accessWord;       // AccessWord, default "zentrova"
+    QByteArray newPassword;   // NewPassword, default "Zud": every new teacher record
+    QByteArray adminPassword; // AdminPassword, default "3859": the administrator at file creation
+    QByteArray
+        resetPassword; // ResetPassword, default AdminPassword's value: the administrator after a reset of all records
 
     static Security read(const QString &programFolder);
 };

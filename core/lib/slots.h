@@ -10,17 +10,17 @@
 namespace tvr {
 
 constexpr int GradeCount = 3;
-constexpr int ClassesInFile = 10;     // classes 1..10 exist in every file; 10 is never shown
+constexpr int ClassesInFile = 10; // classes 1..10 exist in every file; 10 is never shown
 constexpr int ClassesInUse = 9;
 constexpr int SlotsPerClass = 50;
-constexpr int SlotsPerGrade = 500;    // records of a per-student file
-constexpr int ShownSlots = 450;       // classes 1..9
+constexpr int SlotsPerGrade = 500; // records of a per-student file
+constexpr int ShownSlots = 450;    // classes 1..9
 constexpr int BoysPerClass = 25;
 constexpr int SubjectCount = 9;
 constexpr int TestCount = 15;
 constexpr int DailyItemCount = 20;
-constexpr int ItemCount = 35;         // tests 1..15, then daily-score items 1..20
-constexpr int EvalSlotCount = 16;     // periods 1..4, then elective groups 1..12
+constexpr int ItemCount = 35;     // tests 1..15, then daily-score items 1..20
+constexpr int EvalSlotCount = 16; // periods 1..4, then elective groups 1..12
 constexpr int ElectiveCount = 12;
 constexpr qint16 NoScore = -200;
 

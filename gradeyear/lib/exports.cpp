@@ -53,10 +53,10 @@ QList<QByteArray> dataExportLines(const std::vector<TMeiboRec> &roster, const st
 {
     QList<QByteArray> lines;
     lines.reserve(ShownSlots + 1);
-    lines.append(sjis::bytes(
-        "組,番,混合,姓,名,国語,社会,数学,理科,英語,音楽,美術,体育,技家,選択,3教科計,5教科計,全教科計,"
-        "国席次,社席次,数席次,理席次,英席次,音席次,美席次,体席次,技席次,選択席次,3教席次,5教席次,全教席次,"
-        "国SS,社SS,数SS,理SS,英SS,音SS,美SS,体SS,技SS,選択SS,3教SS,5教SS,全教SS"));
+    lines.append(
+        sjis::bytes("組,番,混合,姓,名,国語,社会,数学,理科,英語,音楽,美術,体育,技家,選択,3教科計,5教科計,全教科計,"
+                    "国席次,社席次,数席次,理席次,英席次,音席次,美席次,体席次,技席次,選択席次,3教席次,5教席次,全教席次,"
+                    "国SS,社SS,数SS,理SS,英SS,音SS,美SS,体SS,技SS,選択SS,3教SS,5教SS,全教SS"));
     const int shownWoman = womanInRange(woman);
     for (int r = 0; r < ShownSlots; ++r) {
         const TMeiboRec &m = roster[r];
@@ -94,8 +94,8 @@ QList<QByteArray> resultExportLines(const std::vector<TKekkaRec> &results)
     row(sjis::bytes("受験者数"), result::GirlsCount, false);
     row(sjis::bytes("平均点"), result::GirlsAverage, true);
     row(sjis::bytes("標準偏差"), result::GirlsDeviation, true);
-    const char *bands[10] = {"90～100", "80～90", "70～80", "60～70", "50～60",
-                             "40～50",  "30～40", "20～30", "10～20", "0～10"};
+    const char *bands[10]
+        = {"90～100", "80～90", "70～80", "60～70", "50～60", "40～50", "30～40", "20～30", "10～20", "0～10"};
     for (int first : {result::Bands, result::GirlsBands})
         for (int b = 0; b < result::BandCount; ++b)
             row(sjis::bytes(bands[b]), first + b, false);

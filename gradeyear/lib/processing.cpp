@@ -36,10 +36,7 @@ bool Options::bySex(int column) const
 
 int Options::threeCount() const { return int(subjects[Kokugo]) + int(subjects[Sugaku]) + int(subjects[Eigo]); }
 int Options::twoCount() const { return int(subjects[Shakai]) + int(subjects[Rika]); }
-int Options::skillCount() const
-{
-    return int(subjects[5]) + int(subjects[6]) + int(subjects[7]) + int(subjects[8]);
-}
+int Options::skillCount() const { return int(subjects[5]) + int(subjects[6]) + int(subjects[7]) + int(subjects[8]); }
 
 bool Options::groupProcessed(int column) const
 {
@@ -79,8 +76,7 @@ void storeOptions(TKekkaRec &record, const Options &options)
     record.setValue(9, options.sdFromTotals ? 1 : 0);
 }
 
-std::vector<TKekkaRec> processTest(int grade, const Options &options,
-                                   const std::array<stats::ColumnValues, 9> &totals,
+std::vector<TKekkaRec> processTest(int grade, const Options &options, const std::array<stats::ColumnValues, 9> &totals,
                                    const std::function<void(int)> &gauge)
 {
     using stats::Scale;

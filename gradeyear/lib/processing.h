@@ -18,9 +18,9 @@ namespace tvr::gradetest {
 struct Options
 {
     std::array<bool, 9> subjects{};
-    bool peBySex = false;       // "保健体育科の成績を" 男女別に出力する
-    bool techBySex = false;     // "技術家庭科の成績を" 男女別に出力する
-    bool sdFromTotals = false;  // "各教科の合計点から標準偏差を計算する"
+    bool peBySex = false;      // "保健体育科の成績を" 男女別に出力する
+    bool techBySex = false;    // "技術家庭科の成績を" 男女別に出力する
+    bool sdFromTotals = false; // "各教科の合計点から標準偏差を計算する"
 
     bool anySubject() const;
     // Subject column 7 or 8 processed by sex.
@@ -43,8 +43,7 @@ void storeOptions(TKekkaRec &record, const Options &options);
 // The whole result file of grade 1..3 from the checked subjects' totals
 // (totals[s]: 450 combined totals in slot order, for every checked subject s).
 // gauge is told the progress steps 3 .. 96.
-std::vector<TKekkaRec> processTest(int grade, const Options &options,
-                                   const std::array<stats::ColumnValues, 9> &totals,
+std::vector<TKekkaRec> processTest(int grade, const Options &options, const std::array<stats::ColumnValues, 9> &totals,
                                    const std::function<void(int)> &gauge = {});
 
 // The combined totals of test 1..15 of slots 0..449 of a subject file. Throws

@@ -30,10 +30,7 @@ int rounded(double v) { return int(std::nearbyint(v)); }
 
 } // namespace
 
-QByteArray countCell(int v)
-{
-    return v < 0 ? QByteArray(5, ' ') : QByteArray::number(v).rightJustified(5, ' ', true);
-}
+QByteArray countCell(int v) { return v < 0 ? QByteArray(5, ' ') : QByteArray::number(v).rightJustified(5, ' ', true); }
 
 QByteArray tenthsCell(int v)
 {
@@ -45,11 +42,12 @@ QByteArray tenthsCell(int v)
 std::vector<Line> resultListLines(int grade, const QByteArray &testName, const std::vector<TKekkaRec> &results)
 {
     std::vector<Line> lines;
-    lines.push_back({80, 16,
-                     sjis::bytes("＜") + QByteArray::number(grade) + sjis::bytes("年 ") + testName
-                         + sjis::bytes(" 結果一覧表＞")});
-    lines.push_back({170, 10,
-                     sjis::bytes("　　　  　  国  　社  　数  　理  　英　  音  　美  　体  　技  　選   3計   5計  　全")});
+    lines.push_back(
+        {80, 16,
+         sjis::bytes("＜") + QByteArray::number(grade) + sjis::bytes("年 ") + testName + sjis::bytes(" 結果一覧表＞")});
+    lines.push_back(
+        {170, 10,
+         sjis::bytes("　　　  　  国  　社  　数  　理  　英　  音  　美  　体  　技  　選   3計   5計  　全")});
     lines.push_back({250, 10, bodyLine(sjis::bytes("受験者数 "), results[result::Count], false)});
     lines.push_back({300, 10, bodyLine(sjis::bytes("平均点   "), results[result::Average], true)});
     lines.push_back({350, 10, bodyLine(sjis::bytes("標準偏差 "), results[result::Deviation], true)});
@@ -57,8 +55,9 @@ std::vector<Line> resultListLines(int grade, const QByteArray &testName, const s
     lines.push_back({450, 10, bodyLine(sjis::bytes("平均点   "), results[result::GirlsAverage], true)});
     lines.push_back({500, 10, bodyLine(sjis::bytes("標準偏差 "), results[result::GirlsDeviation], true)});
     lines.push_back({650, 16, sjis::bytes("＜") + testName + sjis::bytes(" 学級別平均点＞")});
-    lines.push_back({750, 10,
-                     sjis::bytes("　　　  　  国  　社  　数  　理  　英 　 音  　美  　体  　技  　選   3計   5計  　全")});
+    lines.push_back(
+        {750, 10,
+         sjis::bytes("　　　  　  国  　社  　数  　理  　英 　 音  　美  　体  　技  　選   3計   5計  　全")});
     static const char *const digits[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
     for (int c = 1; c <= 9; ++c) {
         const int y = 850 + 200 * (c - 1);
@@ -90,8 +89,7 @@ void PanelCursor::advance()
         column = 2, row = 0;
 }
 
-void bunpugraph(Printing &printing, PanelCursor &cursor, const QByteArray &title, const Bands &counts,
-                bool mergeLowest)
+void bunpugraph(Printing &printing, PanelCursor &cursor, const QByteArray &title, const Bands &counts, bool mergeLowest)
 {
     drawPanel(printing, 950 * cursor.column, 540 * cursor.row, title, counts, mergeLowest);
     cursor.advance();
@@ -101,10 +99,10 @@ void drawPanel(Printing &printing, int x0, int y0, const QByteArray &title, cons
 {
     const bool average = title == sjis::bytes("３教科平均") || title == sjis::bytes("５教科平均")
                          || title == sjis::bytes("全教科平均");
-    static const char *const subjectLabels[10] = {"90-100", "80- 89", "70- 79", "60- 69", "50- 59",
-                                                  "40- 49", "30- 39", "20- 29", "10- 19", " 0-  9"};
-    static const char *const averageLabels[10] = {"90-100", "80- 90", "70- 80", "60- 70", "50- 60",
-                                                  "40- 50", "30- 40", "20- 30", "10- 20", " 0- 10"};
+    static const char *const subjectLabels[10]
+        = {"90-100", "80- 89", "70- 79", "60- 69", "50- 59", "40- 49", "30- 39", "20- 29", "10- 19", " 0-  9"};
+    static const char *const averageLabels[10]
+        = {"90-100", "80- 90", "70- 80", "60- 70", "50- 60", "40- 50", "30- 40", "20- 30", "10- 20", " 0- 10"};
     Canvas &canvas = printing.canvas();
 
     canvas.setFontSize(12);
@@ -165,8 +163,8 @@ Bands bandsOf(const std::vector<TKekkaRec> &results, int column, bool girls)
     return bands;
 }
 
-void drawDistribution(Printing &printing, int grade, const QByteArray &testName,
-                      const std::vector<TKekkaRec> &results, bool mergeLowest)
+void drawDistribution(Printing &printing, int grade, const QByteArray &testName, const std::vector<TKekkaRec> &results,
+                      bool mergeLowest)
 {
     Canvas &canvas = printing.canvas();
     canvas.setFont(Gothic, 16);

@@ -75,8 +75,8 @@ Bands bandsOf(const std::vector<TKekkaRec> &results, int column, bool girls);
 
 // The distribution page: title "＜1年 テスト１度数分布表＞" and every panel.
 // The caller has set the paper and begun the job.
-void drawDistribution(Printing &printing, int grade, const QByteArray &testName,
-                      const std::vector<TKekkaRec> &results, bool mergeLowest);
+void drawDistribution(Printing &printing, int grade, const QByteArray &testName, const std::vector<TKekkaRec> &results,
+                      bool mergeLowest);
 
 } // namespace resultprint
 } // namespace tvr

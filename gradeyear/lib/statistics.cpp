@@ -78,8 +78,7 @@ void gradeFigures(std::vector<TKekkaRec> &records, int column, const Totals &t, 
 
 } // namespace
 
-void columnFigures(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale,
-                   int groupSize)
+void columnFigures(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale, int groupSize)
 {
     const auto rank = ranks(values, std::vector<bool>(values.size(), true));
     Totals grade, cls;
@@ -146,8 +145,7 @@ qint16 meanOfMemberDeviations(const std::vector<TKekkaRec> &records, const std::
     return rounded(sum / groupSize);
 }
 
-void deviationValues(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale,
-                     bool bySex)
+void deviationValues(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale, bool bySex)
 {
     for (size_t r = 0; r < values.size(); ++r) {
         if (values[r] < 0)
@@ -170,8 +168,7 @@ int bandOf(int value, Scale scale)
     return value >= 9 * unit ? 0 : 9 - value / unit;
 }
 
-void frequencyBands(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale,
-                    bool bySex)
+void frequencyBands(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale, bool bySex)
 {
     std::array<int, result::BandCount> boys{}, girls{};
     for (size_t r = 0; r < values.size(); ++r) {

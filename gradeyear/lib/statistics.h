@@ -35,8 +35,7 @@ qint16 standardDeviation(qint64 n, qint64 s, qint64 q, Scale scale);
 // Ranks, half-class, class and grade figures of a column that is not by sex
 // (records 450..454, 470..487, 501..517 odd). groupSize is the number of
 // processed member subjects of a group column (record 454); unused for points.
-void columnFigures(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale,
-                   int groupSize);
+void columnFigures(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale, int groupSize);
 
 // The same for a by-sex subject: boys into 450..453 and the boys' halves,
 // girls into 455..458 and the girls' halves; no class averages.
@@ -50,15 +49,13 @@ qint16 meanOfMemberDeviations(const std::vector<TKekkaRec> &records, const std::
 // Deviation values ×10 of every present value, from the average and standard
 // deviation in records 450/453 (girls of a by-sex subject 455/458). Nothing
 // is written where the standard deviation is not above 0.
-void deviationValues(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale,
-                     bool bySex);
+void deviationValues(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale, bool bySex);
 
 // Band 0 (90..100, or 900..1009 on tenths) .. 9 (0..9, 0..99) of a value, or
 // -1 for a value in no band.
 int bandOf(int value, Scale scale);
 
 // Band counts into 460..469 (girls of a by-sex subject into 490..499).
-void frequencyBands(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale,
-                    bool bySex);
+void frequencyBands(std::vector<TKekkaRec> &records, int column, const ColumnValues &values, Scale scale, bool bySex);
 
 } // namespace tvr::stats

@@ -17,8 +17,8 @@ QString WizardSetup::gradeLabel() const { return numberText(grade) + QStringLite
 
 QString WizardSetup::subjectLabel() const
 {
-    static const char16_t *const labels[SubjectCount] = {u"国語科", u"社会科", u"数学科", u"理科", u"英語科",
-                                                         u"音楽科", u"美術科", u"体育科", u"技術家庭科"};
+    static const char16_t *const labels[SubjectCount]
+        = {u"国語科", u"社会科", u"数学科", u"理科", u"英語科", u"音楽科", u"美術科", u"体育科", u"技術家庭科"};
     if (subjectCode.size() != 2 || subject < 1 || subject > SubjectCount || (column != 1 && column != 2))
         return {};
     return QString::fromUtf16(labels[subject - 1]);
@@ -92,9 +92,9 @@ CalcTable buildCalcTable(const std::vector<TMeiboRec> &roster, const std::vector
             const bool col1 = m.evalCol(s, 1), col2 = m.evalCol(s, 2);
             const bool inCharge = wholeClass ? (col1 || col2) : (setup.column == 2 ? col2 : col1);
             const bool sexOk = setup.genderScope == 'b'
-                || (isGirlPlace(placeOfSlot(r)) ? setup.genderScope == 'w' : setup.genderScope == 'm');
-            inScope[size_t(r)] = m.enrolled() && inCharge && setup.classFlags[size_t(c - 1)]
-                && m.classNumber() == c && sexOk;
+                               || (isGirlPlace(placeOfSlot(r)) ? setup.genderScope == 'w' : setup.genderScope == 'm');
+            inScope[size_t(r)]
+                = m.enrolled() && inCharge && setup.classFlags[size_t(c - 1)] && m.classNumber() == c && sexOk;
         }
     } else if (slot >= 5 && slot <= 16) {
         for (int r = 0; r < ShownSlots; ++r)

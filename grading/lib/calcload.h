@@ -18,28 +18,28 @@ class TMeiboRec;
 
 struct WizardSetup
 {
-    QString programFolder;   // ends in "/"
-    QString dataFolder;      // ends in "/"
-    bool classno = true;     // the main menu's class naming
-    int grade = 1;           // session line 0
-    QByteArray subjectCode;  // line 3, "11".."92"
-    int subject = 1;         // its first digit
-    int column = 1;          // its second digit
-    int teacherNo = 1;       // line 38
-    QByteArray teacherName;  // line 2, CP932
+    QString programFolder;                       // ends in "/"
+    QString dataFolder;                          // ends in "/"
+    bool classno = true;                         // the main menu's class naming
+    int grade = 1;                               // session line 0
+    QByteArray subjectCode;                      // line 3, "11".."92"
+    int subject = 1;                             // its first digit
+    int column = 1;                              // its second digit
+    int teacherNo = 1;                           // line 38
+    QByteArray teacherName;                      // line 2, CP932
     std::array<bool, ClassesInUse> classFlags{}; // the grade's class lines
-    char genderScope = 'b';  // line 37: 'b', 'm' or 'w'
+    char genderScope = 'b';                      // line 37: 'b', 'm' or 'w'
 
-    int woman = 31;                                   // Basic/Woman
-    std::array<QString, 4> periodNames;               // Hyoutei/Hyo1name..Hyo4name
-    std::array<bool, 4> periodLocked{};               // Hyoutei/<g>-<n>-ALock
-    std::array<QString, ElectiveCount> electiveNames; // Kyoukaname/S<g><s><nn>
+    int woman = 31;                                     // Basic/Woman
+    std::array<QString, 4> periodNames;                 // Hyoutei/Hyo1name..Hyo4name
+    std::array<bool, 4> periodLocked{};                 // Hyoutei/<g>-<n>-ALock
+    std::array<QString, ElectiveCount> electiveNames;   // Kyoukaname/S<g><s><nn>
     std::array<bool, ElectiveCount> electiveInCharge{}; // the teacher record's flags of the grade
-    std::array<QString, 2> markCaptions;              // "10段階(評定Ａ)", "５段階(評定Ｂ)"
-    std::array<QString, TestCount> testNames;         // Testname/No01..No15
-    std::array<QByteArray, DailyItemCount> dailyNames; // the teacher record's names
+    std::array<QString, 2> markCaptions;                // "10段階(評定Ａ)", "５段階(評定Ｂ)"
+    std::array<QString, TestCount> testNames;           // Testname/No01..No15
+    std::array<QByteArray, DailyItemCount> dailyNames;  // the teacher record's names
 
-    QString gradeLabel() const;   // "１年".."３年"
+    QString gradeLabel() const; // "１年".."３年"
     // "国語科", "社会科", .., "体育科", "技術家庭科" by the subject code; empty for another code.
     QString subjectLabel() const;
     QString teacherLabel() const; // name + " 先生"

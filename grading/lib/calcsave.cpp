@@ -49,8 +49,8 @@ std::vector<SavedRow> prepareSave(const CalcTable &table, const CalcChoice &choi
                 continue;
             const Scheme scheme = choice.scheme(target);
             const QByteArray grade = row.cell(CalcCol::FirstGrade + target);
-            saved.codes[size_t(target)] =
-                scheme == Scheme::Absolute3 ? letterCode(grade) : wordOf(row, CalcCol::FirstGrade + target);
+            saved.codes[size_t(target)]
+                = scheme == Scheme::Absolute3 ? letterCode(grade) : wordOf(row, CalcCol::FirstGrade + target);
             if (target < MarkA)
                 saved.totals[size_t(target)] = wordOf(row, CalcCol::FirstTotal + target);
             else if (!isRelative(scheme))

@@ -30,7 +30,7 @@ bool digitsOnly(const QByteArray &text)
 QString fileName(int teacherNo, const QString &teacherName, int grade, int slot)
 {
     return QString::number(teacherNo) + safeFileName(teacherName) + QString::number(grade) + QString::number(slot)
-        + QStringLiteral(".ini");
+           + QStringLiteral(".ini");
 }
 
 QString path(const QString &programFolder, int teacherNo, const QString &teacherName, int grade, int slot)

@@ -21,7 +21,13 @@ constexpr int MarkB = 6;
 
 // Scheme of a mark, as the settings file stores it ("1".."4"); viewpoints are
 // always Absolute3.
-enum class Scheme { Absolute3 = 1, Absolute5 = 2, Relative10 = 3, Relative5 = 4 };
+enum class Scheme
+{
+    Absolute3 = 1,
+    Absolute5 = 2,
+    Relative10 = 3,
+    Relative5 = 4
+};
 inline bool isRelative(Scheme s) { return s == Scheme::Relative10 || s == Scheme::Relative5; }
 
 // Columns of the results grid.
@@ -31,33 +37,33 @@ constexpr int Number = 1;
 constexpr int Mixed = 2;
 constexpr int Name = 3;
 constexpr int Sex = 4;
-constexpr int FirstGrade = 5;      // 5..11: grade of target 0..6
-constexpr int FirstTotal = 12;     // 12..18: total of target 0..6 (a relative mark: its rank)
-constexpr int RelativeTotal = 19;  // 19, 20: total of mark A, B under a relative scheme
-constexpr int FirstTestTotal = 22; // 22..36
-constexpr int FirstTestScore = 37; // 37..126
+constexpr int FirstGrade = 5;        // 5..11: grade of target 0..6
+constexpr int FirstTotal = 12;       // 12..18: total of target 0..6 (a relative mark: its rank)
+constexpr int RelativeTotal = 19;    // 19, 20: total of mark A, B under a relative scheme
+constexpr int FirstTestTotal = 22;   // 22..36
+constexpr int FirstTestScore = 37;   // 37..126
 constexpr int FirstDailyScore = 127; // 127..246
 constexpr int NumberKey = 247;
 constexpr int MixedKey = 248;
-constexpr int RankingKey = 249;    // 249, 250
-constexpr int TestPart = 251;      // 251, 252
+constexpr int RankingKey = 249; // 249, 250
+constexpr int TestPart = 251;   // 251, 252
 constexpr int Count = 253;
 } // namespace CalcCol
 
 struct CalcRow
 {
-    int slot = 0;              // roster slot 0..449
-    int classNumber = 0;       // 1..9
+    int slot = 0;        // roster slot 0..449
+    int classNumber = 0; // 1..9
     int shownNumber = 0;
     int mixedNo = 0;
-    QByteArray classLabel;     // "1".."9", or "A".."I" with classes named by letters
-    QByteArray name;           // family and given name run together, CP932
-    QByteArray sex;            // as stored ("男"/"女")
+    QByteArray classLabel; // "1".."9", or "A".."I" with classes named by letters
+    QByteArray name;       // family and given name run together, CP932
+    QByteArray sex;        // as stored ("男"/"女")
     std::array<qint16, TestCount> testTotals{};
-    std::array<std::array<qint16, 6>, TestCount> tests{};        // sub-scores A..F
+    std::array<std::array<qint16, 6>, TestCount> tests{}; // sub-scores A..F
     std::array<std::array<qint16, 6>, DailyItemCount> daily{};
-    QByteArray numberKey;      // class digit + shown number on two digits ("105")
-    QByteArray mixedKey;       // class digit + mixed number on two digits ("300")
+    QByteArray numberKey; // class digit + shown number on two digits ("105")
+    QByteArray mixedKey;  // class digit + mixed number on two digits ("300")
 
     // Results: columns 5..21 and 249..252 as text, empty until calculated.
     std::array<QByteArray, 17> results;

@@ -19,8 +19,7 @@ int totalColumn(int target) { return CalcCol::FirstTotal + target; }
 int cellInt(const CalcRow &row, int column) { return row.cell(column).toInt(); }
 
 // Quicksort of rows lo..hi by key(row); the pivot is the middle row's key, copied.
-template <typename KeyOf>
-void quicksort(CalcTable &table, int lo, int hi, const KeyOf &key)
+template <typename KeyOf> void quicksort(CalcTable &table, int lo, int hi, const KeyOf &key)
 {
     const auto pivot = key(table[size_t((lo + hi) / 2)]);
     int i = lo, j = hi;
@@ -42,8 +41,7 @@ void quicksort(CalcTable &table, int lo, int hi, const KeyOf &key)
 }
 
 // Sorts the runs of rows with equal key(row) by the text of the tie column.
-template <typename KeyOf>
-void sortRuns(CalcTable &table, const KeyOf &key, int tieColumn)
+template <typename KeyOf> void sortRuns(CalcTable &table, const KeyOf &key, int tieColumn)
 {
     const int n = int(table.size());
     int start = 0;
@@ -103,8 +101,8 @@ std::optional<int> cellNumber(const QByteArray &text)
 
 QString targetName(int target)
 {
-    static const char16_t *const names[TargetCount] = {u"観点Ａ", u"観点Ｂ", u"観点Ｃ", u"観点Ｄ",
-                                                        u"観点Ｅ", u"評定Ａ", u"評定Ｂ"};
+    static const char16_t *const names[TargetCount]
+        = {u"観点Ａ", u"観点Ｂ", u"観点Ｃ", u"観点Ｄ", u"観点Ｅ", u"評定Ａ", u"評定Ｂ"};
     return target >= 0 && target < TargetCount ? QString::fromUtf16(names[target]) : QString();
 }
 
@@ -150,7 +148,8 @@ void computeTotals(CalcTable &table, const CalcChoice &choice)
             }
             if (total < WordMin || total > WordMax || testPart > WordMax)
                 throw Error(targetName(target)
-                            + QStringLiteral("の合計点が-32768～32767の範囲を超えるため計算できません\r重みを見直してください"));
+                            + QStringLiteral(
+                                "の合計点が-32768～32767の範囲を超えるため計算できません\r重みを見直してください"));
             sums[r][size_t(target)] = {total, testPart};
         }
     }

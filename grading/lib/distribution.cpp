@@ -96,9 +96,9 @@ QList<QByteArray> distributionCsvLines(const std::vector<TMeiboRec> &roster, con
             lines << QByteArray(11, ',');
             continue;
         }
-        QByteArray line = QByteArray::number(student.classNumber()) + ',' + QByteArray::number(student.number())
-            + ',' + QByteArray::number(student.mixedNo()) + ',' + student.familyName() + ',' + student.givenName()
-            + ',';
+        QByteArray line = QByteArray::number(student.classNumber()) + ',' + QByteArray::number(student.number()) + ','
+                          + QByteArray::number(student.mixedNo()) + ',' + student.familyName() + ','
+                          + student.givenName() + ',';
         for (int s = 1; s <= SubjectCount; ++s) {
             const qint16 v = codeOf(subjects[size_t(s - 1)][size_t(r)], mark);
             if (v >= 1)

@@ -17,9 +17,8 @@ StepPercents defaultPercents(const Settings &settings, bool tenStep)
     }
     static const int fiveDefaults[5] = {7, 24, 38, 24, 7};
     for (int s = 1; s <= 5; ++s)
-        p[size_t(s - 1)] = settings.ini().readInteger(QStringLiteral("Hyoutei"),
-                                                      QStringLiteral("B%1").arg(s, 2, 10, QLatin1Char('0')),
-                                                      fiveDefaults[s - 1]);
+        p[size_t(s - 1)] = settings.ini().readInteger(
+            QStringLiteral("Hyoutei"), QStringLiteral("B%1").arg(s, 2, 10, QLatin1Char('0')), fiveDefaults[s - 1]);
     return p;
 }
 
@@ -36,7 +35,7 @@ StepCounts headCounts(const StepPercents &percents, int n, bool tenStep)
         else
             c[size_t(s)] = int(std::trunc(double(n) / steps + 0.5));
         if (c[size_t(s)] < 0)
-            c[size_t(s)] = 0;   // a negative percentage gives nobody
+            c[size_t(s)] = 0; // a negative percentage gives nobody
     }
     int total = 0;
     for (int v : c)

@@ -39,7 +39,10 @@ struct Image
                             .arg(need));
     }
     Record record(int slot) const { return Record(bytes.mid(qsizetype(slot) * recordSize, recordSize)); }
-    void setRecord(int slot, const Record &rec) { bytes.replace(qsizetype(slot) * recordSize, recordSize, rec.bytes()); }
+    void setRecord(int slot, const Record &rec)
+    {
+        bytes.replace(qsizetype(slot) * recordSize, recordSize, rec.bytes());
+    }
 };
 
 Image loadImage(const QString &path, int recordSize)
@@ -198,8 +201,7 @@ QString fieldText(const Record &record, const Field &field)
         const qint32 v = record.int32(field.offset);
         return v == 0 ? QString() : QString::number(v);
     }
-    case Field::String:
-        return sjis::decode(record.string(field.offset, field.size));
+    case Field::String: return sjis::decode(record.string(field.offset, field.size));
     }
     return QString();
 }
@@ -256,14 +258,17 @@ PickLists pickLists(const std::vector<TKoukouRec> &records)
             PickRow row{QString::number(school + k), sjis::decode(schoolName + ' ' + course), QString()};
             if (isPrivate) {
                 const int sex = r.courseSex(k);
-                row.sex = sex == 1 ? QStringLiteral("男女") : sex == 2 ? QStringLiteral("男")
-                        : sex == 3 ? QStringLiteral("女") : QString();
+                row.sex = sex == 1   ? QStringLiteral("男女")
+                          : sex == 2 ? QStringLiteral("男")
+                          : sex == 3 ? QStringLiteral("女")
+                                     : QString();
             }
             list.append(row);
             ++added;
         }
         if (added >= 2)
-            list.append(PickRow{QString::number(school), sjis::decode(schoolName) + QStringLiteral(" 未定"), QString()});
+            list.append(
+                PickRow{QString::number(school), sjis::decode(schoolName) + QStringLiteral(" 未定"), QString()});
     }
     return lists;
 }
@@ -341,7 +346,8 @@ void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const s
         const int cls = row.value(0).toInt(&okClass);
         const int number = row.value(1).toInt(&okNumber);
         const std::optional<int> slot = okClass && okNumber && cls >= 1 && cls <= ClassesInUse
-            ? slotOfShown(cls, number, target.woman) : std::nullopt;
+                                            ? slotOfShown(cls, number, target.woman)
+                                            : std::nullopt;
         const auto from = slot ? loaded.find(*slot) : loaded.end();
         if (from == loaded.end())
             throw Error(studentLabel(row) + QStringLiteral("の組と番が正しくありません"));

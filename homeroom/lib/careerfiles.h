@@ -23,9 +23,9 @@ namespace career {
 
 constexpr int KoukouSize = 300;
 constexpr int KoukouRecords = 400;
-constexpr int SinroSize = 360;     // TSinroRec, tvs.dat
-constexpr int KojinSize = 196;     // TSinroKojinRec, tvsj.dat
-constexpr int ColumnCount = 85;    // columns of the career grid
+constexpr int SinroSize = 360;  // TSinroRec, tvs.dat
+constexpr int KojinSize = 196;  // TSinroKojinRec, tvsj.dat
+constexpr int ColumnCount = 85; // columns of the career grid
 constexpr int SortKeyColumn = 79;
 
 // Relative names of the four files and of the sibling program's executable.
@@ -36,12 +36,21 @@ QString kojinPath(const QString &programFolder);
 // One field of tvs.dat or tvsj.dat and the grid column that shows it.
 struct Field
 {
-    enum File { Sinro, Kojin };
-    enum Kind { Byte, Int32, String };
+    enum File
+    {
+        Sinro,
+        Kojin
+    };
+    enum Kind
+    {
+        Byte,
+        Int32,
+        String
+    };
     File file;
     int offset;
     Kind kind;
-    int size;    // n of a string[n]
+    int size; // n of a string[n]
     int column;
 };
 // Every field that has a grid column, in column order.

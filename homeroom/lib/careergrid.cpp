@@ -103,11 +103,14 @@ const QStringList &typeChars()
 const QStringList &typeCodes()
 {
     static const QStringList codes = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("2"),
-                                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+                                      QStringLiteral("3"), QStringLiteral("4"),  QStringLiteral("5")};
     return codes;
 }
 
-QString cellOf(const QStringList &row, int column) { return column >= 0 && column < row.size() ? row[column] : QString(); }
+QString cellOf(const QStringList &row, int column)
+{
+    return column >= 0 && column < row.size() ? row[column] : QString();
+}
 
 void setCellOf(QStringList &row, int column, const QString &text)
 {
@@ -141,11 +144,11 @@ int columnGroup(int column) { return at(column).group; }
 
 QString groupCaption(int group)
 {
-    static const char *const captions[GroupCount] = {
-        "私立第１希望", "私立第２希望", "公立第１希望", "公立第２希望", "私立第１希望", "私立第２希望",
-        "公立第１希望", "公立第２希望", "府内私立",     "合否",         "府外私立",     "合否",
-        "その他",       "合否",         "前期選抜",     "合否",         "後期選抜",     "合否",
-        "二次選抜",     "合否",         "生年月日",     "住所",         "委員・クラブ", "本名"};
+    static const char *const captions[GroupCount]
+        = {"私立第１希望", "私立第２希望", "公立第１希望", "公立第２希望", "私立第１希望", "私立第２希望",
+           "公立第１希望", "公立第２希望", "府内私立",     "合否",         "府外私立",     "合否",
+           "その他",       "合否",         "前期選抜",     "合否",         "後期選抜",     "合否",
+           "二次選抜",     "合否",         "生年月日",     "住所",         "委員・クラブ", "本名"};
     return group >= 1 && group <= GroupCount ? QString::fromUtf8(captions[group - 1]) : QString();
 }
 
@@ -176,20 +179,14 @@ int designWidth(int column)
         return 0;
     switch (columnKind(column)) {
     case ColumnKind::TypeCode:
-    case ColumnKind::TypeChar:
-        return 28;
+    case ColumnKind::TypeChar: return 28;
     case ColumnKind::PrivateCode:
-    case ColumnKind::PublicCode:
-        return 36;
+    case ColumnKind::PublicCode: return 36;
     case ColumnKind::PrivateName:
-    case ColumnKind::PublicName:
-        return 120;
-    case ColumnKind::ExamNo:
-        return 70;
-    case ColumnKind::Result:
-        return 50;
-    case ColumnKind::RealName:
-        return column <= 81 ? 60 : 100;
+    case ColumnKind::PublicName: return 120;
+    case ColumnKind::ExamNo: return 70;
+    case ColumnKind::Result: return 50;
+    case ColumnKind::RealName: return column <= 81 ? 60 : 100;
     case ColumnKind::Personal:
         if (column <= 72)
             return 30;
@@ -198,8 +195,7 @@ int designWidth(int column)
         if (column <= 75)
             return 250;
         return column <= 77 ? 100 : 90;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -215,13 +211,29 @@ bool isEditable(int column)
 bool sortsBy(int column)
 {
     switch (column) {
-    case 1: case 2:
-    case 7: case 11: case 13: case 15: case 19: case 23: case 25: case 27: case 31: case 41: case 51: case 59:
-    case 63: case 67:
-    case 32: case 42: case 52: case 60: case 64: case 68:
-        return true;
-    default:
-        return false;
+    case 1:
+    case 2:
+    case 7:
+    case 11:
+    case 13:
+    case 15:
+    case 19:
+    case 23:
+    case 25:
+    case 27:
+    case 31:
+    case 41:
+    case 51:
+    case 59:
+    case 63:
+    case 67:
+    case 32:
+    case 42:
+    case 52:
+    case 60:
+    case 64:
+    case 68: return true;
+    default: return false;
     }
 }
 
@@ -251,17 +263,10 @@ void fillNames(QStringList &row, const PickLists &lists)
 {
     for (int c = 3; c < ColumnCount - 1; ++c) {
         switch (columnKind(c)) {
-        case ColumnKind::PrivateCode:
-            setCellOf(row, c + 1, pickName(lists.privateList, cellOf(row, c)));
-            break;
-        case ColumnKind::PublicCode:
-            setCellOf(row, c + 1, pickName(lists.publicList, cellOf(row, c)));
-            break;
-        case ColumnKind::TypeCode:
-            setCellOf(row, c + 1, typeChar(cellOf(row, c)).value_or(QString()));
-            break;
-        default:
-            break;
+        case ColumnKind::PrivateCode: setCellOf(row, c + 1, pickName(lists.privateList, cellOf(row, c))); break;
+        case ColumnKind::PublicCode: setCellOf(row, c + 1, pickName(lists.publicList, cellOf(row, c))); break;
+        case ColumnKind::TypeCode: setCellOf(row, c + 1, typeChar(cellOf(row, c)).value_or(QString())); break;
+        default: break;
         }
     }
 }
@@ -270,20 +275,15 @@ void typed(QStringList &row, int column, const PickLists &lists)
 {
     const QString text = cellOf(row, column);
     switch (columnKind(column)) {
-    case ColumnKind::PrivateCode:
-        setCellOf(row, column + 1, pickName(lists.privateList, text));
-        break;
-    case ColumnKind::PublicCode:
-        setCellOf(row, column + 1, pickName(lists.publicList, text));
-        break;
+    case ColumnKind::PrivateCode: setCellOf(row, column + 1, pickName(lists.privateList, text)); break;
+    case ColumnKind::PublicCode: setCellOf(row, column + 1, pickName(lists.publicList, text)); break;
     case ColumnKind::TypeCode:
         if (text.isEmpty())
             setCellOf(row, column + 1, QString());
         else if (const auto ch = typeChar(text))
             setCellOf(row, column + 1, *ch);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -323,8 +323,7 @@ bool cycled(QStringList &row, int column)
         setCellOf(row, column - 1, toFirst ? typeCodes()[0] : toNext ? typeCodes()[i + 1] : QString());
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

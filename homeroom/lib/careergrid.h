@@ -14,19 +14,20 @@ namespace tvr::career {
 
 constexpr int GroupCount = 24;
 
-enum class ColumnKind {
-    Fixed,       // 組, 番, 混, 氏名
-    TypeCode,    // type code; its character in the next column
+enum class ColumnKind
+{
+    Fixed,    // 組, 番, 混, 氏名
+    TypeCode, // type code; its character in the next column
     TypeChar,
     PrivateCode, // school-course code of the private list; its name in the next column
     PrivateName,
     PublicCode,
     PublicName,
     ExamNo,
-    Result,      // "○", "×" or empty
-    Personal,    // birth date, postal code, address, committees, club
-    RealName,    // legal names and their readings
-    Hidden,      // the sort key and the working column
+    Result,   // "○", "×" or empty
+    Personal, // birth date, postal code, address, committees, club
+    RealName, // legal names and their readings
+    Hidden,   // the sort key and the working column
 };
 
 ColumnKind columnKind(int column);

@@ -93,8 +93,8 @@ private:
         // steps; with one character, or no room for a step, the text is centred.
         const QString head = text.left(text.size() - 1);
         const QString tail = text.right(1);
-        const bool spread = alignment == 2 && sjis::tryEncode(text).value_or(text.toUtf8()).size() > 2
-            && !head.isEmpty();
+        const bool spread
+            = alignment == 2 && sjis::tryEncode(text).value_or(text.toUtf8()).size() > 2 && !head.isEmpty();
         int step = 0;
         if (spread)
             step = round(box - m_canvas.textExtent(tail).width()) / int(head.size());

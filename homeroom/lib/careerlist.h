@@ -17,9 +17,9 @@ namespace career {
 // visible columns 4..80, each 3 × its on-screen width in 1/360 inch.
 struct CareerList
 {
-    QStringList headings;     // row 0 of the grid
-    QList<QStringList> rows;  // grid rows 1..n
-    std::vector<int> widths;  // on-screen widths of the 85 columns in pixels
+    QStringList headings;    // row 0 of the grid
+    QList<QStringList> rows; // grid rows 1..n
+    std::vector<int> widths; // on-screen widths of the 85 columns in pixels
 };
 
 // 3 × the sum of the widths of columns 4..80; the list fits while this is at most 1920.

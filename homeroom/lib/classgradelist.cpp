@@ -90,8 +90,8 @@ Table buildTable(const ClassRecords &records, const Options &options)
                         row[size_t(FirstSubjectCol + s - 1)] = number(v);
                 }
             if (options.attendance) {
-                const auto figures =
-                    attendanceFigures(options.schoolDays, monthSums(records.summaries[size_t(k)], options.months));
+                const auto figures
+                    = attendanceFigures(options.schoolDays, monthSums(records.summaries[size_t(k)], options.months));
                 for (size_t i = 0; i < figures.size(); ++i)
                     row[SchoolDaysCol + i] = number(figures[i]);
             }
@@ -173,7 +173,7 @@ int schoolDaysOfText(const QString &text)
 }
 
 std::array<std::array<bool, ElectiveCount>, SubjectCount> categoryTicks(const QList<QString> &categories,
-                                                                         const std::array<bool, 6> &boxes)
+                                                                        const std::array<bool, 6> &boxes)
 {
     std::array<std::array<bool, ElectiveCount>, SubjectCount> ticks{};
     for (int s = 0; s < SubjectCount; ++s)
@@ -253,8 +253,8 @@ void rules(Printing &printing, int right)
 void subjectFrame(Printing &printing, const Page &page, int right)
 {
     printing.lineprint(1220, 490, right, 490, 2);
-    static const char *const subjects[] = {"国語", "社会", "数学", "理科", "音楽",
-                                           "美術", "保健・体育", "技術・家庭", "外国語"};
+    static const char *const subjects[]
+        = {"国語", "社会", "数学", "理科", "音楽", "美術", "保健・体育", "技術・家庭", "外国語"};
     for (int i = 1; i <= 9; ++i)
         printing.lineprint(590 + 70 * i, Top, 590 + 70 * i, RowsBottom, 2);
     for (int i = 0; i < 9; ++i)
@@ -273,11 +273,10 @@ void subjectFrame(Printing &printing, const Page &page, int right)
         int x1, x2;
         const char *text;
     };
-    static const Heading headings[] = {{1920, 2020, "授業日数"}, {2025, 2070, "出席停止・忌"},
-                                       {2070, 2115, "引き等の日数"}, {2125, 2170, "出席する"},
-                                       {2170, 2215, "べき日数"},   {2220, 2320, "欠席日数"},
-                                       {2320, 2420, "出席日数"},   {2420, 2520, "欠課時数"},
-                                       {2520, 2620, "遅刻回数"},   {2620, 2720, "早退回数"}};
+    static const Heading headings[] = {
+        {1920, 2020, "授業日数"}, {2025, 2070, "出席停止・忌"}, {2070, 2115, "引き等の日数"}, {2125, 2170, "出席する"},
+        {2170, 2215, "べき日数"}, {2220, 2320, "欠席日数"},     {2320, 2420, "出席日数"},     {2420, 2520, "欠課時数"},
+        {2520, 2620, "遅刻回数"}, {2620, 2720, "早退回数"}};
     for (const Heading &h : headings)
         printing.tateprint(h.x1, 500, h.x2, 710, 1, sjis::bytes(h.text));
     if (page.printOther)

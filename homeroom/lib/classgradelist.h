@@ -29,12 +29,12 @@ constexpr int ElectiveColumns = 30;     // columns 3..32 of the elective list
 constexpr int CsvColumns = 33;          // columns 0..32 go into a CSV line
 
 // Table columns of the subject list.
-constexpr int NumberCol = 0;      // shown attendance number
-constexpr int MixedCol = 1;       // mixed number, "0" when none
+constexpr int NumberCol = 0; // shown attendance number
+constexpr int MixedCol = 1;  // mixed number, "0" when none
 constexpr int NameCol = 2;
 constexpr int FirstSubjectCol = 3; // subjects 1..9 in columns 3..11
-constexpr int SchoolDaysCol = 22;  // 授業日数, then 出停 要日数 欠席 出席 欠課 遅刻 早退 他 in 23..30
-constexpr int OtherCol = 30;       // 他
+constexpr int SchoolDaysCol = 22; // 授業日数, then 出停 要日数 欠席 出席 欠課 遅刻 早退 他 in 23..30
+constexpr int OtherCol = 30;      // 他
 
 using Row = std::array<QByteArray, ColumnCount>;
 using Rows = std::array<Row, RowCount>;
@@ -50,7 +50,7 @@ struct Elective
 
 struct Options
 {
-    bool electives = false;   // the elective list (else the subject list)
+    bool electives = false; // the elective list (else the subject list)
     // Subject list:
     bool evaluations = false; // the marks of one period
     int period = 1;           // 1..4
@@ -62,15 +62,15 @@ struct Options
     std::vector<Elective> ticked;
     bool electiveMarkB = false;
     // Both:
-    int woman = 31;           // first shown number of girls
+    int woman = 31; // first shown number of girls
 };
 
 // The records of one class as read for the list: places 0..49.
 struct ClassRecords
 {
-    std::vector<TMeiboRec> roster;                         // 50
+    std::vector<TMeiboRec> roster;                              // 50
     std::array<std::vector<TKyoukaRec>, SubjectCount> subjects; // 50 each
-    std::vector<TSyukketuRec> summaries;                   // 50
+    std::vector<TSyukketuRec> summaries;                        // 50
 };
 
 // The eleven files of a grade: the roster in the program folder, the subject
@@ -133,8 +133,8 @@ int schoolDaysOfText(const QString &text);
 // The electives of categories: for subject s, group nn, whether it is ticked
 // when category boxes 1..6 (element k − 1) are as given. categories holds 108
 // category texts at (s − 1) × 12 + (nn − 1).
-std::array<std::array<bool, ElectiveCount>, SubjectCount>
-categoryTicks(const QList<QString> &categories, const std::array<bool, 6> &boxes);
+std::array<std::array<bool, ElectiveCount>, SubjectCount> categoryTicks(const QList<QString> &categories,
+                                                                        const std::array<bool, 6> &boxes);
 
 // The class number 1..9 of a class label ("1".."9" or "A".."I"), else nullopt.
 std::optional<int> classOfLabel(const QString &label);
@@ -142,12 +142,12 @@ std::optional<int> classOfLabel(const QString &label);
 // What the page shows besides the table.
 struct Page
 {
-    QByteArray title;       // 表題
-    QByteArray schoolYear;  // 年度
-    QByteArray teacher;     // 担任名; nothing printed when empty
-    int grade = 1;          // 1..3
-    int cls = 1;            // 1..9
-    bool classno = true;    // "１組" or "Ａ組"
+    QByteArray title;      // 表題
+    QByteArray schoolYear; // 年度
+    QByteArray teacher;    // 担任名; nothing printed when empty
+    int grade = 1;         // 1..3
+    int cls = 1;           // 1..9
+    bool classno = true;   // "１組" or "Ａ組"
     bool electives = false;
     bool evaluations = false;
     bool attendance = false;

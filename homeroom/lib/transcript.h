@@ -106,10 +106,10 @@ ViewpointLabels viewpointLabels(const QString &settingsPath);
 // What the template prints.
 struct PageForm
 {
-    QByteArray schoolName;    // with "中学校"
+    QByteArray schoolName; // with "中学校"
     QByteArray schoolAddress;
     QByteArray principal;
-    bool blank = false;       // the blank template: no era circle
+    bool blank = false; // the blank template: no era circle
     ViewpointLabels labels;
 };
 

@@ -17,17 +17,12 @@ void setUpScreen(QWidget *screen, const QString &name, const QString &title);
 
 // Gives a control its name (objectName) and returns it, so that a control is
 // made and named in one line: `Edit1 = named(new QLineEdit(this), "Edit1");`.
-template <typename T>
-T *named(T *control, const QString &name)
+template <typename T> T *named(T *control, const QString &name)
 {
     control->setObjectName(name);
     return control;
 }
-template <typename T>
-T *named(T *control, const char *name)
-{
-    return named(control, QString::fromLatin1(name));
-}
+template <typename T> T *named(T *control, const char *name) { return named(control, QString::fromLatin1(name)); }
 
 // A push button of `parent` named `name` with `caption`; minimumHeight, when
 // not 0, is its least height in a layout.

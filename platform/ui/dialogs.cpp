@@ -25,15 +25,9 @@ QString displayText(const QString &text)
 
 namespace {
 
-QWidget *parentWindow()
-{
-    return QApplication::activeWindow();
-}
+QWidget *parentWindow() { return QApplication::activeWindow(); }
 
-QString boxCaption()
-{
-    return QGuiApplication::applicationDisplayName();
-}
+QString boxCaption() { return QGuiApplication::applicationDisplayName(); }
 
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
@@ -69,15 +63,9 @@ BoxDeferral::BoxDeferral() { ++deferralDepth; }
 BoxDeferral::~BoxDeferral() { --deferralDepth; }
 bool BoxDeferral::active() { return deferralDepth > 0; }
 
-void QtDialogs::message(const QString &text)
-{
-    showOrDefer(QMessageBox::Information, text);
-}
+void QtDialogs::message(const QString &text) { showOrDefer(QMessageBox::Information, text); }
 
-void QtDialogs::error(const QString &text)
-{
-    showOrDefer(QMessageBox::Critical, text);
-}
+void QtDialogs::error(const QString &text) { showOrDefer(QMessageBox::Critical, text); }
 
 bool QtDialogs::confirm(const QString &text)
 {
@@ -89,13 +77,13 @@ bool QtDialogs::confirm(const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt,
-                                        const QString &defaultText, Echo echo)
+std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt, const QString &defaultText,
+                                        Echo echo)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(
-        parentWindow(), caption, displayText(prompt),
-        echo == Echo::Password ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    const QString answer
+        = QInputDialog::getText(parentWindow(), caption, displayText(prompt),
+                                echo == Echo::Password ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return answer;
@@ -186,9 +174,9 @@ bool ScriptedDialogs::take(Kind kind, const QString &question, Answer &answer)
         return true;
     }
     const QString problem = m_answers.empty()
-        ? QStringLiteral("unexpected %1 (no answer queued): %2").arg(kindName(kind), question)
-        : QStringLiteral("unexpected %1 (next queued answer is for a %2): %3")
-              .arg(kindName(kind), kindName(m_answers.front().kind), question);
+                                ? QStringLiteral("unexpected %1 (no answer queued): %2").arg(kindName(kind), question)
+                                : QStringLiteral("unexpected %1 (next queued answer is for a %2): %3")
+                                      .arg(kindName(kind), kindName(m_answers.front().kind), question);
     if (m_failure)
         m_failure(problem);
     else if (defaultFailure())
@@ -198,15 +186,9 @@ bool ScriptedDialogs::take(Kind kind, const QString &question, Answer &answer)
     return false;
 }
 
-void ScriptedDialogs::message(const QString &text)
-{
-    m_shown.push_back({Kind::Message, text, QString(), QString()});
-}
+void ScriptedDialogs::message(const QString &text) { m_shown.push_back({Kind::Message, text, QString(), QString()}); }
 
-void ScriptedDialogs::error(const QString &text)
-{
-    m_shown.push_back({Kind::Error, text, QString(), QString()});
-}
+void ScriptedDialogs::error(const QString &text) { m_shown.push_back({Kind::Error, text, QString(), QString()}); }
 
 bool ScriptedDialogs::confirm(const QString &text)
 {
@@ -215,8 +197,8 @@ bool ScriptedDialogs::confirm(const QString &text)
     return take(Kind::Confirm, text, answer) && answer.yes;
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt,
-                                              const QString &defaultText, Echo echo)
+std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt, const QString &defaultText,
+                                              Echo echo)
 {
     m_shown.push_back({Kind::Input, prompt, caption, defaultText, echo});
     Answer answer{};
@@ -243,8 +225,7 @@ bool installJapaneseTranslation(QCoreApplication &app)
         return true;
     auto *translator = new QTranslator(&app);
     translator->setObjectName(name);
-    if (!translator->load(QStringLiteral("qtbase_ja"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

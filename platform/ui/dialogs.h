@@ -22,7 +22,11 @@ namespace tvr {
 class Dialogs
 {
 public:
-    enum class Echo { Normal, Password };
+    enum class Echo
+    {
+        Normal,
+        Password
+    };
 
     virtual ~Dialogs() = default;
 
@@ -34,8 +38,9 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // Input box with a caption, a prompt and a default text. The answer as typed,
     // or nullopt when cancelled. Echo::Password masks the typing.
-    virtual std::optional<QString> input(const QString &caption, const QString &prompt,
-                                         const QString &defaultText, Echo echo = Echo::Normal) = 0;
+    virtual std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
+                                         Echo echo = Echo::Normal)
+        = 0;
     // Open-file dialog. filter: Qt name filter ("CSV (*.csv)"), empty for all
     // files; folder: the folder it starts in, empty for the current one. The
     // chosen file's path, or nullopt when cancelled.
@@ -66,8 +71,8 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
-    std::optional<QString> input(const QString &caption, const QString &prompt,
-                                 const QString &defaultText, Echo echo = Echo::Normal) override;
+    std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
+                                 Echo echo = Echo::Normal) override;
     std::optional<QString> openFile(const QString &filter, const QString &folder) override;
 };
 
@@ -82,13 +87,20 @@ QString displayText(const QString &text);
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Error, Confirm, Input, OpenFile };
+    enum class Kind
+    {
+        Message,
+        Error,
+        Confirm,
+        Input,
+        OpenFile
+    };
     struct Shown
     {
         Kind kind;
-        QString text;    // message, error or question text; for Input the prompt
-        QString caption; // Input: its caption; OpenFile: the filter
-        QString extra;   // Input: the default text; OpenFile: the folder
+        QString text;             // message, error or question text; for Input the prompt
+        QString caption;          // Input: its caption; OpenFile: the filter
+        QString extra;            // Input: the default text; OpenFile: the folder
         Echo echo = Echo::Normal; // Input: whether the typing was masked
     };
 
@@ -120,8 +132,8 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
-    std::optional<QString> input(const QString &caption, const QString &prompt,
-                                 const QString &defaultText, Echo echo = Echo::Normal) override;
+    std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
+                                 Echo echo = Echo::Normal) override;
     std::optional<QString> openFile(const QString &filter, const QString &folder) override;
 
 private:

@@ -10,7 +10,11 @@ namespace tvr {
 
 void installFontSubstitutions()
 {
-    const struct { const char *name; const char *installed; } map[] = {
+    const struct
+    {
+        const char *name;
+        const char *installed;
+    } map[] = {
         {"ＭＳ ゴシック", "IPAGothic"},
         {"ＭＳ 明朝", "IPAMincho"},
         {"ＭＳ Ｐゴシック", "IPAPGothic"},

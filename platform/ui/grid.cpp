@@ -27,15 +27,9 @@ GridModel::GridModel(int cols, int rows, QObject *parent) : QAbstractTableModel(
     m_cells.resize(std::max(0, rows), QList<QString>(m_cols));
 }
 
-int GridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_cells.size());
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_cells.size()); }
 
-int GridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_cols;
-}
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_cols; }
 
 void GridModel::setRowCount(int rows)
 {
@@ -84,17 +78,13 @@ void GridModel::setFixedCols(int cols)
         emit dataChanged(index(0, 0), index(int(m_cells.size()) - 1, m_cols - 1), {});
 }
 
-QString GridModel::cell(int col, int row) const
-{
-    return inside(col, row) ? m_cells[row][col] : QString();
-}
+QString GridModel::cell(int col, int row) const { return inside(col, row) ? m_cells[row][col] : QString(); }
 
 void GridModel::setCell(int col, int row, const QString &text)
 {
     if (!inside(col, row))
-        throw std::out_of_range("grid cell (" + std::to_string(col) + ", " + std::to_string(row)
-                                + ") outside " + std::to_string(m_cols) + " x "
-                                + std::to_string(m_cells.size()));
+        throw std::out_of_range("grid cell (" + std::to_string(col) + ", " + std::to_string(row) + ") outside "
+                                + std::to_string(m_cols) + " x " + std::to_string(m_cells.size()));
     QString &cell = m_cells[row][col];
     if (cell == text)
         return;
@@ -122,12 +112,10 @@ void GridModel::clearCells()
         for (QString &cell : row)
             cell.clear();
     if (!m_cells.empty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_cells.size()) - 1, m_cols - 1),
-                         {Qt::DisplayRole, Qt::EditRole});
+        emit dataChanged(index(0, 0), index(int(m_cells.size()) - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
-void GridModel::sortRows(int first, int last,
-                         const std::function<bool(const QStringList &, const QStringList &)> &less)
+void GridModel::sortRows(int first, int last, const std::function<bool(const QStringList &, const QStringList &)> &less)
 {
     first = std::max(first, 0);
     last = std::min(last, int(m_cells.size()) - 1);
@@ -332,9 +320,8 @@ protected:
             const int size = orientation() == Qt::Horizontal ? m_grid->rowHeight(i) : m_grid->colWidth(i);
             if (size <= 0)
                 continue;
-            const QRect cell = orientation() == Qt::Horizontal
-                ? QRect(rect.left(), pos, rect.width() - line, size)
-                : QRect(pos, rect.top(), size, rect.height() - line);
+            const QRect cell = orientation() == Qt::Horizontal ? QRect(rect.left(), pos, rect.width() - line, size)
+                                                               : QRect(pos, rect.top(), size, rect.height() - line);
             if (orientation() == Qt::Horizontal)
                 m_grid->paintCell(*painter, cell, section, i, false);
             else
@@ -343,7 +330,8 @@ protected:
         }
         if (line) {
             painter->save();
-            painter->setPen(m_grid->gridStyle() == Qt::NoPen ? Qt::NoPen : QPen(m_grid->palette().color(QPalette::Mid)));
+            painter->setPen(m_grid->gridStyle() == Qt::NoPen ? Qt::NoPen
+                                                             : QPen(m_grid->palette().color(QPalette::Mid)));
             if (orientation() == Qt::Horizontal) {
                 for (int y = 0, i = 0; i < fixed; ++i) {
                     if (m_grid->rowHeight(i) <= 0)
@@ -544,10 +532,7 @@ void Grid::setFixedCols(int cols)
     ensureCurrent();
 }
 
-int Grid::colWidth(int col) const
-{
-    return col >= 0 && col < int(m_colWidths.size()) ? m_colWidths[col] : 0;
-}
+int Grid::colWidth(int col) const { return col >= 0 && col < int(m_colWidths.size()) ? m_colWidths[col] : 0; }
 
 void Grid::setColWidth(int col, int width)
 {
@@ -562,10 +547,7 @@ void Grid::setColWidth(int col, int width)
     }
 }
 
-int Grid::rowHeight(int row) const
-{
-    return row >= 0 && row < int(m_rowHeights.size()) ? m_rowHeights[row] : 0;
-}
+int Grid::rowHeight(int row) const { return row >= 0 && row < int(m_rowHeights.size()) ? m_rowHeights[row] : 0; }
 
 void Grid::setRowHeight(int row, int height)
 {
@@ -748,10 +730,7 @@ void Grid::setPlainWhenUnfocused(std::function<bool(int col, int row)> cells)
     viewport()->update();
 }
 
-bool Grid::focusInside() const
-{
-    return hasFocus() || (m_editor && m_editor->hasFocus());
-}
+bool Grid::focusInside() const { return hasFocus() || (m_editor && m_editor->hasFocus()); }
 
 // The view repaints only the current cell on a change of focus; cells drawn
 // plain while unfocused all change with it.
@@ -802,8 +781,7 @@ void Grid::ensureCurrent()
     if (rowCount() <= fixedRows() || colCount() <= fixedCols())
         return;
     m_silentMove = true;
-    selectionModel()->setCurrentIndex(m_model->index(fixedRows(), fixedCols()),
-                                      QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(m_model->index(fixedRows(), fixedCols()), QItemSelectionModel::ClearAndSelect);
     m_silentMove = false;
 }
 
@@ -963,10 +941,7 @@ void Grid::mouseDoubleClickEvent(QMouseEvent *event)
         emit cellDoubleClicked(index.column(), index.row());
 }
 
-QWidget *Grid::cellEditor() const
-{
-    return m_editor;
-}
+QWidget *Grid::cellEditor() const { return m_editor; }
 
 void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {

@@ -55,8 +55,7 @@ public:
     void clearCells();
     // Reorders rows first..last (inclusive) by `less` on whole rows; equal rows
     // keep their order.
-    void sortRows(int first, int last,
-                  const std::function<bool(const QStringList &, const QStringList &)> &less);
+    void sortRows(int first, int last, const std::function<bool(const QStringList &, const QStringList &)> &less);
 
     // Editing: a cell can be edited when editing is on for the grid, it is not
     // fixed, and the canEdit hook (if set) allows it.
@@ -276,8 +275,8 @@ private:
     std::function<bool(int col, int row)> m_plainUnfocused;
     Dialogs *m_dialogs = nullptr;
     bool m_silentMove = false;
-    QKeyEvent *m_gridKey = nullptr;   // the key event the grid itself is handling
-    QKeyEvent *m_hookSeen = nullptr;  // a key the editor passes on, already shown to the hook
+    QKeyEvent *m_gridKey = nullptr;  // the key event the grid itself is handling
+    QKeyEvent *m_hookSeen = nullptr; // a key the editor passes on, already shown to the hook
     QPointer<QWidget> m_editor;
 };
 

@@ -26,8 +26,7 @@ bool retryWhileBusy(Dialogs &dialogs, const std::function<void()> &operation);
 namespace detail {
 
 // Calls f with the signal's arguments when it takes them, else with none.
-template <typename F, typename... Args>
-void invokeWithOptionalArgs(F &f, Args &&...args)
+template <typename F, typename... Args> void invokeWithOptionalArgs(F &f, Args &&...args)
 {
     if constexpr (std::is_invocable_v<F &, Args...>)
         std::invoke(f, std::forward<Args>(args)...);
@@ -54,13 +53,10 @@ void invokeMemberWithOptionalArgs(Handler handler, Receiver *receiver, Args &&..
 // them, else calls it without. Use it for signal connections and hooks:
 //   connect(button, &QPushButton::clicked, this, guarded(dialogs, [this] { ... }));
 // `dialogs` must outlive the wrapper.
-template <typename F>
-auto guarded(Dialogs &dialogs, F handler)
+template <typename F> auto guarded(Dialogs &dialogs, F handler)
 {
     return [&dialogs, handler = std::move(handler)](auto &&...args) mutable -> void {
-        runGuarded(dialogs, [&] {
-            detail::invokeWithOptionalArgs(handler, std::forward<decltype(args)>(args)...);
-        });
+        runGuarded(dialogs, [&] { detail::invokeWithOptionalArgs(handler, std::forward<decltype(args)>(args)...); });
     };
 }
 
@@ -69,17 +65,14 @@ auto guarded(Dialogs &dialogs, F handler)
 // The handler gets the signal's arguments when its signature takes them, else
 // none. The connection ends when sender or receiver is destroyed.
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
-QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver,
-                                       Handler handler, Dialogs &dialogs)
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver, Handler handler,
+                                       Dialogs &dialogs)
 {
-    return QObject::connect(
-        sender, signal, receiver,
-        [&dialogs, receiver, handler](auto &&...args) -> void {
-            runGuarded(dialogs, [&] {
-                detail::invokeMemberWithOptionalArgs(handler, receiver,
-                                                     std::forward<decltype(args)>(args)...);
-            });
+    return QObject::connect(sender, signal, receiver, [&dialogs, receiver, handler](auto &&...args) -> void {
+        runGuarded(dialogs, [&] {
+            detail::invokeMemberWithOptionalArgs(handler, receiver, std::forward<decltype(args)>(args)...);
         });
+    });
 }
 
 // Disables a window for a print or an export and enables it again however

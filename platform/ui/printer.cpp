@@ -25,20 +25,14 @@ namespace tvr {
 
 namespace {
 
-QPageSize pageSizeOf(PaperSize paper)
-{
-    return QPageSize(paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::JisB4);
-}
+QPageSize pageSizeOf(PaperSize paper) { return QPageSize(paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::JisB4); }
 
 QPageLayout::Orientation orientationOf(Orientation o)
 {
     return o == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
 
-QString notPrinting()
-{
-    return QStringLiteral("印刷が開始されていません");
-}
+QString notPrinting() { return QStringLiteral("印刷が開始されていません"); }
 
 // A canvas over a QPainter. Metrics come from a device of the job's
 // resolution, so measuring works before and between jobs. While `tee` is set
@@ -128,8 +122,8 @@ public:
 
     void roundRectangle(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override
     {
-        painter().drawRoundedRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), cornerW / 2.0,
-                                  cornerH / 2.0, Qt::AbsoluteSize);
+        painter().drawRoundedRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), cornerW / 2.0, cornerH / 2.0,
+                                  Qt::AbsoluteSize);
         keep(DrawCall::RoundRectangle, x1, y1, x2, y2);
         if (m_tee)
             m_tee->back().cornerW = cornerW, m_tee->back().cornerH = cornerH;
@@ -166,23 +160,16 @@ public:
             setPenWidth(c.penWidth);
             setBrush(c.brush);
             switch (c.kind) {
-            case DrawCall::Line:
-                line(c.x1, c.y1, c.x2, c.y2);
-                break;
-            case DrawCall::Rectangle:
-                rectangle(c.x1, c.y1, c.x2, c.y2);
-                break;
-            case DrawCall::RoundRectangle:
-                roundRectangle(c.x1, c.y1, c.x2, c.y2, c.cornerW, c.cornerH);
-                break;
+            case DrawCall::Line: line(c.x1, c.y1, c.x2, c.y2); break;
+            case DrawCall::Rectangle: rectangle(c.x1, c.y1, c.x2, c.y2); break;
+            case DrawCall::RoundRectangle: roundRectangle(c.x1, c.y1, c.x2, c.y2, c.cornerW, c.cornerH); break;
             case DrawCall::Text:
                 if (c.advances.isEmpty())
                     text(c.x1, c.y1, c.text);
                 else
                     textWithAdvances(c.x1, c.y1, c.text, c.advances);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -215,8 +202,7 @@ private:
     void applyPen()
     {
         // Width 0 is the thinnest line: one dot, as a printer draws it.
-        m_painter->setPen(
-            QPen(Qt::black, std::max(1, m_penWidth), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter->setPen(QPen(Qt::black, std::max(1, m_penWidth), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     void applyBrush() { m_painter->setBrush(m_brush == Brush::Black ? Qt::black : Qt::white); }
 
@@ -259,16 +245,12 @@ public:
 
     int dpiX() const override { return m_printer.resolution(); }
     int dpiY() const override { return m_printer.resolution(); }
-    QSize pageSize() const override
-    {
-        return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size();
-    }
+    QSize pageSize() const override { return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size(); }
 
     bool setPaper(PaperSize paper, Orientation orientation) override
     {
         const QPageLayout before = m_printer.pageLayout();
-        if (!m_printer.setPageSize(pageSizeOf(paper)) ||
-            !m_printer.setPageOrientation(orientationOf(orientation))) {
+        if (!m_printer.setPageSize(pageSizeOf(paper)) || !m_printer.setPageOrientation(orientationOf(orientation))) {
             m_printer.setPageLayout(before);
             return false;
         }
@@ -277,14 +259,12 @@ public:
     }
     PaperSize paper() const override
     {
-        return m_printer.pageLayout().pageSize().id() == QPageSize::JisB4 ? PaperSize::B4
-                                                                          : PaperSize::A4;
+        return m_printer.pageLayout().pageSize().id() == QPageSize::JisB4 ? PaperSize::B4 : PaperSize::A4;
     }
     Orientation orientation() const override
     {
-        return m_printer.pageLayout().orientation() == QPageLayout::Landscape
-                   ? Orientation::Landscape
-                   : Orientation::Portrait;
+        return m_printer.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
+                                                                              : Orientation::Portrait;
     }
     void setCopies(int copies) override { m_printer.setCopyCount(std::max(1, copies)); }
     int copies() const override { return m_printer.copyCount(); }
@@ -442,28 +422,23 @@ public:
 private:
     QPageLayout layout() const
     {
-        return QPageLayout(pageSizeOf(m_paper), orientationOf(m_orientation),
-                           QMarginsF(0, 0, 0, 0));
+        return QPageLayout(pageSizeOf(m_paper), orientationOf(m_orientation), QMarginsF(0, 0, 0, 0));
     }
 
     void openFile()
     {
         QDir dir(m_folder);
-        if (!dir.exists() &&
-            !QDir().mkdir(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        if (!dir.exists() && !QDir().mkdir(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             throw Error(QStringLiteral("フォルダ %1 を作成できません").arg(m_folder));
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // Names sort by time; a second job within the same millisecond gets
         // a suffix that sorts after it, and no file is ever overwritten.
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         for (int i = 0; i < 100; ++i) {
-            const QString name =
-                i == 0 ? stamp : stamp + QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString name = i == 0 ? stamp : stamp + QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0'));
             m_path = QDir(m_folder).filePath(name + QStringLiteral(".pdf"));
             m_file = std::make_unique<QFile>(m_path);
-            if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                             QFile::ReadOwner | QFile::WriteOwner))
+            if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
                 return;
             if (!m_file->exists())
                 break;
@@ -509,27 +484,12 @@ PrinterLayer::PrinterLayer(const QString &programFolder) : m_programFolder(progr
 
 PrinterLayer::~PrinterLayer() = default;
 
-QString PrinterLayer::pdfPrinterName()
-{
-    return QStringLiteral("PDF");
-}
+QString PrinterLayer::pdfPrinterName() { return QStringLiteral("PDF"); }
 
-QStringList PrinterLayer::printers() const
-{
-    return m_names;
-}
-int PrinterLayer::count() const
-{
-    return int(m_names.size());
-}
-QString PrinterLayer::selectedName() const
-{
-    return m_names.value(m_selected);
-}
-bool PrinterLayer::pdfSelected() const
-{
-    return m_selected == count() - 1;
-}
+QStringList PrinterLayer::printers() const { return m_names; }
+int PrinterLayer::count() const { return int(m_names.size()); }
+QString PrinterLayer::selectedName() const { return m_names.value(m_selected); }
+bool PrinterLayer::pdfSelected() const { return m_selected == count() - 1; }
 QString PrinterLayer::pdfFolder() const
 {
     return QDir(m_programFolder).filePath(QStringLiteral("print")) + QLatin1Char('/');
@@ -540,18 +500,14 @@ void PrinterLayer::rebuild(const QStringList &systemPrinters)
     if (inJob())
         throw Error(QStringLiteral("印刷中はプリンタを変更できません"));
     m_names = systemPrinters;
-    std::sort(m_names.begin(), m_names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(m_names.begin(), m_names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_names.append(pdfPrinterName());
     m_selected = 0;
     m_device.reset();
 }
 
-void PrinterLayer::setSystemPrinters(const QStringList &names)
-{
-    rebuild(names);
-}
+void PrinterLayer::setSystemPrinters(const QStringList &names) { rebuild(names); }
 
 void PrinterLayer::select(int index)
 {
@@ -565,10 +521,7 @@ void PrinterLayer::select(int index)
     }
 }
 
-void PrinterLayer::setRecordingDevice(RecordingDevice *device)
-{
-    m_recording = device;
-}
+void PrinterLayer::setRecordingDevice(RecordingDevice *device) { m_recording = device; }
 
 void PrinterLayer::setPdfResolution(int dpi)
 {
@@ -591,18 +544,9 @@ PrintDevice &PrinterLayer::current() const
     return *m_device;
 }
 
-int PrinterLayer::dpiX() const
-{
-    return current().dpiX();
-}
-int PrinterLayer::dpiY() const
-{
-    return current().dpiY();
-}
-QSize PrinterLayer::pageSize() const
-{
-    return current().pageSize();
-}
+int PrinterLayer::dpiX() const { return current().dpiX(); }
+int PrinterLayer::dpiY() const { return current().dpiY(); }
+QSize PrinterLayer::pageSize() const { return current().pageSize(); }
 
 bool PrinterLayer::setPaper(PaperSize paper, Orientation orientation)
 {
@@ -611,30 +555,12 @@ bool PrinterLayer::setPaper(PaperSize paper, Orientation orientation)
     return current().setPaper(paper, orientation);
 }
 
-PaperSize PrinterLayer::paper() const
-{
-    return current().paper();
-}
-Orientation PrinterLayer::orientation() const
-{
-    return current().orientation();
-}
-void PrinterLayer::setCopies(int copies)
-{
-    current().setCopies(copies);
-}
-int PrinterLayer::copies() const
-{
-    return current().copies();
-}
-void PrinterLayer::beginJob(const QString &title)
-{
-    current().beginJob(title);
-}
-void PrinterLayer::newPage()
-{
-    current().newPage();
-}
+PaperSize PrinterLayer::paper() const { return current().paper(); }
+Orientation PrinterLayer::orientation() const { return current().orientation(); }
+void PrinterLayer::setCopies(int copies) { current().setCopies(copies); }
+int PrinterLayer::copies() const { return current().copies(); }
+void PrinterLayer::beginJob(const QString &title) { current().beginJob(title); }
+void PrinterLayer::newPage() { current().newPage(); }
 
 void PrinterLayer::endJob()
 {
@@ -644,10 +570,7 @@ void PrinterLayer::endJob()
         m_lastPdf = pdf->lastFile();
 }
 
-void PrinterLayer::abortJob()
-{
-    current().abortJob();
-}
+void PrinterLayer::abortJob() { current().abortJob(); }
 
 bool PrinterLayer::inJob() const
 {
@@ -656,9 +579,6 @@ bool PrinterLayer::inJob() const
     return m_device && m_device->inJob();
 }
 
-Canvas &PrinterLayer::canvas()
-{
-    return current().canvas();
-}
+Canvas &PrinterLayer::canvas() { return current().canvas(); }
 
 } // namespace tvr

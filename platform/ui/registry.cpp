@@ -165,8 +165,7 @@ void WindowRegistry::watch(Slot &slot)
     });
 }
 
-void WindowRegistry::setOpenerHooks(QWidget *opener, std::function<void()> onOpen,
-                                    std::function<void()> onReturn)
+void WindowRegistry::setOpenerHooks(QWidget *opener, std::function<void()> onOpen, std::function<void()> onReturn)
 {
     m_hooks.insert(opener, {QPointer<QObject>(opener), Hooks{std::move(onOpen), std::move(onReturn)}});
 }

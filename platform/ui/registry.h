@@ -36,7 +36,8 @@ class WindowRegistry : public QObject
 {
     Q_OBJECT
 public:
-    enum class Lifetime {
+    enum class Lifetime
+    {
         DestroyOnClose, // created on first use, destroyed when closed
         Kept,           // created on first use, only hidden when closed
     };
@@ -62,8 +63,7 @@ public:
     //   windows.addEntry<Tinputwindow>("Tinputwindow", "windowstart", &Tinputwindow::windowstart);
     //   windows.openNamed("Tinputwindow", this, "windowstart");
     void addEntry(const QString &name, const QString &entryName, Entry entry);
-    template <typename T>
-    void addEntry(const QString &name, const QString &entryName, void (T::*entry)())
+    template <typename T> void addEntry(const QString &name, const QString &entryName, void (T::*entry)())
     {
         addEntry(name, entryName, [entry](QWidget *w) {
             if (auto *t = dynamic_cast<T *>(w))
@@ -83,11 +83,7 @@ public:
     QWidget *openSubNamed(const QString &name, QWidget *opener, const QString &entryName);
     // The existing window of a name, or nullptr (not created yet, or destroyed).
     QWidget *find(const QString &name) const;
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return dynamic_cast<T *>(find(name));
-    }
+    template <typename T> T *find(const QString &name) const { return dynamic_cast<T *>(find(name)); }
     // The existing window of a name, created (not shown) when missing.
     // Throws std::logic_error for a name nobody registered.
     QWidget *create(const QString &name);
@@ -99,8 +95,7 @@ public:
     QWidget *open(const QString &name, QWidget *opener, const Entry &entry = {});
     // The same with the entry operation as a member function of the screen:
     //   windows.open<Tinputwindow>("Tinputwindow", this, &Tinputwindow::windowstart);
-    template <typename T>
-    T *open(const QString &name, QWidget *opener, void (T::*entry)())
+    template <typename T> T *open(const QString &name, QWidget *opener, void (T::*entry)())
     {
         return dynamic_cast<T *>(open(name, opener, [entry](QWidget *w) {
             if (auto *t = dynamic_cast<T *>(w))
@@ -111,8 +106,7 @@ public:
     // Opens a sub-window: it is created when missing and shown, the opener is
     // disabled (not hidden), then `entry` runs.
     QWidget *openSub(const QString &name, QWidget *opener, const Entry &entry = {});
-    template <typename T>
-    T *openSub(const QString &name, QWidget *opener, void (T::*entry)())
+    template <typename T> T *openSub(const QString &name, QWidget *opener, void (T::*entry)())
     {
         return dynamic_cast<T *>(openSub(name, opener, [entry](QWidget *w) {
             if (auto *t = dynamic_cast<T *>(w))
@@ -144,14 +138,18 @@ public:
 
     // Hooks of an opener: onOpen runs when it opens a screen or a sub-window,
     // onReturn when one of them is left and it is shown or enabled again.
-    void setOpenerHooks(QWidget *opener, std::function<void()> onOpen,
-                        std::function<void()> onReturn);
+    void setOpenerHooks(QWidget *opener, std::function<void()> onOpen, std::function<void()> onReturn);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Mode { Closed, Screen, Sub };
+    enum class Mode
+    {
+        Closed,
+        Screen,
+        Sub
+    };
     struct Slot
     {
         QString name;

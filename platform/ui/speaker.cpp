@@ -13,10 +13,7 @@
 
 namespace tvr {
 
-QString noSpeechEngineMessage()
-{
-    return QStringLiteral("音声合成エンジンがないため読み上げできません");
-}
+QString noSpeechEngineMessage() { return QStringLiteral("音声合成エンジンがないため読み上げできません"); }
 
 void Speaker::fail(const QString &message) const
 {
@@ -82,13 +79,12 @@ public:
                 break;
             }
         }
-        QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &m_context,
-                         [this](QTextToSpeech::State state) {
-                             if (state == QTextToSpeech::Ready && m_reading) {
-                                 m_reading = false;
-                                 done(QString());
-                             }
-                         });
+        QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &m_context, [this](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Ready && m_reading) {
+                m_reading = false;
+                done(QString());
+            }
+        });
         QObject::connect(m_tts.get(), &QTextToSpeech::errorOccurred, &m_context,
                          [this](QTextToSpeech::ErrorReason, const QString &message) {
                              m_reading = false;
@@ -101,8 +97,7 @@ public:
     void speak(const QString &text) override
     {
         if (m_tts->state() == QTextToSpeech::Error)
-            throw Error(m_tts->errorString().isEmpty() ? noSpeechEngineMessage()
-                                                       : m_tts->errorString());
+            throw Error(m_tts->errorString().isEmpty() ? noSpeechEngineMessage() : m_tts->errorString());
         QueuedSpeaker::speak(text);
     }
     QString engine() const override { return QStringLiteral("qt:") + m_engine; }
@@ -130,10 +125,7 @@ private:
 class EspeakSpeaker : public QueuedSpeaker
 {
 public:
-    EspeakSpeaker(const QString &program, const QString &waveFile)
-        : m_program(program), m_waveFile(waveFile)
-    {
-    }
+    EspeakSpeaker(const QString &program, const QString &waveFile) : m_program(program), m_waveFile(waveFile) {}
     ~EspeakSpeaker() override
     {
         if (m_process) {
@@ -150,28 +142,22 @@ private:
 
     void start(const QString &text) override
     {
-        QStringList args{QStringLiteral("-v"), QStringLiteral("ja"), QStringLiteral("-b"),
-                         QStringLiteral("1")};
+        QStringList args{QStringLiteral("-v"), QStringLiteral("ja"), QStringLiteral("-b"), QStringLiteral("1")};
         if (!m_waveFile.isEmpty())
             args << QStringLiteral("-w") << m_waveFile;
         m_process = std::make_unique<QProcess>();
         QProcess *process = m_process.get(); // stays valid if it fails inside start()
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(
-            process, &QProcess::finished, &m_context,
-            [this](int code, QProcess::ExitStatus status) {
-                const bool ok = status == QProcess::NormalExit && code == 0;
-                finished(
-                    ok ? QString()
-                       : QStringLiteral("音声の読み上げに失敗しました（espeak-ng 終了コード %1）")
-                             .arg(code));
-            });
-        QObject::connect(
-            process, &QProcess::errorOccurred, &m_context, [this](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart)
-                    finished(QStringLiteral("音声合成エンジン %1 を起動できません").arg(m_program));
-            });
+        QObject::connect(process, &QProcess::finished, &m_context, [this](int code, QProcess::ExitStatus status) {
+            const bool ok = status == QProcess::NormalExit && code == 0;
+            finished(ok ? QString()
+                        : QStringLiteral("音声の読み上げに失敗しました（espeak-ng 終了コード %1）").arg(code));
+        });
+        QObject::connect(process, &QProcess::errorOccurred, &m_context, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finished(QStringLiteral("音声合成エンジン %1 を起動できません").arg(m_program));
+        });
         process->start(m_program, args);
         process->write(text.toUtf8());
         process->closeWriteChannel();
@@ -205,10 +191,7 @@ std::unique_ptr<Speaker> makeEspeakSpeaker(const QString &program, const QString
     return std::make_unique<EspeakSpeaker>(program, waveFile);
 }
 
-std::unique_ptr<Speaker> makeSilentSpeaker()
-{
-    return std::make_unique<SilentSpeaker>();
-}
+std::unique_ptr<Speaker> makeSilentSpeaker() { return std::make_unique<SilentSpeaker>(); }
 
 std::unique_ptr<Speaker> makeSpeaker()
 {

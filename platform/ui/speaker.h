@@ -24,10 +24,7 @@ public:
     // True while a text is being read or waits to be.
     virtual bool speaking() const = 0;
 
-    void setFailureHandler(std::function<void(const QString &message)> handler)
-    {
-        m_failure = std::move(handler);
-    }
+    void setFailureHandler(std::function<void(const QString &message)> handler) { m_failure = std::move(handler); }
 
 protected:
     void fail(const QString &message) const;

@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     tvr::QtDialogs dialogs;
     // The same printer list as the main program, so DP names the same printer in both.
     const tvr::PrinterLayer printers(programFolder);
-    const std::unique_ptr<tvr::Tsetteiw> window =
-        tvr::Tsetteiw::start(programFolder, arguments, dialogs, printers.printers());
+    const std::unique_ptr<tvr::Tsetteiw> window
+        = tvr::Tsetteiw::start(programFolder, arguments, dialogs, printers.printers());
     return window ? app.exec() : 0;
 }

@@ -208,9 +208,8 @@ Cells averageRow(const TKekkaRec &statistics, bool fromStudents, const QByteArra
     return c;
 }
 
-void drawClassPage(Printing &printing, const QByteArray &schoolName, const QByteArray &testName,
-                   const Options &options, int cls, const std::vector<TMeiboRec> &roster,
-                   const std::vector<TKekkaRec> &results)
+void drawClassPage(Printing &printing, const QByteArray &schoolName, const QByteArray &testName, const Options &options,
+                   int cls, const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results)
 {
     Canvas &canvas = printing.canvas();
     canvas.setFont(QStringLiteral("ＭＳ ゴシック"), 16);

@@ -26,10 +26,10 @@ enum class Order
 struct Options
 {
     Order order = Order::Attendance;
-    bool ranks = false;            // 席次
-    bool deviations = false;       // 偏差値
+    bool ranks = false;               // 席次
+    bool deviations = false;          // 偏差値
     bool averagesFromStudents = true; // RBh1; false: from the subject averages (RBh2)
-    int woman = 31;                // first girl number
+    int woman = 31;                   // first girl number
 };
 
 constexpr int CellCount = 42;
@@ -37,8 +37,8 @@ using Cells = std::array<QByteArray, CellCount>;
 
 // Cell formats; a negative value gives "".
 QByteArray integerText(int v);
-QByteArray oneDecimal(int v);     // 725 → "72.5"
-QByteArray roundedTenth(int v);   // 724 → "72", 725 → "72", 735 → "74"
+QByteArray oneDecimal(int v);               // 725 → "72.5"
+QByteArray roundedTenth(int v);             // 724 → "72", 725 → "72", 735 → "74"
 QByteArray truncatedQuotient(int m, int n); // 217 ÷ 3 → "72.3"; n = 0 gives ""
 
 // "素点", "素点＋席次", "素点＋偏差値", "素点＋席次＋偏差値".
@@ -55,9 +55,8 @@ Cells averageRow(const TKekkaRec &statistics, bool fromStudents, const QByteArra
 
 // The page of class 1..9: roster and results hold the grade's records
 // (results all 551). The caller begins and ends the job.
-void drawClassPage(Printing &printing, const QByteArray &schoolName, const QByteArray &testName,
-                   const Options &options, int cls, const std::vector<TMeiboRec> &roster,
-                   const std::vector<TKekkaRec> &results);
+void drawClassPage(Printing &printing, const QByteArray &schoolName, const QByteArray &testName, const Options &options,
+                   int cls, const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
 
 } // namespace classlist
 } // namespace tvr

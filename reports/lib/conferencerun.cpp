@@ -33,8 +33,8 @@ std::array<int, SubjectCount> subjectWeights(const Settings &settings)
 {
     std::array<int, SubjectCount> weights{};
     for (int s = 1; s <= SubjectCount; ++s)
-        weights[size_t(s - 1)] =
-            std::clamp(settings.ini().readInteger(QStringLiteral("Hyoutei"), QString::number(s), 1), 0, 10);
+        weights[size_t(s - 1)]
+            = std::clamp(settings.ini().readInteger(QStringLiteral("Hyoutei"), QString::number(s), 1), 0, 10);
     return weights;
 }
 
@@ -45,8 +45,7 @@ QString rowResultSuffix(int testItem)
 
 QByteArray studentEntry(int cls, bool classno, const TMeiboRec &student)
 {
-    return classCell(cls, classno).toLatin1() + sjis::bytes("組 ") + student.familyName()
-           + student.givenName();
+    return classCell(cls, classno).toLatin1() + sjis::bytes("組 ") + student.familyName() + student.givenName();
 }
 
 std::optional<int> findStudent(const QByteArray &text, bool classno, const std::vector<TMeiboRec> &roster)

@@ -10,11 +10,11 @@
 // columns print.
 namespace tvr {
 
-constexpr int FigurePositions = 5;   // figures of a test cell
+constexpr int FigurePositions = 5; // figures of a test cell
 constexpr int ConferenceTestRows = 10;
 constexpr int ConferenceMarkRows = 8;
 constexpr int AttendanceItems = 4;
-constexpr int NoItem = -1;           // a list with no item chosen
+constexpr int NoItem = -1; // a list with no item chosen
 
 // Item counts of the lists: "なし" and the five figures; "なし" and tests
 // 1..16; "なし" and the eight marks.
@@ -24,19 +24,19 @@ constexpr int MarkItems = 9;
 
 struct ConferenceSettings
 {
-    QString title = QStringLiteral("＊学期懇談資料");            // Title/name
-    std::array<int, FigurePositions> figures{};                  // Inji/testpn1..5: item or NoItem
-    std::array<int, ConferenceTestRows> tests{};                 // Test/NamNo1..10
-    bool averages = true;                                        // Test/Syori: averages, else totals
-    bool fromAllSubjects = true;                                 // Test/heikei
-    std::array<int, ConferenceMarkRows> marks{};                 // Hyoutei/NamNo1..8
-    bool printEvaluations = true;                                // Hyoutei/Inji
-    bool sum9 = true;                                            // Hyoutei/9kei
-    bool sum5 = true;                                            // Hyoutei/5kei
-    bool sum4 = true;                                            // Hyoutei/4kei
-    bool weighted = true;                                        // Hyoutei/Nkei
-    bool careerWish = true;                                      // Sinro/Inji: kept, prints nothing
-    bool remarks = true;                                         // Toukei/Inji (and Bikou/Bikou)
+    QString title = QStringLiteral("＊学期懇談資料");                     // Title/name
+    std::array<int, FigurePositions> figures{};                           // Inji/testpn1..5: item or NoItem
+    std::array<int, ConferenceTestRows> tests{};                          // Test/NamNo1..10
+    bool averages = true;                                                 // Test/Syori: averages, else totals
+    bool fromAllSubjects = true;                                          // Test/heikei
+    std::array<int, ConferenceMarkRows> marks{};                          // Hyoutei/NamNo1..8
+    bool printEvaluations = true;                                         // Hyoutei/Inji
+    bool sum9 = true;                                                     // Hyoutei/9kei
+    bool sum5 = true;                                                     // Hyoutei/5kei
+    bool sum4 = true;                                                     // Hyoutei/4kei
+    bool weighted = true;                                                 // Hyoutei/Nkei
+    bool careerWish = true;                                               // Sinro/Inji: kept, prints nothing
+    bool remarks = true;                                                  // Toukei/Inji (and Bikou/Bikou)
     std::array<bool, AttendanceItems> attendance{true, true, true, true}; // Toukei/First..All
 };
 

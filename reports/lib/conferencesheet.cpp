@@ -174,14 +174,16 @@ namespace {
 class SheetPrinter
 {
 public:
-    SheetPrinter(Printing &printing, const ConferenceSheet &sheet)
-        : p(printing), canvas(printing.canvas()), s(sheet) {}
+    SheetPrinter(Printing &printing, const ConferenceSheet &sheet) : p(printing), canvas(printing.canvas()), s(sheet) {}
 
     void print();
 
 private:
     QByteArray bytes(const QString &text) const { return sjis::tryEncode(text).value_or(QByteArray()); }
-    void text(int x1, int y1, int x2, int y2, int align, const QString &t) { p.textprint(x1, y1, x2, y2, align, bytes(t)); }
+    void text(int x1, int y1, int x2, int y2, int align, const QString &t)
+    {
+        p.textprint(x1, y1, x2, y2, align, bytes(t));
+    }
     void testFigures(int row, const TestRowFigures &figures);
     void hyoukaprint();
     void hyoukaretu(int column, const std::array<QString, ConferenceMarkRows> &items);
@@ -206,8 +208,11 @@ void SheetPrinter::print()
     p.lineprint(2715, 170, 3125, 170, 1);
     p.lineprint(2715, 45, 2715, 170, 1);
     text(2620, 87, 2700, 127, 0, QStringLiteral("凡例"));
-    static const int legend[FigurePositions][4] = {
-        {2720, 47, 2910, 87}, {2815, 87, 3015, 127}, {2920, 127, 3120, 167}, {2920, 47, 3120, 87}, {2720, 127, 2920, 167}};
+    static const int legend[FigurePositions][4] = {{2720, 47, 2910, 87},
+                                                   {2815, 87, 3015, 127},
+                                                   {2920, 127, 3120, 167},
+                                                   {2920, 47, 3120, 87},
+                                                   {2720, 127, 2920, 167}};
     for (int i = 0; i < FigurePositions; ++i)
         if (s.figureTexts[size_t(i)] != QStringLiteral("なし"))
             text(legend[i][0], legend[i][1], legend[i][2], legend[i][3], 1, s.figureTexts[size_t(i)]);
@@ -241,9 +246,13 @@ void SheetPrinter::testFigures(int k, const TestRowFigures &figures)
     const bool girl = s.student.sex() != sjis::bytes("男");
     const TestRowTexts texts = testRowTexts(figures, s.averages, s.fromAllSubjects, girl);
     // Position boxes relative to a cell: x offsets for subject and sum columns, y band.
-    struct Box { int sx1, sx2, gx1, gx2, band; const QString &font; };
+    struct Box
+    {
+        int sx1, sx2, gx1, gx2, band;
+        const QString &font;
+    };
     const Box boxes[FigurePositions] = {
-        {0, 100, 0, 150, 0, gothic},    {50, 150, 100, 200, 1, mincho}, {100, 200, 150, 300, 2, gothic},
+        {0, 100, 0, 150, 0, gothic},     {50, 150, 100, 200, 1, mincho}, {100, 200, 150, 300, 2, gothic},
         {100, 200, 150, 300, 0, gothic}, {0, 100, 0, 150, 2, gothic},
     };
     const int y0 = 170 * k + 100;
@@ -325,14 +334,36 @@ void SheetPrinter::syukketuprint()
 
 void SheetPrinter::wakuprint()
 {
-    for (const auto &[y, w] : {std::pair{180, 3}, {260, 3}, {430, 1}, {600, 1}, {770, 1}, {930, 1}, {1100, 1},
-                               {1270, 1}, {1440, 1}, {1610, 1}, {1780, 1}, {1950, 3}})
+    for (const auto &[y, w] : {std::pair{180, 3},
+                               {260, 3},
+                               {430, 1},
+                               {600, 1},
+                               {770, 1},
+                               {930, 1},
+                               {1100, 1},
+                               {1270, 1},
+                               {1440, 1},
+                               {1610, 1},
+                               {1780, 1},
+                               {1950, 3}})
         p.lineprint(100, y, 3170, y, w);
-    for (const auto &[x, w] : {std::pair{100, 3}, {470, 3}, {670, 1}, {870, 1}, {1070, 1}, {1270, 1}, {1470, 3},
-                               {1670, 1}, {1870, 1}, {2070, 1}, {2270, 3}, {2570, 1}, {2870, 1}, {3170, 3}})
+    for (const auto &[x, w] : {std::pair{100, 3},
+                               {470, 3},
+                               {670, 1},
+                               {870, 1},
+                               {1070, 1},
+                               {1270, 1},
+                               {1470, 3},
+                               {1670, 1},
+                               {1870, 1},
+                               {2070, 1},
+                               {2270, 3},
+                               {2570, 1},
+                               {2870, 1},
+                               {3170, 3}})
         p.lineprint(x, 180, x, 1950, w);
-    static const char16_t *const testHeads[12] = {u"国", u"社", u"数", u"理", u"英", u"音",
-                                                  u"美", u"体", u"技家", u"３計", u"５計", u"全計"};
+    static const char16_t *const testHeads[12]
+        = {u"国", u"社", u"数", u"理", u"英", u"音", u"美", u"体", u"技家", u"３計", u"５計", u"全計"};
     for (int c = 0; c < 12; ++c) {
         const int x1 = c < 9 ? 470 + 200 * c : 2270 + 300 * (c - 9);
         text(x1, 180, x1 + (c < 9 ? 200 : 300), 260, 1, QString::fromUtf16(testHeads[c]));
@@ -345,11 +376,28 @@ void SheetPrinter::wakuprint()
         for (const auto &sum : sums)
             n += sum.first ? 1 : 0;
         const int right = 1370 + 100 * n;
-        for (const auto &[y, w] : {std::pair{2020, 3}, {2090, 3}, {2160, 1}, {2230, 1}, {2300, 1}, {2370, 1},
-                                   {2440, 1}, {2510, 1}, {2580, 1}, {2650, 3}})
+        for (const auto &[y, w] : {std::pair{2020, 3},
+                                   {2090, 3},
+                                   {2160, 1},
+                                   {2230, 1},
+                                   {2300, 1},
+                                   {2370, 1},
+                                   {2440, 1},
+                                   {2510, 1},
+                                   {2580, 1},
+                                   {2650, 3}})
             p.lineprint(100, y, right, y, w);
-        for (const auto &[x, w] : {std::pair{100, 3}, {470, 3}, {570, 1}, {670, 1}, {770, 1}, {870, 1}, {970, 1},
-                                   {1070, 1}, {1170, 1}, {1270, 1}, {1370, 3}})
+        for (const auto &[x, w] : {std::pair{100, 3},
+                                   {470, 3},
+                                   {570, 1},
+                                   {670, 1},
+                                   {770, 1},
+                                   {870, 1},
+                                   {970, 1},
+                                   {1070, 1},
+                                   {1170, 1},
+                                   {1270, 1},
+                                   {1370, 3}})
             p.lineprint(x, 2020, x, 2650, w);
         for (int j = 1; j <= n; ++j)
             p.lineprint(1370 + 100 * j, 2020, 1370 + 100 * j, 2650, j == n ? 3 : 1);
@@ -373,8 +421,8 @@ void SheetPrinter::wakuprint()
 
     for (const auto &[y, w] : {std::pair{2020, 3}, {2120, 3}, {2220, 1}, {2320, 1}, {2420, 1}, {2520, 3}})
         p.lineprint(1840, y, 2670, y, w);
-    for (const auto &[x, w] : {std::pair{1840, 3}, {2070, 3}, {2170, 1}, {2270, 1}, {2370, 1}, {2470, 1},
-                               {2570, 1}, {2670, 3}})
+    for (const auto &[x, w] :
+         {std::pair{1840, 3}, {2070, 3}, {2170, 1}, {2270, 1}, {2370, 1}, {2470, 1}, {2570, 1}, {2670, 3}})
         p.lineprint(x, 2020, x, 2520, w);
     static const char16_t *const attendanceHeads[6] = {u"出", u"欠", u"遅", u"課", u"早", u"他"};
     for (int i = 0; i < 6; ++i)
@@ -385,9 +433,6 @@ void SheetPrinter::wakuprint()
 
 } // namespace
 
-void kojinprint(Printing &printing, const ConferenceSheet &sheet)
-{
-    SheetPrinter(printing, sheet).print();
-}
+void kojinprint(Printing &printing, const ConferenceSheet &sheet) { SheetPrinter(printing, sheet).print(); }
 
 } // namespace tvr

@@ -34,7 +34,14 @@ struct TestRowFigures
 };
 
 // The five figure kinds of a test cell, by their names in the lists.
-enum class Figure { Score, Average, Difference, Rank, Deviation };
+enum class Figure
+{
+    Score,
+    Average,
+    Difference,
+    Rank,
+    Deviation
+};
 // "素点", "学年平均", "平均との差", "席次", "偏差値".
 QString figureName(Figure figure);
 
@@ -66,15 +73,15 @@ std::array<int, 6> attendanceFigures(const TSyukketuRec &summary, const MonthSet
 // Everything one sheet prints, gathered by the print run.
 struct ConferenceSheet
 {
-    QByteArray title;                                          // CP932
-    std::array<QString, FigurePositions> figureTexts;          // the texts of the position lists
-    std::array<QByteArray, ConferenceTestRows> testLabels;     // the texts of the test row lists
+    QByteArray title;                                                       // CP932
+    std::array<QString, FigurePositions> figureTexts;                       // the texts of the position lists
+    std::array<QByteArray, ConferenceTestRows> testLabels;                  // the texts of the test row lists
     std::array<std::optional<TestRowFigures>, ConferenceTestRows> testRows; // rows whose result file exists
     bool averages = true;
     bool fromAllSubjects = true;
     bool printEvaluations = true;
-    std::array<int, ConferenceMarkRows> markItems{};           // item 1..8, else none
-    std::array<QByteArray, ConferenceMarkRows> markLabels;     // the texts of the mark row lists
+    std::array<int, ConferenceMarkRows> markItems{};       // item 1..8, else none
+    std::array<QByteArray, ConferenceMarkRows> markLabels; // the texts of the mark row lists
     bool sum9 = true, sum5 = true, sum4 = true, weighted = true;
     std::array<int, SubjectCount> weights{1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool remarks = true;

@@ -12,8 +12,7 @@
 
 namespace tvr::ranking {
 
-std::vector<int> rankingOrder(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results,
-                              int column)
+std::vector<int> rankingOrder(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results, int column)
 {
     std::vector<int> listed;
     for (int r = 0; r < ShownSlots; ++r)

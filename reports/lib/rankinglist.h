@@ -20,8 +20,7 @@ constexpr int PlacesPerPage = 225;
 
 // Slots 0..449 of enrolled students with a value in `column` (10 or 11),
 // highest value first; equal values in slot order.
-std::vector<int> rankingOrder(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results,
-                              int column);
+std::vector<int> rankingOrder(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results, int column);
 
 // Page 1..2, block 0..2 and row 1..75 of place p (1..450).
 struct Place
@@ -36,8 +35,8 @@ QByteArray title(const QByteArray &testName, int column, int count, int page);
 
 struct Options
 {
-    int column = 10;     // 10 five-subject, 11 all-subject average
-    bool mixed = false;  // 混合番号 in the number column
+    int column = 10;    // 10 five-subject, 11 all-subject average
+    bool mixed = false; // 混合番号 in the number column
     int woman = 31;
 };
 

@@ -86,7 +86,8 @@ QByteArray nameLine(const TMeiboRec &student, const TKekkaRec &record, const Opt
 {
     const int cls = student.classNumber();
     const QByteArray label = cls >= 1 && cls <= 9 ? classCell(cls, options.classno).toLatin1() : QByteArray();
-    const int number = options.mixedNumber ? student.mixedNo() : shownNumber(record.number(), womanInRange(options.woman));
+    const int number
+        = options.mixedNumber ? student.mixedNo() : shownNumber(record.number(), womanInRange(options.woman));
     return label + sjis::bytes("組 ") + QByteArray::number(number) + sjis::bytes("番 ")
            + sheetName(student.familyName(), student.givenName());
 }
@@ -251,10 +252,7 @@ void graphprint(Printing &printing, const Options &options, Graph graph, const s
 
 } // namespace
 
-int groupCount(const Options &options)
-{
-    return int(std::count(options.groups.begin(), options.groups.end(), true));
-}
+int groupCount(const Options &options) { return int(std::count(options.groups.begin(), options.groups.end(), true)); }
 
 QByteArray wholeText(int v) { return v < 0 ? QByteArray() : QByteArray::number(v); }
 
@@ -431,8 +429,8 @@ std::vector<int> graphSubjects(const TKekkaRec &options)
 int graphX(int i, int n) { return n <= 1 ? 300 : roundHalfEven(600.0 * i / (n - 1)); }
 
 void drawStudentPage(Printing &printing, const QByteArray &schoolName, const QByteArray &testName,
-                     const Options &options, const PageOptions &page, int slot,
-                     const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results)
+                     const Options &options, const PageOptions &page, int slot, const std::vector<TMeiboRec> &roster,
+                     const std::vector<TKekkaRec> &results)
 {
     const TMeiboRec &student = roster[size_t(slot)];
     printing.canvas().setFont(QStringLiteral("ＭＳ ゴシック"), 8);

@@ -29,24 +29,24 @@ enum Group
 
 struct Options
 {
-    bool ranks = false;                    // 席次 row
-    bool deviations = false;               // 偏差値 row
+    bool ranks = false;                             // 席次 row
+    bool deviations = false;                        // 偏差値 row
     std::array<bool, 3> groups{false, true, false}; // ３教科, ５教科, 全教科 columns
-    bool mixedNumber = false;              // 混合番号 instead of the attendance number
-    int binding = 80;                      // x offset of every figure
-    bool averagesFromStudents = true;      // RBh1; false: from the subject averages (RBh2)
-    bool averageTotals = false;            // RBk2: group figures as totals, else averages
-    bool classno = true;                   // class labels as digits, else "A".."I"
-    int woman = 31;                        // first girl number
+    bool mixedNumber = false;                       // 混合番号 instead of the attendance number
+    int binding = 80;                               // x offset of every figure
+    bool averagesFromStudents = true;               // RBh1; false: from the subject averages (RBh2)
+    bool averageTotals = false;                     // RBk2: group figures as totals, else averages
+    bool classno = true;                            // class labels as digits, else "A".."I"
+    int woman = 31;                                 // first girl number
 };
 
 // Ticked groups, 0..3; the frame ends at x 1370 + 170 × this.
 int groupCount(const Options &options);
 
 // Cell texts; a negative value gives "".
-QByteArray wholeText(int v);                     // 80 → "80"
-QByteArray tenthsText(int v);                    // 653 → "65.3"
-QByteArray roundedTenth(int v);                  // 553 → "55", 555 → "56", 565 → "56"
+QByteArray wholeText(int v);    // 80 → "80"
+QByteArray tenthsText(int v);   // 653 → "65.3"
+QByteArray roundedTenth(int v); // 553 → "55", 555 → "56", 565 → "56"
 // The sum of the group's values above 0 and two spaces; "" when all are negative.
 QByteArray groupTotal(const TKekkaRec &student, Group group);
 // Family and given name: joined directly when both are longer than 2 bytes,
@@ -101,7 +101,7 @@ enum class Graph
 
 struct PageOptions
 {
-    bool panels = true;      // 度数分布を印刷
+    bool panels = true;       // 度数分布を印刷
     bool mergeLowest = false; // 0～20点を１つにまとめる
     bool reflections = true;  // 生徒の反省欄
     bool parents = true;      // 保護者記入欄
@@ -116,8 +116,8 @@ int graphX(int i, int n);
 // The one-a-page sheet of roster slot 0..449: school name, frame, sheet,
 // panels, reflection boxes and graph. The caller begins and ends the job.
 void drawStudentPage(Printing &printing, const QByteArray &schoolName, const QByteArray &testName,
-                     const Options &options, const PageOptions &page, int slot,
-                     const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
+                     const Options &options, const PageOptions &page, int slot, const std::vector<TMeiboRec> &roster,
+                     const std::vector<TKekkaRec> &results);
 
 // The student list entry of a roster record: class label, "組 ", family and given name.
 QByteArray listEntry(const TMeiboRec &student, bool classno);
@@ -134,7 +134,8 @@ struct Choice
         None,
         One,
         Many
-    } kind = None;
+    } kind
+        = None;
     int slot = -1;
 };
 Choice chooseStudent(const QByteArray &text, bool classno, const std::vector<TMeiboRec> &roster);

@@ -69,10 +69,7 @@ ItemPlan makeItemPlan(const ListItemBoxes &b)
     return plan;
 }
 
-int printableItems(bool a4, int columnSpacing)
-{
-    return columnSpacing > 0 ? (a4 ? 1400 : 2100) / columnSpacing : 0;
-}
+int printableItems(bool a4, int columnSpacing) { return columnSpacing > 0 ? (a4 ? 1400 : 2100) / columnSpacing : 0; }
 
 QString itemPlanWarning(int chosen, int printable)
 {

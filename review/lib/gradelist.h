@@ -31,7 +31,7 @@ struct ListItemBoxes
     std::array<bool, 5> viewpoint{};      // 観点Ａ..Ｅ
     std::array<bool, 5> viewpointTotal{}; // 合計点 beside them
     std::array<bool, TestCount> testTotal{};
-    std::array<bool, TestCount> testSub{};          // the "観点" box of a test
+    std::array<bool, TestCount> testSub{}; // the "観点" box of a test
     std::array<bool, DailyItemCount> dailyTotal{};
     std::array<bool, DailyItemCount> dailySub{};
 };
@@ -63,8 +63,7 @@ struct ListPage
 // 0..3 from the grid, "男"/"女" by the shown number, then every planned item
 // that has a value (grid cells as shown; raw scores from `record`, the
 // student's subject record). Cells of items without a value stay as they are.
-void buildListLine(ListPage &page, int position, const GridRow &row, const TKyoukaRec &record,
-                   const ItemPlan &plan);
+void buildListLine(ListPage &page, int position, const GridRow &row, const TKyoukaRec &record, const ItemPlan &plan);
 
 // Which grid rows (0-based) go on which line of which page. A period in
 // attendance-number order (orderMode 1) or mixed-number order (2) makes a page
@@ -94,7 +93,7 @@ struct ListGeometry
 
 // Draws one page: frame and rules, the title (CP932), the headings and item
 // codes by printed column, then the 50 lines.
-void drawListPage(Printing &printing, const ListGeometry &geometry, const QByteArray &title,
-                  const ItemPlan &plan, const ListPage &page);
+void drawListPage(Printing &printing, const ListGeometry &geometry, const QByteArray &title, const ItemPlan &plan,
+                  const ListPage &page);
 
 } // namespace tvr

@@ -59,15 +59,15 @@ void drawViewpointNames(Printing &p, const RecordHeading &h, int left, int top, 
 
 QString kantenStem(int subject)
 {
-    static const char *const stems[SubjectCount] = {"koku", "shak", "math", "rika", "eigo",
-                                                    "onga", "biju", "taii", "gika"};
+    static const char *const stems[SubjectCount]
+        = {"koku", "shak", "math", "rika", "eigo", "onga", "biju", "taii", "gika"};
     return QLatin1String(stems[qBound(1, subject, SubjectCount) - 1]);
 }
 
 bool classRecordOrderOk(int orderMode) { return orderMode == 1 || orderMode == 2; }
 
-ClassRecordPage classRecordPage(const std::vector<GridRow> &grid, const ReviewTable &table, int cls,
-                                int orderMode, bool markB, int woman)
+ClassRecordPage classRecordPage(const std::vector<GridRow> &grid, const ReviewTable &table, int cls, int orderMode,
+                                bool markB, int woman)
 {
     ClassRecordPage page;
     for (const GridRow &row : grid) {
@@ -86,7 +86,8 @@ ClassRecordPage classRecordPage(const std::vector<GridRow> &grid, const ReviewTa
         r[2] = row.value(GridCol::Name);
         for (int k = 1; k <= 4; ++k) {
             const int base = 3 + 6 * (k - 1);
-            r[size_t(base)] = printedCode(table.text(*slot, ReviewCol::code(k, markB ? ReviewCol::MarkB : ReviewCol::MarkA)));
+            r[size_t(base)]
+                = printedCode(table.text(*slot, ReviewCol::code(k, markB ? ReviewCol::MarkB : ReviewCol::MarkA)));
             for (int v = 0; v < 5; ++v)
                 r[size_t(base + 1 + v)] = printedCode(table.text(*slot, ReviewCol::code(k, v)));
         }
@@ -115,7 +116,8 @@ std::vector<ElectiveRecordPage> electiveRecordPages(const std::vector<GridRow> &
     return pages;
 }
 
-void drawClassRecord(Printing &p, const RecordHeading &h, const ClassRecordPage &page, const std::array<bool, 4> &periods)
+void drawClassRecord(Printing &p, const RecordHeading &h, const ClassRecordPage &page,
+                     const std::array<bool, 4> &periods)
 {
     drawHeadingCommon(p, h);
     Canvas &canvas = p.canvas();

@@ -25,13 +25,13 @@ using RecordRow = std::array<QString, 27>;
 // What the heading shows; texts as typed in the options window.
 struct RecordHeading
 {
-    QString title;        // 表題
-    QString year;         // 年度
-    QString teacher;      // 教科担任名, may be empty
-    QString course;       // 講座名 (elective record)
-    int grade = 1;        // 第１学年..第３学年
-    QString classCaption; // "１組".."Ａ組" (class record)
-    QString subjectLabel; // "国語科".."技術家庭科"
+    QString title;                         // 表題
+    QString year;                          // 年度
+    QString teacher;                       // 教科担任名, may be empty
+    QString course;                        // 講座名 (elective record)
+    int grade = 1;                         // 第１学年..第３学年
+    QString classCaption;                  // "１組".."Ａ組" (class record)
+    QString subjectLabel;                  // "国語科".."技術家庭科"
     std::array<QString, 5> viewpointNames; // [Kanten], empty prints nothing
 };
 
@@ -53,8 +53,8 @@ struct ClassRecordPage
     std::array<std::optional<RecordRow>, 51> rows; // index = row position
     int placed = 0;
 };
-ClassRecordPage classRecordPage(const std::vector<GridRow> &grid, const ReviewTable &table, int cls,
-                                int orderMode, bool markB, int woman);
+ClassRecordPage classRecordPage(const std::vector<GridRow> &grid, const ReviewTable &table, int cls, int orderMode,
+                                bool markB, int woman);
 
 // The elective pages: grid rows in grid order, 100 a page (50 left, 50
 // right), as many pages as needed; the number column empty in order 3.

@@ -49,10 +49,10 @@ std::vector<GridRow> slotRows(const ReviewTable &table, int slot, bool allStuden
     std::vector<GridRow> rows;
     const int scope = ReviewCol::scope(slot);
     for (int r = 0; r < ReviewTable::Rows; ++r) {
-        const bool keep = allStudents && slot <= 4
-            ? table.flag(r, ReviewCol::Enrolled)
-                || (table.flag(r, ReviewCol::ClassInCharge) && !table.cell(r, ReviewCol::FullName).isEmpty())
-            : table.flag(r, scope);
+        const bool keep = allStudents && slot <= 4 ? table.flag(r, ReviewCol::Enrolled)
+                                                         || (table.flag(r, ReviewCol::ClassInCharge)
+                                                             && !table.cell(r, ReviewCol::FullName).isEmpty())
+                                                   : table.flag(r, scope);
         if (!keep)
             continue;
         GridRow row;
@@ -73,9 +73,8 @@ std::vector<GridRow> slotRows(const ReviewTable &table, int slot, bool allStuden
         rows.push_back(std::move(row));
     }
     for (int c = GridCol::FirstTotal; c <= GridCol::LastTotal; ++c) {
-        const bool allZero = std::all_of(rows.begin(), rows.end(), [c](const GridRow &row) {
-            return row[c] == QLatin1String("0");
-        });
+        const bool allZero
+            = std::all_of(rows.begin(), rows.end(), [c](const GridRow &row) { return row[c] == QLatin1String("0"); });
         if (allZero)
             for (GridRow &row : rows)
                 row[c].clear();
@@ -135,8 +134,8 @@ void buildSortKeys(std::vector<GridRow> &rows, SortKind kind, int col)
     case SortKind::Attendance:
     case SortKind::Mixed:
         for (GridRow &row : rows)
-            row[GridCol::SortKey] = row[GridCol::Class]
-                + padded(row[kind == SortKind::Attendance ? GridCol::Number : GridCol::Mixed], 2);
+            row[GridCol::SortKey]
+                = row[GridCol::Class] + padded(row[kind == SortKind::Attendance ? GridCol::Number : GridCol::Mixed], 2);
         break;
     case SortKind::Number: {
         int least = 0;
@@ -144,7 +143,8 @@ void buildSortKeys(std::vector<GridRow> &rows, SortKind kind, int col)
             if (!row[col].isEmpty())
                 least = std::min(least, row[col].toInt());
         for (GridRow &row : rows)
-            row[GridCol::SortKey] = row[col].isEmpty() ? QString() : padded(QString::number(row[col].toInt() - least), 5);
+            row[GridCol::SortKey]
+                = row[col].isEmpty() ? QString() : padded(QString::number(row[col].toInt() - least), 5);
         break;
     }
     case SortKind::Evaluation:
@@ -205,8 +205,8 @@ PeriodCells studentPeriods(const ReviewTable &table, const GridRow &row, int sho
     PeriodCells cells;
     for (int k = 1; k <= 4; ++k)
         for (int i = 0; i < 7; ++i)
-            cells[size_t(k - 1)][size_t(i)] = printedCode(k == shownPeriod ? row.value(GridCol::MarkA + i)
-                                                                     : table.text(slot, ReviewCol::code(k, order[i])));
+            cells[size_t(k - 1)][size_t(i)] = printedCode(
+                k == shownPeriod ? row.value(GridCol::MarkA + i) : table.text(slot, ReviewCol::code(k, order[i])));
     return cells;
 }
 
@@ -217,7 +217,8 @@ QString studentLabel(const GridRow &row)
 
 QByteArray reviewCsvHeader()
 {
-    return sjis::bytes("組,番,混合,姓,名,A合計,Aテスト,B合計,Bテスト,観A計,観B計,観C計,観D計,観E計,評A,評B,観A,観B,観C,観D,観E");
+    return sjis::bytes(
+        "組,番,混合,姓,名,A合計,Aテスト,B合計,Bテスト,観A計,観B計,観C計,観D計,観E計,評A,評B,観A,観B,観C,観D,観E");
 }
 
 QList<QByteArray> reviewCsvLines(const std::vector<GridRow> &rows, const std::vector<TMeiboRec> &roster, int woman)
@@ -243,8 +244,8 @@ QList<QByteArray> reviewCsvLines(const std::vector<GridRow> &rows, const std::ve
 QString reviewCsvFileName(const QString &label1, const QString &label2, const QString &label3,
                           const QString &slotCaption)
 {
-    return safeFileName(label1 + QLatin1Char(' ') + label2 + QLatin1Char(' ') + label3 + QLatin1Char(' ')
-                        + slotCaption + QStringLiteral("評定.csv"));
+    return safeFileName(label1 + QLatin1Char(' ') + label2 + QLatin1Char(' ') + label3 + QLatin1Char(' ') + slotCaption
+                        + QStringLiteral("評定.csv"));
 }
 
 } // namespace tvr

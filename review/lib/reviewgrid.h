@@ -20,7 +20,7 @@ constexpr int Class = 0;
 constexpr int Number = 1;
 constexpr int Mixed = 2;
 constexpr int Name = 3;
-constexpr int FirstTotal = 4;  // 4..12: A合計, Aﾃｽﾄ, B合計, Bﾃｽﾄ, A計..E計
+constexpr int FirstTotal = 4; // 4..12: A合計, Aﾃｽﾄ, B合計, Bﾃｽﾄ, A計..E計
 constexpr int LastTotal = 12;
 constexpr int RightName = 13;
 constexpr int MarkA = 14;
@@ -65,7 +65,8 @@ QString countLabel(int i);
 
 // Sorting. Every kind writes the sort key of each row into column 22; then
 // sortRows orders the rows by key and, for equal keys, by class ascending.
-enum class SortKind {
+enum class SortKind
+{
     Attendance, // class + number padded to 2
     Mixed,      // class + mixed number padded to 2
     Number,     // column value − min(0, smallest), padded to 5; empty cells get an empty key

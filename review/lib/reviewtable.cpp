@@ -22,8 +22,8 @@ QString ReviewSetup::gradeLabel() const { return QString::number(grade) + QStrin
 
 QString ReviewSetup::subjectLabel() const
 {
-    static const char *const labels[SubjectCount] = {"国語科", "社会科", "数学科", "理科", "英語科",
-                                                     "音楽科", "美術科", "体育科", "技術家庭科"};
+    static const char *const labels[SubjectCount]
+        = {"国語科", "社会科", "数学科", "理科", "英語科", "音楽科", "美術科", "体育科", "技術家庭科"};
     return QString::fromUtf8(labels[qBound(1, subject, SubjectCount) - 1]);
 }
 
@@ -87,10 +87,10 @@ void ReviewTable::load(const ReviewSetup &setup, const std::vector<TMeiboRec> &r
         const TKyoukaRec &k = subjects[size_t(r)];
         const int cls = classOfSlot(r);
         const bool boy = !isGirlPlace(placeOfSlot(r));
-        const bool genderOk = setup.genderScope == 'b' || (setup.genderScope == 'm' && boy)
-            || (setup.genderScope == 'w' && !boy);
-        const bool inScope = m.enrolled() && m.evalCol(setup.subject, setup.column)
-            && setup.classFlags[size_t(cls - 1)] && m.classNumber() == cls && genderOk;
+        const bool genderOk
+            = setup.genderScope == 'b' || (setup.genderScope == 'm' && boy) || (setup.genderScope == 'w' && !boy);
+        const bool inScope = m.enrolled() && m.evalCol(setup.subject, setup.column) && setup.classFlags[size_t(cls - 1)]
+                             && m.classNumber() == cls && genderOk;
 
         setCell(r, ReviewCol::ClassNo, num(m.classNumber()));
         setCell(r, ReviewCol::ShownNo, num(shownNumber(m.number(), setup.woman)));

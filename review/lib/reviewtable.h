@@ -47,14 +47,14 @@ constexpr int CodeWords = 7 * EvalSlotCount; // the `marks` words of a subject r
 // What the review screen reads before the table.
 struct ReviewSetup
 {
-    QString programFolder;  // ends in "/"
-    QString dataFolder;     // ends in "/"
-    int grade = 1;          // session line 0
-    int subject = 1;        // first digit of line 3
-    int column = 1;         // second digit of line 3
-    int teacherNo = 1;      // line 38
-    QByteArray teacherName; // line 2, CP932
-    char genderScope = 'b'; // line 37: 'b', 'm' or 'w'
+    QString programFolder;                              // ends in "/"
+    QString dataFolder;                                 // ends in "/"
+    int grade = 1;                                      // session line 0
+    int subject = 1;                                    // first digit of line 3
+    int column = 1;                                     // second digit of line 3
+    int teacherNo = 1;                                  // line 38
+    QByteArray teacherName;                             // line 2, CP932
+    char genderScope = 'b';                             // line 37: 'b', 'm' or 'w'
     std::array<bool, ClassesInUse> classFlags{};        // the grade's class lines
     int woman = 31;                                     // Basic/Woman of the data folder's copy
     std::array<QString, 4> periodNames;                 // Hyoutei/Hyo1name..Hyo4name
@@ -84,8 +84,7 @@ public:
     // Fills all 450 rows from the roster and the subject file (at least 450
     // records each) for the setup's teacher, subject and scope, and keeps the
     // loaded codes for the save.
-    void load(const ReviewSetup &setup, const std::vector<TMeiboRec> &roster,
-              const std::vector<TKyoukaRec> &subjects);
+    void load(const ReviewSetup &setup, const std::vector<TMeiboRec> &roster, const std::vector<TKyoukaRec> &subjects);
     // Reads the setup's roster and subject file and loads them. The subject
     // file must be exactly 500 records and the roster whole records, at least
     // 450; otherwise tvr::Error and the table stays incomplete.
@@ -94,7 +93,10 @@ public:
     bool complete() const { return m_complete; }
 
     const QByteArray &cell(int row, int col) const { return m_cells[size_t(row) * ReviewCol::Count + size_t(col)]; }
-    void setCell(int row, int col, const QByteArray &text) { m_cells[size_t(row) * ReviewCol::Count + size_t(col)] = text; }
+    void setCell(int row, int col, const QByteArray &text)
+    {
+        m_cells[size_t(row) * ReviewCol::Count + size_t(col)] = text;
+    }
     QString text(int row, int col) const;
     bool flag(int row, int col) const { return cell(row, col) == "t"; }
 

@@ -8,14 +8,14 @@ namespace tvr {
 
 QString categoryFilePath(const QString &dataFolder, int grade)
 {
-    return joinPath(dataFolder, grade == 1 ? QStringLiteral("data/class/onetwo.ini")
-                                           : QStringLiteral("data/class/twothr.ini"));
+    return joinPath(dataFolder,
+                    grade == 1 ? QStringLiteral("data/class/onetwo.ini") : QStringLiteral("data/class/twothr.ini"));
 }
 
 QString categoryMarkerPath(const QString &dataFolder, int grade)
 {
-    return joinPath(dataFolder, grade == 1 ? QStringLiteral("data/class/onetwo2.dat")
-                                           : QStringLiteral("data/class/twothr2.dat"));
+    return joinPath(dataFolder,
+                    grade == 1 ? QStringLiteral("data/class/onetwo2.dat") : QStringLiteral("data/class/twothr2.dat"));
 }
 
 QByteArray tickSheetName(const QByteArray &family, const QByteArray &given)
@@ -25,7 +25,7 @@ QByteArray tickSheetName(const QByteArray &family, const QByteArray &given)
         return QByteArray();
     if (total > 6)
         return family + given;
-    return family + QByteArray("\x81\x40") + given;  // full-width space
+    return family + QByteArray("\x81\x40") + given; // full-width space
 }
 
 int halfClassFirstSlot(int cls, bool girls) { return slotOf(cls, girls ? BoysPerClass : 0); }

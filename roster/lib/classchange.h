@@ -26,9 +26,9 @@ QByteArray tickSheetName(const QByteArray &family, const QByteArray &given);
 
 struct TickRow
 {
-    QByteArray name;      // tickSheetName, CP932
+    QByteArray name; // tickSheetName, CP932
     bool enrolled = false;
-    std::array<bool, CategoryCount> ticks{};  // all false when not enrolled
+    std::array<bool, CategoryCount> ticks{}; // all false when not enrolled
 };
 using TickRows = std::array<TickRow, HalfClass>;
 using Ticks = std::array<std::array<bool, CategoryCount>, HalfClass>;

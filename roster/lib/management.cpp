@@ -11,8 +11,7 @@
 namespace tvr::manage {
 namespace {
 
-const char16_t *const abbreviations[SubjectCount] = {u"国", u"社", u"数", u"理", u"英",
-                                                     u"音", u"美", u"体", u"技"};
+const char16_t *const abbreviations[SubjectCount] = {u"国", u"社", u"数", u"理", u"英", u"音", u"美", u"体", u"技"};
 
 QString mark(bool on) { return on ? QStringLiteral("○") : QStringLiteral("×"); }
 
@@ -51,10 +50,10 @@ std::optional<int> slotOfRow(const QStringList &row, int woman)
 
 QStringList headings()
 {
-    QStringList h = {QStringLiteral("年"),        QStringLiteral("組"),        QStringLiteral("番"),
-                     QStringLiteral("混"),        QStringLiteral("姓"),        QStringLiteral("名"),
-                     QStringLiteral("ふりがな姓"), QStringLiteral("ふりがな名"), QStringLiteral("性"),
-                     QStringLiteral("在")};
+    QStringList h
+        = {QStringLiteral("年"), QStringLiteral("組"), QStringLiteral("番"),         QStringLiteral("混"),
+           QStringLiteral("姓"), QStringLiteral("名"), QStringLiteral("ふりがな姓"), QStringLiteral("ふりがな名"),
+           QStringLiteral("性"), QStringLiteral("在")};
     for (int s = 1; s <= SubjectCount; ++s)
         for (int c = 1; c <= 2; ++c)
             h << QString::fromUtf16(abbreviations[s - 1]) + QString::number(c);
@@ -76,11 +75,9 @@ QList<QStringList> gradeRows(const RosterImage &roster, int grade, int classes, 
         // Grade, class and number come from the slot (the record's own bytes
         // agree with it), so every row goes back to the slot it came from.
         row << QString::number(grade) << QString::number(classOfSlot(slot))
-            << QString::number(shownNumber(storedNumber(placeOfSlot(slot)), woman))
-            << QString::number(rec.mixedNo())
-            << sjis::decode(rec.familyName()) << sjis::decode(rec.givenName())
-            << sjis::decode(rec.familyKana()) << sjis::decode(rec.givenKana())
-            << sjis::decode(rec.sex())
+            << QString::number(shownNumber(storedNumber(placeOfSlot(slot)), woman)) << QString::number(rec.mixedNo())
+            << sjis::decode(rec.familyName()) << sjis::decode(rec.givenName()) << sjis::decode(rec.familyKana())
+            << sjis::decode(rec.givenKana()) << sjis::decode(rec.sex())
             << (rec.enrolled() ? QStringLiteral("在") : QStringLiteral("無"));
         for (int s = 1; s <= SubjectCount; ++s)
             row << mark(rec.evalCol(s, 1)) << mark(rec.evalCol(s, 2));
@@ -99,8 +96,7 @@ bool toggle(QStringList &row, int column)
     if (row.size() < ColumnCount || column < Enrolled || column >= ColumnCount)
         return false;
     if (column == Enrolled) {
-        row[Enrolled] = row[Enrolled] == QStringLiteral("在") ? QStringLiteral("無")
-                                                               : QStringLiteral("在");
+        row[Enrolled] = row[Enrolled] == QStringLiteral("在") ? QStringLiteral("無") : QStringLiteral("在");
         return true;
     }
     if (row[Enrolled] != QStringLiteral("在"))

@@ -14,10 +14,10 @@
 namespace tvr::manage {
 
 constexpr int ColumnCount = 136;
-constexpr int Grade = 0, Class = 1, Number = 2, Mixed = 3, Family = 4, Given = 5,
-              FamilyKana = 6, GivenKana = 7, Sex = 8, Enrolled = 9;
-constexpr int FirstMark = 10;       // 国1 国2 社1 ... 技2
-constexpr int FirstElective = 28;   // 国S1 .. 技S12
+constexpr int Grade = 0, Class = 1, Number = 2, Mixed = 3, Family = 4, Given = 5, FamilyKana = 6, GivenKana = 7,
+              Sex = 8, Enrolled = 9;
+constexpr int FirstMark = 10;     // 国1 国2 社1 ... 技2
+constexpr int FirstElective = 28; // 国S1 .. 技S12
 
 // Column of subject s 1..9, subject column 1 or 2; of elective group e 1..12.
 constexpr int evalColumn(int subject, int column) { return FirstMark + 2 * (subject - 1) + column - 1; }
@@ -42,9 +42,9 @@ bool toggle(QStringList &row, int column);
 // A cell that stops the save.
 struct Problem
 {
-    int row = 0;       // index into the rows given
+    int row = 0; // index into the rows given
     int column = 0;
-    QString message;   // names the student and the field
+    QString message; // names the student and the field
 };
 
 // Checks every row before anything is written: mixed numbers must be 0..50 in

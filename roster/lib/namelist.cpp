@@ -35,7 +35,7 @@ QByteArray reading(const TMeiboRec &rec, const QByteArray &between)
 struct ColumnSpec
 {
     bool present;
-    int width;      // 1/10 mm
+    int width;       // 1/10 mm
     int left, right; // box inside the column: left + x .. right + x + W
     int align;
 };
@@ -101,8 +101,7 @@ QByteArray printedName(const QByteArray &family, const QByteArray &given)
     return family + given;
 }
 
-Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, bool classno,
-               bool mixedOrder)
+Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, bool classno, bool mixedOrder)
 {
     if (classRecords.size() < size_t(SlotsPerClass))
         throw Error(QStringLiteral("名簿のレコードが足りません"));
@@ -165,8 +164,8 @@ bool electiveHasMembers(const std::vector<TMeiboRec> &gradeRecords, int subject,
     return false;
 }
 
-std::vector<ElectiveRow> electiveRows(const std::vector<TMeiboRec> &gradeRecords, int subject,
-                                      int group, int woman, bool classno, bool mixedOrder)
+std::vector<ElectiveRow> electiveRows(const std::vector<TMeiboRec> &gradeRecords, int subject, int group, int woman,
+                                      bool classno, bool mixedOrder)
 {
     std::vector<ElectiveRow> rows;
     const size_t count = std::min(gradeRecords.size(), size_t(ShownSlots));
@@ -192,9 +191,7 @@ std::vector<ElectiveRow> electiveRows(const std::vector<TMeiboRec> &gradeRecords
 void sortrows(std::vector<ElectiveRow> &rows, int first, int last, bool descending)
 {
     // QByteArray compares bytes as unsigned values, a prefix being the lesser.
-    const auto before = [descending](const QByteArray &a, const QByteArray &b) {
-        return descending ? b < a : a < b;
-    };
+    const auto before = [descending](const QByteArray &a, const QByteArray &b) { return descending ? b < a : a < b; };
     const QByteArray pivot = rows[size_t((first + last) / 2)].key;
     int i = first;
     int j = last;

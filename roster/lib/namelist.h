@@ -34,11 +34,11 @@ struct Options
     int itemWidth = 100;        // SPlist 40..1000, one item column
     int itemCount = 10;         // SPlistc 1..20
 
-    int fontPoints = 9;         // SPfont 8..12, body text
-    int rowPitch = 50;          // SEh 40..70, 1/10 mm
-    int copies = 1;             // SPp 1..20
-    bool a4 = true;             // RBA4 (else RBB4)
-    bool mixedOrder = false;    // RBk "男女混合" (else RBm "男女別")
+    int fontPoints = 9;      // SPfont 8..12, body text
+    int rowPitch = 50;       // SEh 40..70, 1/10 mm
+    int copies = 1;          // SPp 1..20
+    bool a4 = true;          // RBA4 (else RBB4)
+    bool mixedOrder = false; // RBk "男女混合" (else RBm "男女別")
 };
 
 // The total width T of the chosen columns in 1/10 mm, as entered.
@@ -52,7 +52,16 @@ bool fitsPaper(const Options &o);
 int units(int tenthsMm);
 
 // The six data columns, left to right; the name column is always present.
-enum Column { ClassCol, ShownCol, MixedCol, NameCol, SexCol, ReadingCol, DataColumns };
+enum Column
+{
+    ClassCol,
+    ShownCol,
+    MixedCol,
+    NameCol,
+    SexCol,
+    ReadingCol,
+    DataColumns
+};
 
 // The texts of one drawing into a row: one per data column (CP932); an empty
 // text draws nothing.
@@ -61,7 +70,7 @@ constexpr int RowsPerPage = 50;
 // A page is drawn line by line in order; several lines may share a row.
 struct Line
 {
-    int row = 0;   // 0..49
+    int row = 0; // 0..49
     Row texts;
 };
 using Page = std::vector<Line>;
@@ -77,20 +86,19 @@ QByteArray printedName(const QByteArray &family, const QByteArray &given);
 // "男女混合": class label and k + 1 in the mixed column on every row k; each
 // enrolled student on row mixedNo − 1 with its shown number, name, sex and
 // reading; a student whose mixed number is outside 1..50 is not drawn.
-Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, bool classno,
-               bool mixedOrder);
+Page classPage(const std::vector<TMeiboRec> &classRecords, int cls, int woman, bool classno, bool mixedOrder);
 
 // A member of an elective list: the printed texts and the sort key.
 struct ElectiveRow
 {
     Row texts;
-    QByteArray key;   // classNumber × 100 + number ("男女別") or + mixedNo, decimal
+    QByteArray key; // classNumber × 100 + number ("男女別") or + mixedNo, decimal
 };
 
 // The enrolled members of elective group `group` (1..12) of subject 1..9 among
 // slots 0..449, sorted by key (readings joined by a half-width space).
-std::vector<ElectiveRow> electiveRows(const std::vector<TMeiboRec> &gradeRecords, int subject,
-                                      int group, int woman, bool classno, bool mixedOrder);
+std::vector<ElectiveRow> electiveRows(const std::vector<TMeiboRec> &gradeRecords, int subject, int group, int woman,
+                                      bool classno, bool mixedOrder);
 
 // Sorts rows first..last by key, ascending or descending, comparing the key
 // bytes as unsigned values (a prefix is the lesser). Equal keys keep no
@@ -114,16 +122,15 @@ QByteArray homeroomName(const std::vector<TSenseiRec> &teachers, int grade, int 
 // What every page of one list carries besides its rows (CP932 texts).
 struct Header
 {
-    QByteArray schoolName;    // drawn flush right at the top
-    QByteArray homeroomName;  // class lists only; followed by " 学級" when not empty
-    QByteArray title;         // the caption of the chosen list
+    QByteArray schoolName;   // drawn flush right at the top
+    QByteArray homeroomName; // class lists only; followed by " 学級" when not empty
+    QByteArray title;        // the caption of the chosen list
 };
 
 // Prints each page as a job of its own on the printing's current device:
 // paper A4 or B4 portrait at scale 1.0, copies, the frame, then the rows.
 // Throws tvr::Error when the device fails; a job that fails is dropped.
-void print(Printing &printing, const Options &o, const Header &header,
-           const std::vector<Page> &pages);
+void print(Printing &printing, const Options &o, const Header &header, const std::vector<Page> &pages);
 
 // Draws one page's frame: header line, title, ruling (printframe).
 void printframe(Printing &printing, const Options &o, const Header &header);

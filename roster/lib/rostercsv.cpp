@@ -89,9 +89,7 @@ RosterRowCheck checkRosterLine(const RosterCsvLine &line, int woman, const Roste
     } else if (cls && *cls >= 1 && *cls <= 9) {
         slot = slotOfShown(*cls, *shown, woman);
         if (!slot)
-            why << QStringLiteral("番号が男子(1～25)にも女子(%1～%2)にもあたりません")
-                       .arg(woman)
-                       .arg(woman + 24);
+            why << QStringLiteral("番号が男子(1～25)にも女子(%1～%2)にもあたりません").arg(woman).arg(woman + 24);
     }
 
     const auto mixed = wholeNumber(line[2]);

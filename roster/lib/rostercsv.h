@@ -12,7 +12,7 @@
 // quotes a spreadsheet puts around a field are removed (csvfile::unquote).
 namespace tvr {
 
-constexpr int RosterCsvRows = 451;   // lines read; later lines are ignored
+constexpr int RosterCsvRows = 451; // lines read; later lines are ignored
 constexpr int RosterCsvFields = 7;
 
 // One line's seven fields as text (the import grid's columns 1..7).
@@ -39,9 +39,9 @@ struct ImportedStudent
 
 struct RosterRowCheck
 {
-    bool ok = false;          // "○" when true, else "×"
-    QString reason;           // why "×": each failing field, joined by "、"
-    ImportedStudent student;  // meaningful when ok
+    bool ok = false;         // "○" when true, else "×"
+    QString reason;          // why "×": each failing field, joined by "、"
+    ImportedStudent student; // meaningful when ok
 };
 
 // The row check of one line with `Woman` (26..74): class 1..9, shown number

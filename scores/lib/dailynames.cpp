@@ -56,7 +56,7 @@ void saveDailyItemNames(const QString &programFolder, const QString &dataFolder,
 {
     requireTeacherNo(teacherNo);
     const bool elsewhere = clientMode && !dataFolder.isEmpty()
-        && QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath();
+                           && QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath();
     if (elsewhere)
         writeNames(dataFolder, teacherNo, names);
     writeNames(programFolder, teacherNo, names);

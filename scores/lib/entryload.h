@@ -14,28 +14,28 @@ namespace tvr {
 
 struct EntrySetup
 {
-    QString programFolder;     // ends in "/"
-    QString dataFolder;        // ends in "/"
-    int grade = 1;             // session line 0
-    int subject = 1;           // first digit of the subject code (line 3)
-    int column = 1;            // second digit: the teacher's subject column
-    int teacherNo = 1;         // line 38
-    QByteArray teacherName;    // line 2, CP932
-    int genderMode = 0;        // line 37: "b" 0, "m" 1, "w" 2
+    QString programFolder;                          // ends in "/"
+    QString dataFolder;                             // ends in "/"
+    int grade = 1;                                  // session line 0
+    int subject = 1;                                // first digit of the subject code (line 3)
+    int column = 1;                                 // second digit: the teacher's subject column
+    int teacherNo = 1;                              // line 38
+    QByteArray teacherName;                         // line 2, CP932
+    int genderMode = 0;                             // line 37: "b" 0, "m" 1, "w" 2
     std::array<bool, ClassesInUse> classInCharge{}; // the grade's class lines of the session
 
-    bool classno = true;       // the main menu's class naming
-    int woman = 31;            // Basic/Woman of the data folder's copy
-    int dtest = 1;             // Basic/DTest, as stored
-    int dsort = 0;             // Basic/DSort, as stored
-    int gyoukan = 50;          // Insatu/Gyoukan, kept within 40..52
-    std::array<QString, TestCount> testNames;          // Testname/No01..No15
-    std::array<QByteArray, DailyItemCount> dailyNames; // the teacher record's names, CP932
-    std::array<QString, ElectiveCount> electiveNames;  // Kyoukaname/S<g><s><nn>
+    bool classno = true;                                // the main menu's class naming
+    int woman = 31;                                     // Basic/Woman of the data folder's copy
+    int dtest = 1;                                      // Basic/DTest, as stored
+    int dsort = 0;                                      // Basic/DSort, as stored
+    int gyoukan = 50;                                   // Insatu/Gyoukan, kept within 40..52
+    std::array<QString, TestCount> testNames;           // Testname/No01..No15
+    std::array<QByteArray, DailyItemCount> dailyNames;  // the teacher record's names, CP932
+    std::array<QString, ElectiveCount> electiveNames;   // Kyoukaname/S<g><s><nn>
     std::array<bool, ElectiveCount> electiveInCharge{}; // the teacher record's elective flags of the grade
 
-    QString rosterPath() const;   // program folder's roster of the grade
-    QString subjectPath() const;  // data folder's subject file of the grade and subject
+    QString rosterPath() const;  // program folder's roster of the grade
+    QString subjectPath() const; // data folder's subject file of the grade and subject
 
     QString gradeLabel() const;   // "１年".."３年"
     QString subjectLabel() const; // "国語科".."技術家庭科"
@@ -65,7 +65,8 @@ void loadGradeTable(GradeTable &table, const EntrySetup &setup);
 // The group shown first after a load.
 struct EntryStart
 {
-    enum Outcome {
+    enum Outcome
+    {
         Show,         // show `group`
         NoStudents,   // "対象となる生徒が存在しません", back to the opener
         NothingToShow // back to the opener without a message

@@ -45,9 +45,8 @@ QString columnLabel(int column)
 
 QString rowLabel(const EntryRow &row, bool classno)
 {
-    return classCaption(classOfSlot(row.slot), classno) + QLatin1Char(' ')
-        + sjis::decode(row.cells[EntryCol::Number]) + QStringLiteral("番 ")
-        + sjis::decode(row.cells[EntryCol::Name]);
+    return classCaption(classOfSlot(row.slot), classno) + QLatin1Char(' ') + sjis::decode(row.cells[EntryCol::Number])
+           + QStringLiteral("番 ") + sjis::decode(row.cells[EntryCol::Name]);
 }
 
 } // namespace
@@ -63,7 +62,8 @@ std::vector<EntryRow> buildEntryRows(const GradeTable &table, const EntryView &v
         const bool inGroup = view.elective ? t.elective[size_t(view.group - 1)] : t.classNumber == view.group;
         if (!inGroup)
             continue;
-        if ((view.genderMode == 1 && t.sex != sjis::bytes("男")) || (view.genderMode == 2 && t.sex != sjis::bytes("女")))
+        if ((view.genderMode == 1 && t.sex != sjis::bytes("男"))
+            || (view.genderMode == 2 && t.sex != sjis::bytes("女")))
             continue;
         if (!(t.inCharge || (!view.onlyInCharge && !t.name.isEmpty())))
             continue;
@@ -71,15 +71,16 @@ std::vector<EntryRow> buildEntryRows(const GradeTable &table, const EntryView &v
         row.slot = r - 1;
         auto &cells = row.cells;
         cells[EntryCol::Class] = view.classno || t.classNumber < 1 || t.classNumber > 9
-            ? QByteArray::number(t.classNumber)
-            : QByteArray(1, char('A' + t.classNumber - 1));
+                                     ? QByteArray::number(t.classNumber)
+                                     : QByteArray(1, char('A' + t.classNumber - 1));
         cells[EntryCol::Number] = QByteArray::number(t.shownNumber);
         cells[EntryCol::Mixed] = QByteArray::number(t.mixedNo);
         cells[EntryCol::Name] = t.name;
         cells[EntryCol::Sex] = t.sex;
         for (int x = 0; x < 6; ++x) {
             cells[size_t(EntryCol::FirstSub + x)] = scoreCell(table.value(r, GradeTable::scoreColumn(i, c - 1, x)));
-            cells[size_t(EntryCol::FirstOtherSub + x)] = scoreCell(table.value(r, GradeTable::scoreColumn(i, 2 - c, x)));
+            cells[size_t(EntryCol::FirstOtherSub + x)]
+                = scoreCell(table.value(r, GradeTable::scoreColumn(i, 2 - c, x)));
         }
         if (test) {
             cells[EntryCol::Total] = scoreCell(table.value(r, GradeTable::totalColumn(i, c - 1)));
@@ -108,15 +109,9 @@ bool isPartialScoreText(const QByteArray &text)
     return true;
 }
 
-bool isScoreText(const QByteArray &text)
-{
-    return isPartialScoreText(text) && text != "-";
-}
+bool isScoreText(const QByteArray &text) { return isPartialScoreText(text) && text != "-"; }
 
-bool isScoreCharacter(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
-}
+bool isScoreCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'); }
 
 RunningTotal runningTotal(const std::array<QByteArray, 6> &subs, int edited)
 {
@@ -189,8 +184,9 @@ std::optional<EntryProblem> checkEntryRows(const GradeTable &table, const std::v
     for (int k = 0; k < int(rows.size()); ++k) {
         const EntryRow &row = rows[size_t(k)];
         auto problem = [&](int column, const QString &what) {
-            return EntryProblem{k, column, rowLabel(row, classno) + QStringLiteral(" の") + columnLabel(column)
-                                               + QStringLiteral("欄: ") + what};
+            return EntryProblem{k, column,
+                                rowLabel(row, classno) + QStringLiteral(" の") + columnLabel(column)
+                                    + QStringLiteral("欄: ") + what};
         };
         std::vector<int> columns;
         if (test)
@@ -243,7 +239,8 @@ void commitEntryRows(GradeTable &table, const std::vector<EntryRow> &rows, int i
         const int r = row.slot + 1;
         if (test) {
             const QByteArray &total = row.cells[EntryCol::Total];
-            table.setValue(r, GradeTable::totalColumn(i, c - 1), qint16(total.isEmpty() ? NoScore : *wholeNumber(total)));
+            table.setValue(r, GradeTable::totalColumn(i, c - 1),
+                           qint16(total.isEmpty() ? NoScore : *wholeNumber(total)));
             table.setValue(r, GradeTable::totalColumn(i, 2),
                            fit(combinedValue(table.value(r, GradeTable::totalColumn(i, 0)),
                                              table.value(r, GradeTable::totalColumn(i, 1)))));

@@ -16,20 +16,21 @@ namespace tvr {
 
 // Columns of an entry row (the grid's columns).
 namespace EntryCol {
-enum : int {
-    Class = 0,        // "1".."9" or "A".."I"
-    Number = 1,       // shown number
-    Mixed = 2,        // mixed number
+enum : int
+{
+    Class = 0,  // "1".."9" or "A".."I"
+    Number = 1, // shown number
+    Mixed = 2,  // mixed number
     Name = 3,
     Sex = 4,
-    Total = 5,        // teacher's column total (tests)
-    FirstSub = 6,     // 6..11: teacher's column A..F, the only editable cells
-    InCharge = 12,    // "t" / "f"
-    SexKey = 13,      // sort key 男女別
-    MixedKey = 14,    // sort key 混合
-    OtherTotal = 15,  // other column's total (tests)
+    Total = 5,          // teacher's column total (tests)
+    FirstSub = 6,       // 6..11: teacher's column A..F, the only editable cells
+    InCharge = 12,      // "t" / "f"
+    SexKey = 13,        // sort key 男女別
+    MixedKey = 14,      // sort key 混合
+    OtherTotal = 15,    // other column's total (tests)
     FirstOtherSub = 16, // 16..21: other column A..F
-    Combined = 22,    // combined total (tests)
+    Combined = 22,      // combined total (tests)
     Count = 23
 };
 }
@@ -39,11 +40,11 @@ inline bool isTestItem(int item) { return item >= 1 && item <= TestCount; }
 // What the grid is to show.
 struct EntryView
 {
-    bool elective = false;    // false: a class; true: an elective group
-    int group = 1;            // class 1..9 or elective group 1..12
-    int item = 1;             // 1..35
-    int column = 1;           // the teacher's subject column, 1 or 2
-    int genderMode = 0;       // 0 both sexes, 1 boys only, 2 girls only
+    bool elective = false;     // false: a class; true: an elective group
+    int group = 1;             // class 1..9 or elective group 1..12
+    int item = 1;              // 1..35
+    int column = 1;            // the teacher's subject column, 1 or 2
+    int genderMode = 0;        // 0 both sexes, 1 boys only, 2 girls only
     bool onlyInCharge = false; // "担当生徒のみ"
     bool mixedOrder = false;   // "混合" (else "男女別")
     bool classno = true;       // class cells "1".."9" (else "A".."I")
@@ -52,7 +53,7 @@ struct EntryView
 struct EntryRow
 {
     std::array<QByteArray, EntryCol::Count> cells;
-    int slot = 0;            // the student's slot, 0..449 (grade-table row − 1)
+    int slot = 0; // the student's slot, 0..449 (grade-table row − 1)
 
     bool editable() const { return cells[EntryCol::InCharge] != "f"; }
     QByteArray &sub(int x) { return cells[size_t(EntryCol::FirstSub + x)]; }

@@ -38,10 +38,7 @@ const std::array<int, GradeTable::ValueCount> &offsets()
 
 // Two 16-bit values can sum beyond 16 bits; the entry check keeps one PC's
 // sums in range, so only values merged from two PCs can get here.
-qint16 bounded(int v)
-{
-    return qint16(qBound(-32768, v, 32767));
-}
+qint16 bounded(int v) { return qint16(qBound(-32768, v, 32767)); }
 
 // A column total as the entry screen keeps it: the sum of the sub-scores that
 // are 0 or more (no score and estimates are not counted), no score when none is.
@@ -93,8 +90,8 @@ int GradeTable::recordOffset(int column)
 
 GradeTable::GradeTable() : m_rows(ShownSlots), m_loaded(ShownSlots) {}
 
-void GradeTable::load(const std::vector<Record> &roster, const std::vector<Record> &subjects, int subject,
-                      int column, int woman)
+void GradeTable::load(const std::vector<Record> &roster, const std::vector<Record> &subjects, int subject, int column,
+                      int woman)
 {
     m_complete = false;
     m_classCounts.fill(0);
@@ -147,8 +144,7 @@ QByteArray GradeTable::text(int r, int column) const
     case InChargeColumn: return flagText(w.inCharge);
     case FamilyKanaColumn: return w.familyKana;
     case GivenKanaColumn: return w.givenKana;
-    default:
-        break;
+    default: break;
     }
     if (column > InChargeColumn)
         return flagText(w.elective[size_t(column - InChargeColumn - 1)]);
@@ -191,13 +187,15 @@ void GradeTable::save(const QString &path)
                 for (int x = 0; x < 6; ++x)
                     writeWord(at(slot, scoreColumn(item, part, x)), subs[size_t(part)][size_t(x)]);
             for (int x = 0; x < 6; ++x)
-                writeWord(at(slot, scoreColumn(item, 2, x)), bounded(combinedValue(subs[0][size_t(x)], subs[1][size_t(x)])));
+                writeWord(at(slot, scoreColumn(item, 2, x)),
+                          bounded(combinedValue(subs[0][size_t(x)], subs[1][size_t(x)])));
             if (item > TestCount)
                 continue; // daily-score items keep no totals
             std::array<int, 2> totals{};
             for (int part = 0; part < 2; ++part) {
                 const int column = totalColumn(item, part);
-                totals[size_t(part)] = touched[size_t(part)] ? entryTotal(subs[size_t(part)]) : readWord(at(slot, column));
+                totals[size_t(part)]
+                    = touched[size_t(part)] ? entryTotal(subs[size_t(part)]) : readWord(at(slot, column));
                 writeWord(at(slot, column), bounded(totals[size_t(part)]));
             }
             writeWord(at(slot, totalColumn(item, 2)), bounded(combinedValue(totals[0], totals[1])));

@@ -21,7 +21,7 @@ public:
     static constexpr int RowCount = ShownSlots + 1;
     static constexpr int ColumnCount = 695;
     static constexpr int FirstValueColumn = 5;
-    static constexpr int ValueCount = 675;            // columns 5..679
+    static constexpr int ValueCount = 675; // columns 5..679
     static constexpr int InChargeColumn = 680;
     static constexpr int FamilyKanaColumn = 693;
     static constexpr int GivenKanaColumn = 694;
@@ -37,16 +37,16 @@ public:
 
     struct Row
     {
-        int classNumber = 0;   // column 0
-        int shownNumber = 0;   // column 1
-        int mixedNo = 0;       // column 2
-        QByteArray name;       // column 3
-        QByteArray sex;        // column 4
-        std::array<qint16, ValueCount> values{};   // columns 5..679
-        bool inCharge = false;                     // column 680
+        int classNumber = 0;                        // column 0
+        int shownNumber = 0;                        // column 1
+        int mixedNo = 0;                            // column 2
+        QByteArray name;                            // column 3
+        QByteArray sex;                             // column 4
+        std::array<qint16, ValueCount> values{};    // columns 5..679
+        bool inCharge = false;                      // column 680
         std::array<bool, ElectiveCount> elective{}; // columns 681..692
-        QByteArray familyKana; // column 693
-        QByteArray givenKana;  // column 694
+        QByteArray familyKana;                      // column 693
+        QByteArray givenKana;                       // column 694
     };
 
     GradeTable();

@@ -8,23 +8,17 @@
 
 namespace tvr::scoreimport {
 
-Target Target::testRadio(int n)
-{
-    return Target{n <= TestCount ? Kind::Test : Kind::Daily, n};
-}
+Target Target::testRadio(int n) { return Target{n <= TestCount ? Kind::Test : Kind::Daily, n}; }
 
-Target Target::evaluationRadio(int n)
-{
-    return Target{Kind::Evaluation, n};
-}
+Target Target::evaluationRadio(int n) { return Target{Kind::Evaluation, n}; }
 
 int Target::byteOffset() const
 {
     return isEvaluation() ? TKyoukaRec::markSetOffset(index) : TKyoukaRec::itemOffset(index);
 }
 
-ImportTable importTableOf(const std::vector<TMeiboRec> &roster,
-                          const std::vector<TKyoukaRec> &subject, const Choice &choice)
+ImportTable importTableOf(const std::vector<TMeiboRec> &roster, const std::vector<TKyoukaRec> &subject,
+                          const Choice &choice)
 {
     const Target &t = choice.target;
     ImportTable table;
@@ -73,9 +67,8 @@ std::vector<int> listedSlots(const ImportTable &table, const Choice &choice)
 
 QList<QByteArray> currentCells(const Student &student, const Target &target, int column)
 {
-    QList<QByteArray> cells{QByteArray::number(student.classNumber),
-                            QByteArray::number(student.shownNumber), student.mixedNo,
-                            student.familyName, student.givenName};
+    QList<QByteArray> cells{QByteArray::number(student.classNumber), QByteArray::number(student.shownNumber),
+                            student.mixedNo, student.familyName, student.givenName};
     if (target.isEvaluation()) {
         for (int w = 0; w < 7; ++w) {
             const qint16 code = student.values[size_t(w)];
@@ -103,9 +96,8 @@ QByteArray trimRight(const QByteArray &text)
     const int n = int(text.size());
     while (pos < n) {
         const int len = sjis::charLength(text, pos);
-        const bool space =
-            (len == 1 && text.at(pos) == ' ') ||
-            (len == 2 && uchar(text.at(pos)) == 0x81 && uchar(text.at(pos + 1)) == 0x40);
+        const bool space = (len == 1 && text.at(pos) == ' ')
+                           || (len == 2 && uchar(text.at(pos)) == 0x81 && uchar(text.at(pos + 1)) == 0x40);
         pos += len;
         if (!space)
             keep = pos;
@@ -187,10 +179,7 @@ void refuse(Line &line, Problem problem, int field = 0)
     }
 }
 
-bool isValidCp932(const QByteArray &text)
-{
-    return !sjis::decode(text).contains(QChar(QChar::ReplacementCharacter));
-}
+bool isValidCp932(const QByteArray &text) { return !sjis::decode(text).contains(QChar(QChar::ReplacementCharacter)); }
 
 } // namespace
 
@@ -236,8 +225,7 @@ Line checkLine(const QByteArray &text, const Target &target)
             if (*v != NoScore)
                 sumOfScores += *v;
         }
-        if (target.kind == Kind::Test &&
-            (sum < -100 || sum > 100 || sumOfScores < -100 || sumOfScores > 100))
+        if (target.kind == Kind::Test && (sum < -100 || sum > 100 || sumOfScores < -100 || sumOfScores > 100))
             refuse(line, Problem::TestSum);
     } else {
         bool anyCode = false;
@@ -262,8 +250,7 @@ Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, con
     for (const QByteArray &text : lines) {
         Line line = checkLine(text, choice.target);
         if (line.accepted) {
-            const int slot =
-                importSlot(*parseWhole(line.field(1)), *parseWhole(line.field(2)), choice.woman);
+            const int slot = importSlot(*parseWhole(line.field(1)), *parseWhole(line.field(2)), choice.woman);
             if (slot < 0 || slot >= int(table.students.size())) {
                 refuse(line, Problem::NoStudent);
             } else {
@@ -272,8 +259,7 @@ Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, con
                     refuse(line, Problem::NotEnrolled);
                 else if (s.mixedNo != line.field(3))
                     refuse(line, Problem::MixedNo);
-                else if (!sjis::sameText(s.familyName, line.field(4))
-                         || !sjis::sameText(s.givenName, line.field(5)))
+                else if (!sjis::sameText(s.familyName, line.field(4)) || !sjis::sameText(s.givenName, line.field(5)))
                     refuse(line, Problem::Names);
                 else if (!s.inScope)
                     refuse(line, Problem::OutOfScope);
@@ -295,84 +281,43 @@ Preview checkLines(const QList<QByteArray> &lines, const ImportTable &table, con
 bool sessionAllows(const Session &session, bool administration, const Choice &choice)
 {
     if (administration)
-        return session.isAdministrator() ||
-               (choice.grade >= 1 && choice.grade <= GradeCount && session.gradeAdmin(choice.grade));
-    return choice.grade == session.grade() && choice.subject == session.subjectDigit() &&
-           (choice.target.isEvaluation() || choice.column == session.subjectColumn());
+        return session.isAdministrator()
+               || (choice.grade >= 1 && choice.grade <= GradeCount && session.gradeAdmin(choice.grade));
+    return choice.grade == session.grade() && choice.subject == session.subjectDigit()
+           && (choice.target.isEvaluation() || choice.column == session.subjectColumn());
 }
 
-QString notAllowedMessage()
-{
-    return QStringLiteral("この学年・教科のデータは読み込めません");
-}
+QString notAllowedMessage() { return QStringLiteral("この学年・教科のデータは読み込めません"); }
 
-QList<QByteArray> readLines(const QString &path)
-{
-    return csvfile::load(path);
-}
+QList<QByteArray> readLines(const QString &path) { return csvfile::load(path); }
 
-QString Line::mark() const
-{
-    return accepted ? QStringLiteral("○") : QStringLiteral("×");
-}
+QString Line::mark() const { return accepted ? QStringLiteral("○") : QStringLiteral("×"); }
 
 QString Line::explanation() const
 {
-    static const QString letters[] = {QStringLiteral("Ａ"), QStringLiteral("Ｂ"),
-                                      QStringLiteral("Ｃ"), QStringLiteral("Ｄ"),
-                                      QStringLiteral("Ｅ"), QStringLiteral("Ｆ")};
-    const QString value =
-        problemField >= 6 && problemField <= 11 ? letters[problemField - 6] : QString();
+    static const QString letters[] = {QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ"),
+                                      QStringLiteral("Ｄ"), QStringLiteral("Ｅ"), QStringLiteral("Ｆ")};
+    const QString value = problemField >= 6 && problemField <= 11 ? letters[problemField - 6] : QString();
     QString text;
     switch (problem) {
-    case Problem::None:
-        return QString();
-    case Problem::Class:
-        text = QStringLiteral("組が1～9の数ではありません");
-        break;
-    case Problem::Number:
-        text = QStringLiteral("番号が1～56の数ではありません");
-        break;
-    case Problem::FamilyName:
-        text = QStringLiteral("姓が空欄か16バイトを超えています");
-        break;
-    case Problem::NameControl:
-        text = QStringLiteral("姓・名に制御文字（タブなど）が含まれています");
-        break;
-    case Problem::ValueText:
-        text = QStringLiteral("%1の値が数ではありません").arg(value);
-        break;
-    case Problem::ValueRange:
-        text = QStringLiteral("%1の値が-200～200の範囲外です").arg(value);
-        break;
-    case Problem::TestSum:
-        text = QStringLiteral("素点の合計が-100～100の範囲外です");
-        break;
-    case Problem::NoEvaluation:
-        text = QStringLiteral("評定の値（A・B・C・1～10）がありません");
-        break;
-    case Problem::NoStudent:
-        text = QStringLiteral("該当する生徒がいません");
-        break;
-    case Problem::NotEnrolled:
-        text = QStringLiteral("該当する生徒が在籍していません");
-        break;
-    case Problem::MixedNo:
-        text = QStringLiteral("混合番号が名簿と一致しません");
-        break;
-    case Problem::Names:
-        text = QStringLiteral("氏名が名簿と一致しません");
-        break;
+    case Problem::None: return QString();
+    case Problem::Class: text = QStringLiteral("組が1～9の数ではありません"); break;
+    case Problem::Number: text = QStringLiteral("番号が1～56の数ではありません"); break;
+    case Problem::FamilyName: text = QStringLiteral("姓が空欄か16バイトを超えています"); break;
+    case Problem::NameControl: text = QStringLiteral("姓・名に制御文字（タブなど）が含まれています"); break;
+    case Problem::ValueText: text = QStringLiteral("%1の値が数ではありません").arg(value); break;
+    case Problem::ValueRange: text = QStringLiteral("%1の値が-200～200の範囲外です").arg(value); break;
+    case Problem::TestSum: text = QStringLiteral("素点の合計が-100～100の範囲外です"); break;
+    case Problem::NoEvaluation: text = QStringLiteral("評定の値（A・B・C・1～10）がありません"); break;
+    case Problem::NoStudent: text = QStringLiteral("該当する生徒がいません"); break;
+    case Problem::NotEnrolled: text = QStringLiteral("該当する生徒が在籍していません"); break;
+    case Problem::MixedNo: text = QStringLiteral("混合番号が名簿と一致しません"); break;
+    case Problem::Names: text = QStringLiteral("氏名が名簿と一致しません"); break;
     case Problem::OutOfScope:
-        text = QStringLiteral(
-            "インポートの対象外の生徒です（担当クラスまたは選択の生徒ではありません）");
+        text = QStringLiteral("インポートの対象外の生徒です（担当クラスまたは選択の生徒ではありません）");
         break;
-    case Problem::LineLength:
-        text = QStringLiteral("行が長すぎます（%1バイトまで）").arg(MaxLineBytes);
-        break;
-    case Problem::NotEvaluated:
-        text = QStringLiteral("この教科の評価対象の生徒ではありません");
-        break;
+    case Problem::LineLength: text = QStringLiteral("行が長すぎます（%1バイトまで）").arg(MaxLineBytes); break;
+    case Problem::NotEvaluated: text = QStringLiteral("この教科の評価対象の生徒ではありません"); break;
     }
     if (!cp932)
         text += QStringLiteral("\rShift-JIS（CP932）ではない文字が含まれています");

@@ -104,8 +104,8 @@ struct ImportTable
 // unreadable or shorter than 500 records.
 ImportTable loadImportTable(const QString &folder, const Choice &choice);
 // The same from records already read (500 of each).
-ImportTable importTableOf(const std::vector<TMeiboRec> &roster,
-                          const std::vector<TKyoukaRec> &subject, const Choice &choice);
+ImportTable importTableOf(const std::vector<TMeiboRec> &roster, const std::vector<TKyoukaRec> &subject,
+                          const Choice &choice);
 
 // Slots 0..449 that the current-data grid lists, in slot order: enrolled and
 // in scope, and for items also evaluated in the chosen column.

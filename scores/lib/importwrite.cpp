@@ -22,21 +22,17 @@ bool isLocked(const QString &folder, int grade, const Target &target)
 {
     if (!target.isEvaluation())
         return false;
-    return Settings::in(folder).ini().readBool(QStringLiteral("Hyoutei"),
-                                               evaluationLockKey(grade, target.index), false);
+    return Settings::in(folder).ini().readBool(QStringLiteral("Hyoutei"), evaluationLockKey(grade, target.index),
+                                               false);
 }
 
 QString lockedMessage()
 {
-    return QStringLiteral(
-        "この評定は管理者によりロックされています\r評定を変更することはできません\r"
-        "変更したい場合は管理者に連絡して下さい");
+    return QStringLiteral("この評定は管理者によりロックされています\r評定を変更することはできません\r"
+                          "変更したい場合は管理者に連絡して下さい");
 }
 
-QString writtenMessage(int grade)
-{
-    return QString::number(grade) + QStringLiteral("年生の名簿へ書き込みました");
-}
+QString writtenMessage(int grade) { return QString::number(grade) + QStringLiteral("年生の名簿へ書き込みました"); }
 
 namespace {
 
@@ -76,21 +72,18 @@ void applyItem(TKyoukaRec &rec, const Target &target, int column, const Line &li
         if (test)
             combined = sumOfScores({a, b});
         else
-            combined =
-                a == 0 && b == 0 ? 0 : qint16((a != NoScore ? a : 0) + (b != NoScore ? b : 0));
+            combined = a == 0 && b == 0 ? 0 : qint16((a != NoScore ? a : 0) + (b != NoScore ? b : 0));
         rec.setScore(item, TKyoukaRec::Combined, j, combined);
     }
     if (!test)
         return;
     for (int part : {TKyoukaRec::Column1, TKyoukaRec::Column2}) {
         rec.setTotal(item, part,
-                     sumOfScores({rec.score(item, part, 1), rec.score(item, part, 2),
-                                  rec.score(item, part, 3), rec.score(item, part, 4),
-                                  rec.score(item, part, 5), rec.score(item, part, 6)}));
+                     sumOfScores({rec.score(item, part, 1), rec.score(item, part, 2), rec.score(item, part, 3),
+                                  rec.score(item, part, 4), rec.score(item, part, 5), rec.score(item, part, 6)}));
     }
-    rec.setTotal(
-        item, TKyoukaRec::Combined,
-        sumOfScores({rec.total(item, TKyoukaRec::Column1), rec.total(item, TKyoukaRec::Column2)}));
+    rec.setTotal(item, TKyoukaRec::Combined,
+                 sumOfScores({rec.total(item, TKyoukaRec::Column1), rec.total(item, TKyoukaRec::Column2)}));
 }
 
 void applyEvaluation(TKyoukaRec &rec, const Target &target, const Line &line)
@@ -119,8 +112,7 @@ void applyLine(TKyoukaRec &record, const Target &target, int column, const Line 
         applyItem(record, target, column, line);
 }
 
-WriteResult writeImport(const QString &folder, const Choice &choice, const Preview &preview,
-                        const ImportTable &table)
+WriteResult writeImport(const QString &folder, const Choice &choice, const Preview &preview, const ImportTable &table)
 {
     const Target &target = choice.target;
     if (isLocked(folder, choice.grade, target))
@@ -131,11 +123,10 @@ WriteResult writeImport(const QString &folder, const Choice &choice, const Previ
     QByteArray bytes = readWholeFile(path);
     constexpr qint64 needed = qint64(SlotsPerGrade) * TKyoukaRec::Size;
     if (bytes.size() < needed)
-        throw Error(
-            QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
-                .arg(QDir::toNativeSeparators(path))
-                .arg(bytes.size())
-                .arg(needed));
+        throw Error(QStringLiteral("ファイルの大きさが正しくありません: %1 (%2 バイト、%3 バイト必要)")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(bytes.size())
+                        .arg(needed));
 
     const int offset = target.byteOffset();
     const int count = target.byteCount();

@@ -52,7 +52,6 @@ enum class WriteResult
 // A locked evaluation slot returns Locked and writes nothing. A missing,
 // unreadable or short file (under 500 records), or a lock that cannot be had
 // (FileBusy), throws tvr::Error and writes nothing.
-WriteResult writeImport(const QString &folder, const Choice &choice, const Preview &preview,
-                        const ImportTable &table);
+WriteResult writeImport(const QString &folder, const Choice &choice, const Preview &preview, const ImportTable &table);
 
 } // namespace tvr::scoreimport

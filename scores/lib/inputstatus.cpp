@@ -8,25 +8,19 @@ namespace tvr::inputstatus {
 
 QString rowLabel(int row)
 {
-    static const char16_t *const labels[RowCount] = {u"国語", u"社会", u"数学", u"理科",
-                                                     u"英語", u"音楽", u"美術", u"体育",
-                                                     u"保健", u"技術", u"家庭"};
+    static const char16_t *const labels[RowCount]
+        = {u"国語", u"社会", u"数学", u"理科", u"英語", u"音楽", u"美術", u"体育", u"保健", u"技術", u"家庭"};
     return QString::fromUtf16(labels[qBound(1, row, RowCount) - 1]);
 }
 
 RowSource rowSource(int row)
 {
     switch (row) {
-    case 8:
-        return {8, TKyoukaRec::Column1};
-    case 9:
-        return {8, TKyoukaRec::Column2};
-    case 10:
-        return {9, TKyoukaRec::Column1};
-    case 11:
-        return {9, TKyoukaRec::Column2};
-    default:
-        return {row, TKyoukaRec::Combined};
+    case 8: return {8, TKyoukaRec::Column1};
+    case 9: return {8, TKyoukaRec::Column2};
+    case 10: return {9, TKyoukaRec::Column1};
+    case 11: return {9, TKyoukaRec::Column2};
+    default: return {row, TKyoukaRec::Combined};
     }
 }
 
@@ -50,20 +44,14 @@ ClassCounts countTotals(const QString &subjectPath, int test, int part)
     return counts;
 }
 
-Mark markOf(int withTotal, int enrolled)
-{
-    return withTotal * 3 > enrolled * 2 ? Mark::OK : Mark::NG;
-}
+Mark markOf(int withTotal, int enrolled) { return withTotal * 3 > enrolled * 2 ? Mark::OK : Mark::NG; }
 
 QString markText(Mark mark)
 {
     switch (mark) {
-    case Mark::OK:
-        return QStringLiteral("OK");
-    case Mark::NG:
-        return QStringLiteral("NG");
-    case Mark::Empty:
-        break;
+    case Mark::OK: return QStringLiteral("OK");
+    case Mark::NG: return QStringLiteral("NG");
+    case Mark::Empty: break;
     }
     return QString();
 }
@@ -72,8 +60,7 @@ std::array<Mark, 9> countRow(const QString &folder, int grade, int test, int row
                              const ClassCounts &enrolled)
 {
     const RowSource source = rowSource(row);
-    const ClassCounts totals =
-        countTotals(subjectPath(folder, grade, source.subject), test, source.part);
+    const ClassCounts totals = countTotals(subjectPath(folder, grade, source.subject), test, source.part);
     std::array<Mark, 9> marks{};
     marks.fill(Mark::Empty);
     for (int c = 0; c < qBound(0, classCount, 9); ++c)

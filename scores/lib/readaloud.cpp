@@ -8,8 +8,8 @@ namespace tvr {
 std::optional<int> speechSlot(const QString &classText, const QString &numberText, int woman)
 {
     const QChar first = classText.isEmpty() ? QChar() : classText.at(0);
-    const int cls = first >= QLatin1Char('A') && first <= QLatin1Char('I') ? first.unicode() - 'A' + 1
-                                                                           : classText.toInt();
+    const int cls
+        = first >= QLatin1Char('A') && first <= QLatin1Char('I') ? first.unicode() - 'A' + 1 : classText.toInt();
     if (cls < 1 || cls > ClassesInUse)
         return std::nullopt;
     return slotOfShown(cls, numberText.toInt(), woman);

@@ -18,8 +18,8 @@ int pitch(int tenthsOfMm) { return int(std::nearbyint(tenthsOfMm * 300.0 / 211.0
 
 const char *const fixedHeadings[5] = {"組", "番", "混", "氏　名", "性"};
 const int fixedEdges[6] = {150, 230, 310, 390, 650, 730};
-const char *const valueHeadings[15] = {"素点", "計1", "Ａ1", "Ｂ1", "Ｃ1", "Ｄ1", "Ｅ1", "Ｆ1",
-                                       "計2", "Ａ2", "Ｂ2", "Ｃ2", "Ｄ2", "Ｅ2", "Ｆ2"};
+const char *const valueHeadings[15]
+    = {"素点", "計1", "Ａ1", "Ｂ1", "Ｃ1", "Ｄ1", "Ｅ1", "Ｆ1", "計2", "Ａ2", "Ｂ2", "Ｃ2", "Ｄ2", "Ｅ2", "Ｆ2"};
 const QString gothic = QStringLiteral("ＭＳ ゴシック");
 
 void drawCells(Printing &p, const SheetGeometry &g, int line, const std::array<QByteArray, 20> &cells)
@@ -93,8 +93,8 @@ std::vector<SheetJob> sheetJobs(const std::vector<EntryRow> &rows, bool elective
     return jobs;
 }
 
-QString sheetTitle(const QString &gradeLabel, const QString &subjectLabel, const QString &teacherLabel,
-                   bool elective, const QString &electiveCaption, const QString &itemCaption)
+QString sheetTitle(const QString &gradeLabel, const QString &subjectLabel, const QString &teacherLabel, bool elective,
+                   const QString &electiveCaption, const QString &itemCaption)
 {
     QString title = gradeLabel + QLatin1Char(' ') + subjectLabel + QLatin1Char(' ') + teacherLabel + QLatin1Char(' ');
     if (elective)
@@ -167,8 +167,7 @@ QByteArray scoreCsvHeader()
     return sjis::bytes("組,番,混合,姓,名,性,1計,1Ａ,1Ｂ,1Ｃ,1Ｄ,1Ｅ,1Ｆ,2計,2Ａ,2Ｂ,2Ｃ,2Ｄ,2Ｅ,2Ｆ");
 }
 
-QList<QByteArray> scoreCsvLines(const std::vector<EntryRow> &rows, int teacherColumn,
-                                const std::vector<Record> &roster)
+QList<QByteArray> scoreCsvLines(const std::vector<EntryRow> &rows, int teacherColumn, const std::vector<Record> &roster)
 {
     QList<QByteArray> lines;
     lines.reserve(qsizetype(rows.size()) + 1);
@@ -179,8 +178,8 @@ QList<QByteArray> scoreCsvLines(const std::vector<EntryRow> &rows, int teacherCo
             throw Error(QStringLiteral("名簿に生徒がありません (生徒 %1)").arg(row.slot));
         const TMeiboRec m(roster[size_t(row.slot)]);
         QList<QByteArray> f;
-        f << row.cells[EntryCol::Class] << row.cells[EntryCol::Number] << row.cells[EntryCol::Mixed]
-          << m.familyName() << m.givenName() << row.cells[EntryCol::Sex];
+        f << row.cells[EntryCol::Class] << row.cells[EntryCol::Number] << row.cells[EntryCol::Mixed] << m.familyName()
+          << m.givenName() << row.cells[EntryCol::Sex];
         auto column = [&](bool own) {
             f << row.cells[own ? EntryCol::Total : EntryCol::OtherTotal];
             for (int x = 0; x < 6; ++x)

@@ -56,17 +56,17 @@ std::vector<SheetJob> sheetJobs(const std::vector<EntryRow> &rows, bool elective
 struct ScoreSheet
 {
     SheetGeometry geometry;
-    QByteArray schoolName;   // the school's name with 中学校, CP932
-    QByteArray title;        // CP932
-    std::vector<SheetLine> lines;  // per entry row
+    QByteArray schoolName;        // the school's name with 中学校, CP932
+    QByteArray title;             // CP932
+    std::vector<SheetLine> lines; // per entry row
     std::vector<SheetJob> jobs;
 };
 
 // The title: grade label, subject label, teacher label, then for an elective
 // group its caption and a blank, then the item caption (empty when no item is
 // chosen), separated by single blanks.
-QString sheetTitle(const QString &gradeLabel, const QString &subjectLabel, const QString &teacherLabel,
-                   bool elective, const QString &electiveCaption, const QString &itemCaption);
+QString sheetTitle(const QString &gradeLabel, const QString &subjectLabel, const QString &teacherLabel, bool elective,
+                   const QString &electiveCaption, const QString &itemCaption);
 
 // Draws the header of a page (school name, frame and rules, title, headings).
 void drawSheetHeader(Printing &printing, const ScoreSheet &sheet);

@@ -22,10 +22,11 @@ ElectiveValues readElectives(const IniFile &ini)
     for (int s = 1; s <= SubjectCount; ++s)
         for (int nn = 1; nn <= ElectiveCount; ++nn) {
             for (int g = 1; g <= GradeCount; ++g)
-                v.names[g - 1][s - 1][nn - 1] =
-                    ini.readString(Kyoukaname, electiveKey(g, s, nn), QStringLiteral("選択") + QString::number(nn));
+                v.names[g - 1][s - 1][nn - 1]
+                    = ini.readString(Kyoukaname, electiveKey(g, s, nn), QStringLiteral("選択") + QString::number(nn));
             for (int g = 1; g <= GradeCount; ++g)
-                v.categories[g - 1][s - 1][nn - 1] = ini.readString(Sentakusyurui, electiveKey(g, s, nn), QStringLiteral("0"));
+                v.categories[g - 1][s - 1][nn - 1]
+                    = ini.readString(Sentakusyurui, electiveKey(g, s, nn), QStringLiteral("0"));
         }
     for (int s = 1; s <= SubjectCount; ++s)
         for (int n = 1; n <= 5; ++n)

@@ -19,8 +19,8 @@ struct ElectiveValues
     template <typename T>
     using PerGroup = std::array<std::array<std::array<T, 12>, 9>, 3>; // [grade-1][subject-1][group-1]
 
-    PerGroup<QString> names;      // Kyoukaname/S<g><s><nn>, default "選択1".."選択12"
-    PerGroup<QString> categories; // Sentakusyurui/S<g><s><nn> as text, default "0"
+    PerGroup<QString> names;                          // Kyoukaname/S<g><s><nn>, default "選択1".."選択12"
+    PerGroup<QString> categories;                     // Sentakusyurui/S<g><s><nn> as text, default "0"
     std::array<std::array<QString, 5>, 9> viewpoints; // Kanten/koku1..gika5 [subject-1][n-1]
 };
 

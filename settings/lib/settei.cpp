@@ -74,29 +74,31 @@ SetteiValues readSettei(const IniFile &ini, int dpDefault)
         v.classCounts[size_t(g)] = bounded(ini, Basic, QLatin1String(classKeys[g]), 3, 0, 9);
     v.woman = bounded(ini, Basic, QStringLiteral("Woman"), 31, 26, 74);
     for (int n = 1; n <= 4; ++n)
-        v.periodNames[size_t(n - 1)] = ini.readString(Hyoutei, QStringLiteral("Hyo%1name").arg(n),
-                                                      QStringLiteral("評価") + numberText(n));
+        v.periodNames[size_t(n - 1)]
+            = ini.readString(Hyoutei, QStringLiteral("Hyo%1name").arg(n), QStringLiteral("評価") + numberText(n));
     for (int g = 1; g <= 3; ++g) {
         const QString suffix = g == 1 ? QString() : QString::number(g);
-        v.markANames[size_t(g - 1)] = ini.readString(Hyoutei, QStringLiteral("Aname") + suffix,
-                                                     QString::fromUtf16(markDefaults[0]));
-        v.markBNames[size_t(g - 1)] = ini.readString(Hyoutei, QStringLiteral("Bname") + suffix,
-                                                     QString::fromUtf16(markDefaults[1]));
+        v.markANames[size_t(g - 1)]
+            = ini.readString(Hyoutei, QStringLiteral("Aname") + suffix, QString::fromUtf16(markDefaults[0]));
+        v.markBNames[size_t(g - 1)]
+            = ini.readString(Hyoutei, QStringLiteral("Bname") + suffix, QString::fromUtf16(markDefaults[1]));
     }
     for (int s = 1; s <= 9; ++s)
         v.subjectWeights[size_t(s - 1)] = bounded(ini, Hyoutei, QString::number(s), 1, 0, 10);
     for (int k = 0; k < 18; ++k)
-        v.columnNames[size_t(k)] = ini.readString(QStringLiteral("Kyoukaname"), columnKey(k),
-                                                  defaultColumnName(k / 2 + 1, k % 2 + 1));
+        v.columnNames[size_t(k)]
+            = ini.readString(QStringLiteral("Kyoukaname"), columnKey(k), defaultColumnName(k / 2 + 1, k % 2 + 1));
     static const char *const gradeKeys[3] = {"First", "Second", "Third"};
     for (int g = 0; g < 3; ++g)
         v.grades[size_t(g)] = ini.readInteger(Basic, QLatin1String(gradeKeys[g]), 1) == 1;
     static const int tenDefaults[10] = {3, 4, 9, 15, 19, 19, 15, 9, 4, 3};
     for (int j = 0; j < 10; ++j)
-        v.tenStepShares[size_t(j)] = bounded(ini, Hyoutei, QStringLiteral("A") + twoDigits(10 - j), tenDefaults[j], 0, 450);
+        v.tenStepShares[size_t(j)]
+            = bounded(ini, Hyoutei, QStringLiteral("A") + twoDigits(10 - j), tenDefaults[j], 0, 450);
     static const int fiveDefaults[5] = {7, 24, 38, 24, 7};
     for (int j = 0; j < 5; ++j)
-        v.fiveStepShares[size_t(j)] = bounded(ini, Hyoutei, QStringLiteral("B") + twoDigits(5 - j), fiveDefaults[j], 0, 450);
+        v.fiveStepShares[size_t(j)]
+            = bounded(ini, Hyoutei, QStringLiteral("B") + twoDigits(5 - j), fiveDefaults[j], 0, 450);
     v.gyoukan = bounded(ini, Insatu, QStringLiteral("Gyoukan"), 50, 40, 52);
     v.minutes = minutesOfTime(ini.readInteger(QStringLiteral("End"), QStringLiteral("Time"), 600));
     v.kyoukakan = bounded(ini, Insatu, QStringLiteral("Kyoukakan"), 85, 50, 150);
@@ -118,7 +120,8 @@ void writeSettei(IniFile &ini, const SetteiValues &v)
     for (int t = 1; t <= 15; ++t)
         checkText(v.testNames[size_t(t - 1)], 12, QStringLiteral("テスト%1の名称").arg(t));
     for (int k = 0; k < 18; ++k)
-        checkText(v.columnNames[size_t(k)], 6, QStringLiteral("教科名（%1）").arg(defaultColumnName(k / 2 + 1, k % 2 + 1)));
+        checkText(v.columnNames[size_t(k)], 6,
+                  QStringLiteral("教科名（%1）").arg(defaultColumnName(k / 2 + 1, k % 2 + 1)));
     for (int n = 1; n <= 4; ++n)
         checkText(v.periodNames[size_t(n - 1)], 6, QStringLiteral("評価%1の名称").arg(numberText(n)));
     for (int g = 1; g <= 3; ++g) {

@@ -15,26 +15,26 @@ class IniFile;
 
 struct SetteiValues
 {
-    std::array<QString, 15> testNames;       // Testname/No01..No15
-    std::array<int, 3> classCounts{};        // Basic/ClassFirst..ClassThird, 0..9
-    int woman = 31;                          // Basic/Woman, 26..74
-    std::array<QString, 4> periodNames;      // Hyoutei/Hyo1name..Hyo4name
-    std::array<QString, 3> markANames;       // Hyoutei/Aname, Aname2, Aname3
-    std::array<QString, 3> markBNames;       // Hyoutei/Bname, Bname2, Bname3
-    std::array<int, 9> subjectWeights{};     // Hyoutei/1..9, 0..10
-    std::array<QString, 18> columnNames;     // Kyoukaname/koku1..gika2
-    std::array<bool, 3> grades{};            // Basic/First..Third: 1 ticked
-    std::array<int, 10> tenStepShares{};     // Hyoutei/A10..A01, 0..450
-    std::array<int, 5> fiveStepShares{};     // Hyoutei/B05..B01, 0..450
-    int gyoukan = 50;                        // Insatu/Gyoukan, 40..52
-    int minutes = 10;                        // End/Time shown in minutes, 1..60
-    int kyoukakan = 85;                      // Insatu/Kyoukakan, 50..150
-    int dtest = 1;                           // Basic/DTest, 1..15; 0 = none selected
-    int dsort = 0;                           // Basic/DSort: 0 or 1
+    std::array<QString, 15> testNames;               // Testname/No01..No15
+    std::array<int, 3> classCounts{};                // Basic/ClassFirst..ClassThird, 0..9
+    int woman = 31;                                  // Basic/Woman, 26..74
+    std::array<QString, 4> periodNames;              // Hyoutei/Hyo1name..Hyo4name
+    std::array<QString, 3> markANames;               // Hyoutei/Aname, Aname2, Aname3
+    std::array<QString, 3> markBNames;               // Hyoutei/Bname, Bname2, Bname3
+    std::array<int, 9> subjectWeights{};             // Hyoutei/1..9, 0..10
+    std::array<QString, 18> columnNames;             // Kyoukaname/koku1..gika2
+    std::array<bool, 3> grades{};                    // Basic/First..Third: 1 ticked
+    std::array<int, 10> tenStepShares{};             // Hyoutei/A10..A01, 0..450
+    std::array<int, 5> fiveStepShares{};             // Hyoutei/B05..B01, 0..450
+    int gyoukan = 50;                                // Insatu/Gyoukan, 40..52
+    int minutes = 10;                                // End/Time shown in minutes, 1..60
+    int kyoukakan = 85;                              // Insatu/Kyoukakan, 50..150
+    int dtest = 1;                                   // Basic/DTest, 1..15; 0 = none selected
+    int dsort = 0;                                   // Basic/DSort: 0 or 1
     std::array<std::array<int, 11>, 3> schoolDays{}; // Basic/<g><mm>g, 0..30
-    int printx = 0, printy = 0;              // Basic/Printgx, Printgy in 1/10 mm, -100..100
-    bool classno = true;                     // Basic/classno
-    int dp = 0;                              // Insatu/DP; -1 when no printer is chosen
+    int printx = 0, printy = 0;                      // Basic/Printgx, Printgy in 1/10 mm, -100..100
+    bool classno = true;                             // Basic/classno
+    int dp = 0;                                      // Insatu/DP; -1 when no printer is chosen
 };
 
 // Why a text typed for a field cannot be stored, or nullopt when it can: a

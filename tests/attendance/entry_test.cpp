@@ -13,10 +13,13 @@ using namespace tvr::test;
 
 TEST(EntryList, NamesJoinedDirectlyOnlyWhenLongerThanSixBytes)
 {
-    const struct { const char *family, *given, *joined; } cases[] = {
-        {"山田", "花子", "山田花子"},   // 8 bytes
-        {"林", "希", "林　希"},         // 4 bytes
-        {"林", "花子", "林　花子"},     // 6 bytes
+    const struct
+    {
+        const char *family, *given, *joined;
+    } cases[] = {
+        {"山田", "花子", "山田花子"}, // 8 bytes
+        {"林", "希", "林　希"},       // 4 bytes
+        {"林", "花子", "林　花子"},   // 6 bytes
         {"", "", "　"},
         {"abc", "defg", "abcdefg"},
     };
@@ -29,8 +32,8 @@ TEST(EntryList, RowsOfTheTwoOrders)
     ClassStudents students{};
     students[0] = {true, 2, "a"};
     students[3] = {true, 2, "b"};
-    students[4] = {false, 1, "c"};   // not enrolled: no row in mixed order
-    students[30] = {true, 0, "d"};   // no mixed number
+    students[4] = {false, 1, "c"}; // not enrolled: no row in mixed order
+    students[30] = {true, 0, "d"}; // no mixed number
     students[31] = {true, 51, "e"};
     EXPECT_EQ(placesOfRow(students, false, 5), std::vector<int>{4});
     EXPECT_EQ(placesOfRow(students, true, 2), (std::vector<int>{0, 3}));
@@ -44,9 +47,15 @@ TEST(EntryList, RowsOfTheTwoOrders)
             for (int k : placesOfRow(students, mixed, row))
                 EXPECT_NE(k, mixed ? 30 : -1);
 
-    const struct { bool mixed; int row; int woman; const char *text; } numbers[] = {
-        {false, 1, 31, "1"}, {false, 25, 31, "25"}, {false, 26, 31, "31"}, {false, 50, 31, "55"},
-        {false, 26, 41, "41"}, {false, 50, 41, "65"}, {true, 26, 41, "26"}, {true, 50, 31, "50"},
+    const struct
+    {
+        bool mixed;
+        int row;
+        int woman;
+        const char *text;
+    } numbers[] = {
+        {false, 1, 31, "1"},   {false, 25, 31, "25"}, {false, 26, 31, "31"}, {false, 50, 31, "55"},
+        {false, 26, 41, "41"}, {false, 50, 41, "65"}, {true, 26, 41, "26"},  {true, 50, 31, "50"},
     };
     for (const auto &n : numbers)
         EXPECT_EQ(rowNumberText(n.mixed, n.row, n.woman), QLatin1String(n.text)) << n.row << " " << n.woman;
@@ -76,8 +85,7 @@ struct EntryScreen : AttendanceScreens
         settle();
         return w;
     }
-    template <typename T>
-    T *child(QWidget *w, const QString &name) const
+    template <typename T> T *child(QWidget *w, const QString &name) const
     {
         T *c = w->findChild<T *>(name);
         EXPECT_NE(c, nullptr) << name.toStdString();
@@ -97,10 +105,10 @@ struct EntryScreen : AttendanceScreens
 TEST_F(EntryScreen, SetUpShowsTheClassInNumberOrderAtAprilWeekOne)
 {
     TSyussekiRec april;
-    april.setCount(1, 4, 2);  // 遅刻 week 1
-    april.setCount(3, 4, 5);  // 遅刻 week 3
-    april.setCount(4, 8, 6);  // 他 week 4: byte 31
-    april.setCount(4, 7, 9);  // 不在 week 4: byte 30
+    april.setCount(1, 4, 2); // 遅刻 week 1
+    april.setCount(3, 4, 5); // 遅刻 week 3
+    april.setCount(4, 8, 6); // 他 week 4: byte 31
+    april.setCount(4, 7, 9); // 不在 week 4: byte 30
     setMonthly(Grade, 1, Base + 0, april);
     TSyussekiRec notEnrolled;
     notEnrolled.setCount(2, 1, 4);
@@ -123,9 +131,9 @@ TEST_F(EntryScreen, SetUpShowsTheClassInNumberOrderAtAprilWeekOne)
     EXPECT_EQ(g->cells(1, 50), QStringLiteral("　"));
     EXPECT_EQ(g->cells(0, 26), QStringLiteral("31"));
     EXPECT_EQ(g->cells(0, 50), QStringLiteral("55"));
-    EXPECT_EQ(g->cells(5, 1), QStringLiteral("2"));   // 遅刻 of week 1
-    EXPECT_EQ(g->cells(2, 1), QString());             // 0 shows empty
-    EXPECT_EQ(g->cells(13, 1), QStringLiteral("7"));  // 遅刻 subtotal
+    EXPECT_EQ(g->cells(5, 1), QStringLiteral("2"));  // 遅刻 of week 1
+    EXPECT_EQ(g->cells(2, 1), QString());            // 0 shows empty
+    EXPECT_EQ(g->cells(13, 1), QStringLiteral("7")); // 遅刻 subtotal
     // A place without a student: its subtotals, no name, no counts, not editable.
     EXPECT_EQ(g->cells(1, 3), QString());
     EXPECT_EQ(g->cells(2, 3), QString());
@@ -135,8 +143,8 @@ TEST_F(EntryScreen, SetUpShowsTheClassInNumberOrderAtAprilWeekOne)
     EXPECT_FALSE(g->gridModel()->canEdit(10, 1));
 
     checkAndFire(radio(w, QStringLiteral("RB4w")), true);
-    EXPECT_EQ(g->cells(9, 1), QStringLiteral("6"));  // 他
-    EXPECT_EQ(g->cells(8, 1), QStringLiteral("9"));  // 不在
+    EXPECT_EQ(g->cells(9, 1), QStringLiteral("6")); // 他
+    EXPECT_EQ(g->cells(8, 1), QStringLiteral("9")); // 不在
 
     checkAndFire(radio(w, QStringLiteral("RBm6")), true);
     EXPECT_TRUE(radio(w, QStringLiteral("RB1w"))->isChecked());
@@ -163,7 +171,7 @@ TEST_F(EntryScreen, TypedCountsAreKeptAsTypedAndStoredOnClose)
 {
     Ttsyussekiw *w = open();
     Grid *g = grid(w);
-    g->setCurrent(5, 1);            // 遅刻 of 山田
+    g->setCurrent(5, 1); // 遅刻 of 山田
     type(g, QStringLiteral("007"));
     EXPECT_EQ(g->cells(5, 1), QStringLiteral("007"));
     EXPECT_EQ(g->cells(13, 1), QStringLiteral("7"));
@@ -172,7 +180,7 @@ TEST_F(EntryScreen, TypedCountsAreKeptAsTypedAndStoredOnClose)
     g->setCurrent(5, 1);
     type(g, QStringLiteral("3"));
     EXPECT_EQ(g->cells(13, 1), QStringLiteral("10"));
-    key(g, Qt::Key_Backspace);      // emptied: stored "0"
+    key(g, Qt::Key_Backspace); // emptied: stored "0"
     EXPECT_EQ(g->cells(5, 1), QString());
     EXPECT_EQ(g->cells(13, 1), QStringLiteral("7"));
     key(g, Qt::Key_Return);
@@ -203,8 +211,14 @@ TEST_F(EntryScreen, WhatIsNoCountIsRefusedWithItsMessage)
     Grid *g = grid(w);
     g->setCurrent(2, 1);
     type(g, QStringLiteral("25"));
-    const struct { const char *typed; const char *message; } keys[] = {
-        {"a", "その文字は使用できません"}, {"-", "その文字は使用できません"}, {" ", "その文字は使用できません"},
+    const struct
+    {
+        const char *typed;
+        const char *message;
+    } keys[] = {
+        {"a", "その文字は使用できません"},
+        {"-", "その文字は使用できません"},
+        {" ", "その文字は使用できません"},
         {"6", "255を超える数は入力できません"},
     };
     for (const auto &k : keys) {
@@ -264,14 +278,14 @@ TEST_F(EntryScreen, ArrowsStepBetweenTheCountColumnsOnly)
 
 TEST_F(EntryScreen, MixedOrderListsByMixedNumberAndSharedRowsStoreForBoth)
 {
-    enrol(Grade, Base + 26, "木村", "一", 3);   // shares mixed number 3 with 林
+    enrol(Grade, Base + 26, "木村", "一", 3); // shares mixed number 3 with 林
     Ttsyussekiw *w = open();
     Grid *g = grid(w);
     checkAndFire(radio(w, QStringLiteral("RadioButton2")), true);
     EXPECT_EQ(g->cells(0, 26), QStringLiteral("26"));
     EXPECT_EQ(g->cells(1, 1), QStringLiteral("山田太郎"));
     EXPECT_EQ(g->cells(1, 2), QStringLiteral("上田花子"));
-    EXPECT_EQ(g->cells(1, 3), QStringLiteral("木村　一"));  // the later slot
+    EXPECT_EQ(g->cells(1, 3), QStringLiteral("木村　一")); // the later slot
     for (int row = 4; row <= 50; ++row)
         EXPECT_EQ(g->cells(1, row), QString()) << row; // the student of mixed number 0 has no row
     g->setCurrent(3, 3);
@@ -318,7 +332,11 @@ TEST_F(EntryScreen, ACloseWithoutEditsKeepsEveryCountAndMakesTheTotalsAgree)
 
 TEST_F(EntryScreen, ASetUpThatFailedNeverWritesBack)
 {
-    const struct { const char *what; std::function<void()> spoil; } cases[] = {
+    const struct
+    {
+        const char *what;
+        std::function<void()> spoil;
+    } cases[] = {
         {"missing tvr2s7.dat", [this] { QFile::remove(monthlyPath(dir.path(), Grade, 7)); }},
         {"a monthly file of 49 records",
          [this] { dir.write(rel(monthlyPath(QString(), Grade, 4)), QByteArray(49 * TSyussekiRec::Size, '\0')); }},
@@ -356,7 +374,7 @@ TEST_F(EntryScreen, AFailedWriteBackLetsTheTeacherStayOrLeaveWithoutSaving)
     EXPECT_EQ(dialogs.questions(), QStringList{QStringLiteral("出欠を保存できませんでした\r保存しないで終了しますか")});
 
     dir.write(rel(summaryPath(QString(), Grade)), QByteArray(SlotsPerGrade * TSyukketuRec::Size, '\0'));
-    leave(w);   // the whole write-back again, now whole
+    leave(w); // the whole write-back again, now whole
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(monthly(Grade, 1, Base).count(1, 1), 1);
     EXPECT_EQ(summary(Grade, Base).monthTotal(1, 1), 1);
@@ -380,7 +398,7 @@ TEST_F(EntryScreen, TheGradeListButtonStoresTheYearBeforeTheListReadsIt)
     auto *bbi = child<QPushButton>(w, QStringLiteral("BBi"));
     EXPECT_TRUE(bbi->isEnabled());
     Grid *g = grid(w);
-    g->setCurrent(7, 1);  // 忌引
+    g->setCurrent(7, 1); // 忌引
     type(g, QStringLiteral("2"));
     key(g, Qt::Key_Return);
     bbi->click();

@@ -81,10 +81,24 @@ TEST(AttendanceLayout, TermsOfTheMonths)
 
 TEST(AttendanceCount, TextsThatAreCountsAndThatAreNot)
 {
-    const struct { const char16_t *text; std::optional<int> value; } cases[] = {
-        {u"", 0}, {u"0", 0}, {u"7", 7}, {u"007", 7}, {u"255", 255}, {u"0255", 255},
-        {u"256", std::nullopt}, {u"300", std::nullopt}, {u"99999999999", std::nullopt},
-        {u"12a", std::nullopt}, {u"-1", std::nullopt}, {u" 1", std::nullopt}, {u"１", std::nullopt},
+    const struct
+    {
+        const char16_t *text;
+        std::optional<int> value;
+    } cases[] = {
+        {u"", 0},
+        {u"0", 0},
+        {u"7", 7},
+        {u"007", 7},
+        {u"255", 255},
+        {u"0255", 255},
+        {u"256", std::nullopt},
+        {u"300", std::nullopt},
+        {u"99999999999", std::nullopt},
+        {u"12a", std::nullopt},
+        {u"-1", std::nullopt},
+        {u" 1", std::nullopt},
+        {u"１", std::nullopt},
         {u"+3", std::nullopt},
     };
     for (const auto &c : cases)
@@ -159,7 +173,7 @@ TEST(AttendanceWriteBack, TotalsOfAMonthATermAndTheYear)
         for (int j = 0; j < CountBytes; ++j)
             year.setText(m, j, 7, QString());
     setWeeks(year, 1, 4, 7, {3, 0, 2, 5, 1}); // 遅刻 in April
-    for (int m : {9, 10, 11})                  // 病欠 1, 2, 3 in January..March
+    for (int m : {9, 10, 11})                 // 病欠 1, 2, 3 in January..March
         year.setText(m, countByte(2, 1), 7, QString::number(m - 8));
     const QByteArray reserved = f.summaryOf(7).raw().slice(120, 24);
     writeBackAttendance(f.folder(), year);
@@ -191,16 +205,19 @@ TEST(AttendanceWriteBack, TermAndYearTotalsStopAt255)
 
 TEST(AttendanceWriteBack, IsRefusedBeforeAnyWrite)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         std::function<void(AttendanceFolder &)> spoil;
         std::function<void(ClassAttendance &)> edit;
     } cases[] = {
         {"a missing monthly file", [](AttendanceFolder &f) { QFile::remove(f.dir.file(f.monthly(7))); }, {}},
         {"a monthly file of 49 records",
-         [](AttendanceFolder &f) { f.dir.write(f.monthly(11), QByteArray(49 * TSyussekiRec::Size, '\1')); }, {}},
+         [](AttendanceFolder &f) { f.dir.write(f.monthly(11), QByteArray(49 * TSyussekiRec::Size, '\1')); },
+         {}},
         {"a short summary",
-         [](AttendanceFolder &f) { f.dir.write(f.summary(), QByteArray(499 * TSyukketuRec::Size, '\1')); }, {}},
+         [](AttendanceFolder &f) { f.dir.write(f.summary(), QByteArray(499 * TSyukketuRec::Size, '\1')); },
+         {}},
         {"an entry that is no count", {}, [](ClassAttendance &y) { y.setText(11, 39, 49, QStringLiteral("300")); }},
     };
     for (const auto &c : cases) {

@@ -42,7 +42,12 @@ TEST(AttendanceStatistics, ClassesATeacherMaySearch)
 
 TEST(AttendanceStatistics, Conditions)
 {
-    const struct { StatisticsCondition condition; std::array<int, StatisticsCategories> sums; bool meets; } cases[] = {
+    const struct
+    {
+        StatisticsCondition condition;
+        std::array<int, StatisticsCategories> sums;
+        bool meets;
+    } cases[] = {
         {StatisticsCondition::Absence, sums({10, 10}), true},
         {StatisticsCondition::Absence, sums({10, 9, 5, 5, 5, 5, 5}), false},
         {StatisticsCondition::Perfect, sums({0, 0, 3, 0, 2, 1, 1}), true},
@@ -189,19 +194,19 @@ struct StatisticsScreen : AttendanceScreens
         enrol(1, 50, "木村", "一", 1);
         enrol(1, 51, "林", "希", 2);
         editStudent(1, 52, [](TMeiboRec &r) { r.setEnrolled(false); });
-        TSyukketuRec a;  // 山田: absent 12 + 9 in April
+        TSyukketuRec a; // 山田: absent 12 + 9 in April
         a.setMonthTotal(1, 1, 12);
         a.setMonthTotal(1, 2, 9);
         a.setMonthTotal(2, 4, 3);
         setSummary(1, 0, a);
-        TSyukketuRec b;  // 上田: late 25 in May, 他 40
+        TSyukketuRec b; // 上田: late 25 in May, 他 40
         b.setMonthTotal(2, 4, 25);
         b.setMonthTotal(2, 8, 40);
         setSummary(1, 25, b);
-        TSyukketuRec c;  // 木村: 不在 only
+        TSyukketuRec c; // 木村: 不在 only
         c.setMonthTotal(1, 7, 30);
         setSummary(1, 50, c);
-        TSyukketuRec d;  // 林: absent 20 in June
+        TSyukketuRec d; // 林: absent 20 in June
         d.setMonthTotal(3, 1, 20);
         d.setMonthTotal(2, 4, 3);
         setSummary(1, 51, d);
@@ -239,8 +244,8 @@ TEST_F(StatisticsScreen, RightsFollowTheSessionAndTheClassCounts)
     for (QCheckBox *b : w->CheckBox)
         if (b->isEnabled())
             enabled << b->text();
-    EXPECT_EQ(enabled, (QStringList{QStringLiteral("２年１組"), QStringLiteral("２年２組"),
-                                    QStringLiteral("２年３組"), QStringLiteral("２年４組")}));
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("２年１組"), QStringLiteral("２年２組"), QStringLiteral("２年３組"),
+                                    QStringLiteral("２年４組")}));
     EXPECT_FALSE(w->CBa[0]->isEnabled());
     EXPECT_TRUE(w->CBa[1]->isEnabled());
     EXPECT_FALSE(w->CBa[2]->isEnabled());
@@ -288,7 +293,8 @@ TEST_F(StatisticsScreen, SearchMessagesAndResults)
     checkAndFire(w->RBc, true);
     w->SpinEdit2->setValue(3);
     w->BBsDown[3]->click();
-    EXPECT_EQ(column(w, 5), (QStringList{QStringLiteral("上田花子"), QStringLiteral("山田太郎"), QStringLiteral("林希")}));
+    EXPECT_EQ(column(w, 5),
+              (QStringList{QStringLiteral("上田花子"), QStringLiteral("山田太郎"), QStringLiteral("林希")}));
     EXPECT_EQ(column(w, 3), (QStringList{QStringLiteral("31"), QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(column(w, 0), (QStringList{QStringLiteral("  1"), QStringLiteral("  2"), QStringLiteral("  3")}));
     // A sort button searches again with the months as they are now.
@@ -310,8 +316,9 @@ TEST_F(StatisticsScreen, ExportNamesTheFileAfterTheSearchThatFilledTheGrid)
     dialogs.clearShown();
     w->BBcsv->click();
     const QString folder = QDir::toNativeSeparators(dir.file(QStringLiteral("data/exp/")));
-    EXPECT_EQ(dialogs.messages(), (QStringList{folder + QStringLiteral(" フォルダに\rファイル名 kesseki.csv で保存します"),
-                                               QStringLiteral("データを書き出しました")}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{folder + QStringLiteral(" フォルダに\rファイル名 kesseki.csv で保存します"),
+                           QStringLiteral("データを書き出しました")}));
     EXPECT_FALSE(dir.exists(QStringLiteral("data/exp/chikoku.csv")));
     EXPECT_EQ(dir.read(QStringLiteral("data/exp/kesseki.csv")),
               sjis::bytes("No,学年,組,番号,混合,氏名,病欠,事故,欠課,遅刻,早退,忌引,不在\r\n"
@@ -363,7 +370,7 @@ TEST_F(StatisticsScreen, PrintingPagesAndAFailedPrinterLeavesTheWindowUsable)
     for (int slot = 0; slot < 51; ++slot)
         enrol(2, slot < 50 ? slot : 50 + slot, "佐藤", "次郎", slot % 50 + 1);
     Tsyukketuw *w = open();
-    w->BBinsatu->click();   // empty result: nothing, no message
+    w->BBinsatu->click(); // empty result: nothing, no message
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(device.jobs(), 0);
     checkAndFire(w->RBk2, true);

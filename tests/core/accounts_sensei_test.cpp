@@ -37,7 +37,10 @@ protected:
     }
 
     // Puts record i into the master to be written.
-    void setRecord(int i, const TSenseiRec &r) { master.replace(i * TSenseiRec::Size, TSenseiRec::Size, r.raw().bytes()); }
+    void setRecord(int i, const TSenseiRec &r)
+    {
+        master.replace(i * TSenseiRec::Size, TSenseiRec::Size, r.raw().bytes());
+    }
     TSenseiRec record(int i) const
     {
         return TSenseiRec(Record(s.folder.read(Master).mid(i * TSenseiRec::Size, TSenseiRec::Size)));
@@ -50,8 +53,7 @@ protected:
         s.folder.write(Master, master);
         return s.open<Tsenseit>(screen::Tsenseit);
     }
-    template <typename T>
-    T *control(Tsenseit *w, const char *name)
+    template <typename T> T *control(Tsenseit *w, const char *name)
     {
         T *c = w->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
@@ -69,7 +71,7 @@ TEST_F(SenseiTest, WalksTeachers1To60AndWritesEachVisitBackUnchanged)
 {
     TSenseiRec odd = TSenseiRec::newRecord(4, "pw");
     odd.setTeacherName(sj("高橋"));
-    odd.setSubjectCode("13");      // no radio stands for it
+    odd.setSubjectCode("13"); // no radio stands for it
     odd.setGenderScope('x');
     odd.setHomeroomGrade(7);
     odd.setDailyItemName(1, sj("提出物"));
@@ -88,7 +90,10 @@ TEST_F(SenseiTest, WalksTeachers1To60AndWritesEachVisitBackUnchanged)
     EXPECT_TRUE(control<QPushButton>(w, "BitBtn2")->isEnabled());
 
     int writes = 0;
-    AtomicFile::setFailureHook([&](const QString &) { ++writes; return true; });
+    AtomicFile::setFailureHook([&](const QString &) {
+        ++writes;
+        return true;
+    });
     const QByteArray before = s.folder.read(Master);
     for (int i = 0; i < 9; ++i)
         click(w, "BitBtn2");
@@ -132,8 +137,10 @@ TEST_F(SenseiTest, ControlsSaveIntoTheRecordWithTheClassCountsAndElectiveNames)
     EXPECT_EQ(control<QCheckBox>(w, "CB15")->text(), QStringLiteral("１年５組"));
     EXPECT_EQ(control<QCheckBox>(w, "CBS101")->text(), QStringLiteral("選択1"));
     for (int c = 1; c <= 9; ++c) {
-        EXPECT_EQ(control<QCheckBox>(w, QStringLiteral("CB1%1").arg(c).toLatin1().constData())->isEnabled(), c <= 4) << c;
-        EXPECT_TRUE(control<QCheckBox>(w, QStringLiteral("CB2%1").arg(c).toLatin1().constData())->isEnabled() == (c <= 3));
+        EXPECT_EQ(control<QCheckBox>(w, QStringLiteral("CB1%1").arg(c).toLatin1().constData())->isEnabled(), c <= 4)
+            << c;
+        EXPECT_TRUE(control<QCheckBox>(w, QStringLiteral("CB2%1").arg(c).toLatin1().constData())->isEnabled()
+                    == (c <= 3));
     }
 
     click(w, "BitBtn2");
@@ -145,7 +152,7 @@ TEST_F(SenseiTest, ControlsSaveIntoTheRecordWithTheClassCountsAndElectiveNames)
     EXPECT_EQ(control<QCheckBox>(w, "CBS101")->text(), QStringLiteral("ダンス"));
     EXPECT_EQ(control<QCheckBox>(w, "CBS102")->text(), QStringLiteral("選択2"));
     EXPECT_EQ(control<QCheckBox>(w, "CBS312")->text(), QStringLiteral("水泳"));
-    control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("山田太郎花子三"));   // 14 bytes
+    control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("山田太郎花子三")); // 14 bytes
     control<QCheckBox>(w, "CB39")->setChecked(true);
     control<QCheckBox>(w, "CBS205")->setChecked(true);
     control<QCheckBox>(w, "CBK2")->setChecked(true);
@@ -157,7 +164,7 @@ TEST_F(SenseiTest, ControlsSaveIntoTheRecordWithTheClassCountsAndElectiveNames)
     const TSenseiRec saved = record(1);
     EXPECT_EQ(saved.teacherName(), sj("山田太郎花子"));
     EXPECT_EQ(saved.subjectCode(), QByteArray("82"));
-    EXPECT_TRUE(saved.classFlag(1, 6));   // disabled box, still saved
+    EXPECT_TRUE(saved.classFlag(1, 6)); // disabled box, still saved
     EXPECT_TRUE(saved.classFlag(3, 9));
     EXPECT_TRUE(saved.electiveFlag(2, 5));
     EXPECT_TRUE(saved.gradeAdminFlag(2));
@@ -233,7 +240,7 @@ TEST_F(SenseiTest, ReturnSavesClosesAndWakesTheMainMenu)
     Tsenseit *w = open();
     click(w, "BitBtn2");
     control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("佐藤"));
-    w->close();   // no close box: only the return button leaves
+    w->close(); // no close box: only the return button leaves
     EXPECT_TRUE(w->isVisible());
 
     click(w, "BitBtn6");

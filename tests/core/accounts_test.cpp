@@ -97,10 +97,13 @@ TEST(AccountsEntry, SaveWritesTheControlsIntoTheEditableFieldsOnly)
 
 TEST(AccountsEntry, NameAndPasswordAreCutAtAWholeCharacter)
 {
-    struct Case { QByteArray name, savedName, password, savedPassword; };
+    struct Case
+    {
+        QByteArray name, savedName, password, savedPassword;
+    };
     const Case cases[] = {
-        {sj("山田太郎花子三"), sj("山田太郎花子"), "abcdefghijkl", "abcdefghij"},   // 14 bytes → 12
-        {sj("a山田太郎花子"), sj("a山田太郎花"), "0123456789", "0123456789"},       // 13 bytes → 11
+        {sj("山田太郎花子三"), sj("山田太郎花子"), "abcdefghijkl", "abcdefghij"}, // 14 bytes → 12
+        {sj("a山田太郎花子"), sj("a山田太郎花"), "0123456789", "0123456789"},     // 13 bytes → 11
         {sj("ｼｽﾃﾑ管理者"), sj("ｼｽﾃﾑ管理者"), "", ""},
     };
     for (const Case &c : cases) {
@@ -116,7 +119,7 @@ TEST(AccountsEntry, NameAndPasswordAreCutAtAWholeCharacter)
 
 TEST(AccountsEntry, FieldBytesKeepWhatWasShownAndRefuseWhatCp932Lacks)
 {
-    const QByteArray nec = QByteArray::fromHex("ed40");   // an IBM extension in its NEC-selected code
+    const QByteArray nec = QByteArray::fromHex("ed40"); // an IBM extension in its NEC-selected code
     EXPECT_EQ(fieldBytes(sjis::decode(nec), nec, QStringLiteral("氏名")), nec);
     const QByteArray lone = QByteArray("ab") + char(0x82);
     EXPECT_EQ(fieldBytes(sjis::decode(lone), lone, QStringLiteral("氏名")), lone);

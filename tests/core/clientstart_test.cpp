@@ -36,15 +36,13 @@ struct ClientFixture
     }
     void setDir(const QString &dir)
     {
-        p.write(QStringLiteral("Tavrino.ini"),
-                "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(dir) + "\r\n");
+        p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(dir) + "\r\n");
     }
     ClientStart start() { return startClient(settleFolders(p.path())); }
     bool staleFilesGone() const
     {
-        return !p.exists(QStringLiteral("data/first/tvr1s.dat")) &&
-               !p.exists(QStringLiteral("data/second/tvr2d60.dat")) &&
-               !p.exists(QStringLiteral("data/third/tvr3t15.dat"));
+        return !p.exists(QStringLiteral("data/first/tvr1s.dat")) && !p.exists(QStringLiteral("data/second/tvr2d60.dat"))
+               && !p.exists(QStringLiteral("data/third/tvr3t15.dat"));
     }
 };
 
@@ -95,9 +93,8 @@ TEST(ClientStart, AMissingDataFileIsANetworkFaultAndTouchesNothing)
         EXPECT_EQ(c.p.read(QStringLiteral("data/first/tvr1.dat")), "old roster");
         EXPECT_TRUE(c.p.exists(QStringLiteral("data/first/tvr1s.dat")));
     }
-    EXPECT_EQ(
-        clientStartMessage(ClientStart::NetworkFault),
-        QStringLiteral("ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい"));
+    EXPECT_EQ(clientStartMessage(ClientStart::NetworkFault),
+              QStringLiteral("ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい"));
 }
 
 TEST(ClientStart, WithoutTavrinoInTheDataFolderTheDeletionsStayAndNothingIsCopied)
@@ -108,8 +105,7 @@ TEST(ClientStart, WithoutTavrinoInTheDataFolderTheDeletionsStayAndNothingIsCopie
     EXPECT_TRUE(c.staleFilesGone());
     EXPECT_FALSE(c.p.exists(QStringLiteral("data/first/tvr1.dat")));
     EXPECT_FALSE(c.p.exists(QStringLiteral("data/teacher/master.dat")));
-    EXPECT_EQ(clientStartMessage(ClientStart::FolderFault),
-              QStringLiteral("フォルダの指定が正しくありません"));
+    EXPECT_EQ(clientStartMessage(ClientStart::FolderFault), QStringLiteral("フォルダの指定が正しくありません"));
 }
 
 TEST(ClientStart, AMissingDataSubfolderIsAFolderFault)

@@ -90,10 +90,7 @@ QByteArray oldRoster(int grade)
     return bytes;
 }
 
-QString rel(int grade, const char *suffix)
-{
-    return gradeFilePath(QString(), grade, QLatin1String(suffix));
-}
+QString rel(int grade, const char *suffix) { return gradeFilePath(QString(), grade, QLatin1String(suffix)); }
 
 } // namespace
 
@@ -216,7 +213,7 @@ TEST(Filecheck, AnOldRosterIsConvertedAndAMissingOneMadeEmpty)
         EXPECT_EQ(r.givenName(), sj("太郎"));
         EXPECT_EQ(r.familyKana(), sj("やまだ"));
         EXPECT_EQ(r.givenKana(), sj("たろう"));
-        EXPECT_EQ(r.raw().byte(4 + 1), quint8(sj("山").at(0)) ^ ScrambleKey);   // stored scrambled
+        EXPECT_EQ(r.raw().byte(4 + 1), quint8(sj("山").at(0)) ^ ScrambleKey); // stored scrambled
         EXPECT_TRUE(r.realFamilyName().isEmpty());
         EXPECT_TRUE(r.realGivenName().isEmpty());
         EXPECT_TRUE(r.realFamilyKana().isEmpty());
@@ -307,10 +304,10 @@ TEST(Filecheck, AMissingMonthlyFileStartsFromTheSummary)
     {
         RecordFile summary(dir.file(QStringLiteral("data/first/tvr1s.dat")), TSyukketuRec::Size, RecordFile::ReadWrite);
         summary.update(12, [](Record &r) {
-            r.setByte(8, 3);    // May, category 1
-            r.setByte(14, 4);   // May, category 7
-            r.setByte(15, 9);   // May, category 8: not carried over
-            r.setByte(16, 5);   // June
+            r.setByte(8, 3);  // May, category 1
+            r.setByte(14, 4); // May, category 7
+            r.setByte(15, 9); // May, category 8: not carried over
+            r.setByte(16, 5); // June
         });
     }
     ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("data/first/tvr1s2.dat"))));

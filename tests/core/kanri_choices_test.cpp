@@ -25,8 +25,8 @@ TEST(KanriChoices, GradesFollowTheRoleAndTheGradeAdministratorFlags)
 
 TEST(KanriChoices, ButtonsStandForTheEighteenSubjectColumns)
 {
-    const char *codes[] = {"11", "12", "21", "22", "31", "32", "41", "42", "51",
-                           "52", "61", "62", "71", "72", "81", "82", "91", "92"};
+    const char *codes[]
+        = {"11", "12", "21", "22", "31", "32", "41", "42", "51", "52", "61", "62", "71", "72", "81", "82", "91", "92"};
     for (int n = 1; n <= 18; ++n) {
         EXPECT_EQ(bulkEntryColumnCode(n), QByteArray(codes[n - 1])) << n;
         EXPECT_EQ(bulkEntrySubject(n), codes[n - 1][0] - '0') << n;

@@ -47,8 +47,7 @@ protected:
             sessionsSeen.append(linefile::load(session::path(s.folder.path())));
         });
     }
-    template <typename T>
-    T *control(Tkanriw *w, const QString &name) { return w->findChild<T *>(name); }
+    template <typename T> T *control(Tkanriw *w, const QString &name) { return w->findChild<T *>(name); }
     QRadioButton *rb(Tkanriw *w, int n) { return control<QRadioButton>(w, QStringLiteral("RB%1").arg(n)); }
     QRadioButton *grade(Tkanriw *w, int g) { return control<QRadioButton>(w, QStringLiteral("RadioButton%1").arg(g)); }
     QPushButton *button(Tkanriw *w, const char *name) { return control<QPushButton>(w, QString::fromLatin1(name)); }
@@ -143,7 +142,7 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     EXPECT_EQ(sessionsSeen.at(1).at(2), saved.at(2));
     s.windows.leave(s.windows.find(screen::Tsyuuseiw));
 
-    w->close();   // no close box: the profile never reaches the main menu
+    w->close(); // no close box: the profile never reaches the main menu
     EXPECT_TRUE(w->isVisible());
     button(w, "BitBtn1")->click();
     s.settle();

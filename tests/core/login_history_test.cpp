@@ -9,10 +9,7 @@ using namespace tvr::test;
 
 namespace {
 
-Tlogcheckw *history(const MenuStart &m)
-{
-    return m.windows().find<Tlogcheckw>(screen::Tlogcheckw);
-}
+Tlogcheckw *history(const MenuStart &m) { return m.windows().find<Tlogcheckw>(screen::Tlogcheckw); }
 
 QStringList row(const Tlogcheckw &w, int r)
 {
@@ -43,26 +40,24 @@ TEST(LoginHistory, ShowsTheLogWithRowNumbersAndShortSubjectNames)
     EXPECT_FALSE(m.main().isVisible());
     EXPECT_FALSE(w->BitBtn2->isEnabled()); // a grade administrator may not clear
 
-    EXPECT_EQ(row(*w, 0),
-              (QStringList{QStringLiteral("No"), QStringLiteral("先生No"), QStringLiteral("氏名"),
-                           QStringLiteral("教科"), QStringLiteral("日"), QStringLiteral("時"),
-                           QStringLiteral("イベント")}));
+    EXPECT_EQ(row(*w, 0), (QStringList{QStringLiteral("No"), QStringLiteral("先生No"), QStringLiteral("氏名"),
+                                       QStringLiteral("教科"), QStringLiteral("日"), QStringLiteral("時"),
+                                       QStringLiteral("イベント")}));
     const int widths[] = {30, 40, 100, 50, 100, 50, 100};
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(w->SG->colWidth(c), widths[c]);
     EXPECT_EQ(w->SG->rowHeight(1), 16);
     ASSERT_EQ(w->SG->rowCount(), 7);
     EXPECT_EQ(row(*w, 1),
-              (QStringList{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("木村"),
-                           QStringLiteral("体育"), QStringLiteral("2024/05/01"),
-                           QStringLiteral("10:00:00"), QStringLiteral("Login")}));
-    EXPECT_EQ(row(*w, 2), (QStringList{QStringLiteral("2"), QString(), QStringLiteral("木村"),
-                                       QString(), QStringLiteral("2024/05/01"),
-                                       QStringLiteral("10:01"), QStringLiteral("Password不正")}));
+              (QStringList{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("木村"), QStringLiteral("体育"),
+                           QStringLiteral("2024/05/01"), QStringLiteral("10:00:00"), QStringLiteral("Login")}));
+    EXPECT_EQ(row(*w, 2),
+              (QStringList{QStringLiteral("2"), QString(), QStringLiteral("木村"), QString(),
+                           QStringLiteral("2024/05/01"), QStringLiteral("10:01"), QStringLiteral("Password不正")}));
     EXPECT_EQ(row(*w, 3)[1], QString());
     EXPECT_EQ(row(*w, 4)[3], QStringLiteral("技家"));
-    EXPECT_EQ(row(*w, 5), (QStringList{QStringLiteral("5"), QStringLiteral("broken line"),
-                                       QString(), QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(row(*w, 5), (QStringList{QStringLiteral("5"), QStringLiteral("broken line"), QString(), QString(),
+                                       QString(), QString(), QString()}));
     EXPECT_EQ(row(*w, 6)[6], QStringLiteral("Login")); // the login just made
 
     // Back to the menu: only hidden, and the menu wakes.
@@ -87,8 +82,7 @@ TEST(LoginHistory, TheAdministratorClearsTheLogToItsLastLine)
     EXPECT_EQ(w->SG->rowCount(), 3);
     w->BitBtn2->click();
     EXPECT_TRUE(m.dialogs.shown().empty());
-    EXPECT_EQ(m.p.read(QStringLiteral("Tavrino.log")),
-              sj("1,ｼｽﾃﾑ管理者,11,2024/06/03,08:30:00,Login\r\n"));
+    EXPECT_EQ(m.p.read(QStringLiteral("Tavrino.log")), sj("1,ｼｽﾃﾑ管理者,11,2024/06/03,08:30:00,Login\r\n"));
     ASSERT_EQ(w->SG->rowCount(), 2);
     EXPECT_EQ(w->SG->cells(0, 1), QStringLiteral("1"));
     EXPECT_EQ(w->SG->cells(3, 1), QStringLiteral("国語"));

@@ -35,8 +35,7 @@ struct LoginFixture
 
     LoginFixture()
     {
-        p.write(QStringLiteral("data/teacher/master.dat"),
-                teacherMasterBytes(Security::read(p.path())));
+        p.write(QStringLiteral("data/teacher/master.dat"), teacherMasterBytes(Security::read(p.path())));
         folders = settleFolders(p.path());
         edit(1, [](TSenseiRec &r) {
             r.setTeacherName(sj("山田"));
@@ -63,12 +62,9 @@ struct LoginFixture
             raw = rec.raw();
         });
     }
-    LoginOutcome login(int index, const char *name, const char *password, int grade,
-                       SessionHold *taken = nullptr)
+    LoginOutcome login(int index, const char *name, const char *password, int grade, SessionHold *taken = nullptr)
     {
-        return tvr::login(folders,
-                          LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At},
-                          taken);
+        return tvr::login(folders, LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At}, taken);
     }
     QList<QByteArray> log() const { return loginlog::load(p.path()); }
     Settings settings() const { return Settings::in(p.path()); }
@@ -142,8 +138,7 @@ TEST(LoginRules, ALoginWritesTheSessionTakesTheLocksAndLogs)
     EXPECT_EQ(f.settings().user(), 1);
     EXPECT_EQ(f.log().size(), 1);
     EXPECT_EQ(loginMessage(LoginOutcome::Locked),
-              QStringLiteral(
-                  "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい"));
+              QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい"));
     // ... but may work on grade 1.
     EXPECT_EQ(f.login(2, "佐藤", "pw", 1), LoginOutcome::LoggedIn);
     EXPECT_EQ(f.settings().user(), 2);
@@ -153,13 +148,10 @@ TEST(LoginRules, TheAdministratorLogsInWithThePasswordFromTheSettings)
 {
     TempFolder p;
     p.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAdminPassword=k9#x\r\n");
-    p.write(QStringLiteral("data/teacher/master.dat"),
-            teacherMasterBytes(Security::read(p.path())));
+    p.write(QStringLiteral("data/teacher/master.dat"), teacherMasterBytes(Security::read(p.path())));
     const Folders folders = settleFolders(p.path());
-    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("3859"), 1, At}),
-              LoginOutcome::WrongPassword);
-    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("k9#x"), 1, At}),
-              LoginOutcome::LoggedIn);
+    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("3859"), 1, At}), LoginOutcome::WrongPassword);
+    EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), QStringLiteral("k9#x"), 1, At}), LoginOutcome::LoggedIn);
     EXPECT_TRUE(Settings::in(p.path()).subjectLock(1, 1)); // the administrator's "11"
 }
 
@@ -175,8 +167,7 @@ TEST(LoginRules, AfterAResetTheAdministratorLogsInWithTheResetPassword)
         resetTeacherMaster(p.path(), Security::read(p.path()));
         const Folders folders = settleFolders(p.path());
         const QString password = QString::fromLatin1(ini.contains("ResetPassword") ? "r1" : "k9#x");
-        EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), password, 1, At}), LoginOutcome::LoggedIn)
-            << ini.toStdString();
+        EXPECT_EQ(login(folders, {0, sj("ｼｽﾃﾑ管理者"), password, 1, At}), LoginOutcome::LoggedIn) << ini.toStdString();
     }
 }
 
@@ -196,15 +187,11 @@ TEST(LoginRules, PasswordChangeChecksAndStores)
 {
     LoginFixture f;
     EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QString()), PasswordChange::BadInput);
-    EXPECT_EQ(checkPasswordChange(f.folders, 3, sj("未設定"), QStringLiteral("Zud")),
-              PasswordChange::BadInput);
-    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("px")),
-              PasswordChange::WrongPassword);
-    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")),
-              PasswordChange::Allowed);
+    EXPECT_EQ(checkPasswordChange(f.folders, 3, sj("未設定"), QStringLiteral("Zud")), PasswordChange::BadInput);
+    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("px")), PasswordChange::WrongPassword);
+    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")), PasswordChange::Allowed);
     f.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=1\r\n");
-    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")),
-              PasswordChange::OthersLoggedIn);
+    EXPECT_EQ(checkPasswordChange(f.folders, 1, sj("山田"), QStringLiteral("pw")), PasswordChange::OthersLoggedIn);
 
     EXPECT_TRUE(newPasswordProblem(QStringLiteral("abcdefghij")) == std::nullopt);
     EXPECT_EQ(newPasswordProblem(QStringLiteral("abcdefghijk")),
@@ -217,8 +204,7 @@ TEST(LoginRules, PasswordChangeChecksAndStores)
 
     storePassword(f.folders, 1, QString::fromUtf8("新しい"));
     const QByteArray after = f.p.read(QStringLiteral("data/teacher/master.dat"));
-    EXPECT_EQ(TSenseiRec(Record(after.mid(TSenseiRec::Size, TSenseiRec::Size))).password(),
-              sj("新しい"));
+    EXPECT_EQ(TSenseiRec(Record(after.mid(TSenseiRec::Size, TSenseiRec::Size))).password(), sj("新しい"));
     EXPECT_EQ(after.left(TSenseiRec::Size), before.left(TSenseiRec::Size));
     EXPECT_EQ(after.mid(2 * TSenseiRec::Size), before.mid(2 * TSenseiRec::Size));
 }
@@ -227,8 +213,7 @@ TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderFirst)
 {
     LoginFixture f;
     TempFolder d;
-    d.write(QStringLiteral("data/teacher/master.dat"),
-            f.p.read(QStringLiteral("data/teacher/master.dat")));
+    d.write(QStringLiteral("data/teacher/master.dat"), f.p.read(QStringLiteral("data/teacher/master.dat")));
     Folders client = f.folders;
     client.clientMode = true;
     client.data = d.path();
@@ -249,7 +234,8 @@ TEST(LoginRules, TeacherMasterWritersWaitForAnotherPcsWriteAndKeepItsChange)
 {
     const std::pair<const char *, std::function<void(const Folders &)>> writers[] = {
         {"password", [](const Folders &f) { storePassword(f, 1, QStringLiteral("neu")); }},
-        {"account", [](const Folders &f) {
+        {"account",
+         [](const Folders &f) {
              TeacherEntry e = teacherEntry(readEditableTeacher(f.program, 1));
              e.password = "neu";
              saveTeacherEntry(f.program, 1, e);
@@ -264,9 +250,9 @@ TEST(LoginRules, TeacherMasterWritersWaitForAnotherPcsWriteAndKeepItsChange)
         client.clientMode = std::string(name) == "password";
         client.data = client.clientMode ? d.path() : f.p.path();
         {
-            test::OtherPcWrite other(teacherMasterPath(client.data), test::changeRecord<TSenseiRec>(2, [](TSenseiRec &r) {
-                                         r.setTeacherName(sj("鈴木"));
-                                     }));
+            test::OtherPcWrite other(
+                teacherMasterPath(client.data),
+                test::changeRecord<TSenseiRec>(2, [](TSenseiRec &r) { r.setTeacherName(sj("鈴木")); }));
             write(client);
         }
         const auto shared = readTeacherMaster(teacherMasterPath(client.data));
@@ -328,8 +314,7 @@ TEST(LoginRules, TheCloseReleasesWhatTheLoginTookAndDeletesTheSessionFiles)
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
     for (const char *gone : {"qorel.ini", "qorel.bak", "data/count.ini", "data/qorel.ini"})
         EXPECT_FALSE(f.p.exists(QLatin1String(gone))) << gone;
-    EXPECT_TRUE(f.p.exists(
-        QStringLiteral("data/teacher/master.dat"))); // stand-alone: no snapshots to delete
+    EXPECT_TRUE(f.p.exists(QStringLiteral("data/teacher/master.dat"))); // stand-alone: no snapshots to delete
 }
 
 TEST(LoginRules, TheCloseGivesBackTheLoginsTakeNotTheBulkEntryProfile)
@@ -339,8 +324,7 @@ TEST(LoginRules, TheCloseGivesBackTheLoginsTakeNotTheBulkEntryProfile)
     SessionHold taken;
     ASSERT_EQ(f.login(1, "山田", "pw", 2, &taken), LoginOutcome::LoggedIn);
     // Another teacher holds grade 1 数学; the bulk-entry profile names grade 1, subject 3.
-    f.p.write(QStringLiteral("Tavrino.ini"),
-              f.p.read(QStringLiteral("Tavrino.ini")) + "1Math=1\r\n");
+    f.p.write(QStringLiteral("Tavrino.ini"), f.p.read(QStringLiteral("Tavrino.ini")) + "1Math=1\r\n");
     session::saveBackup(f.p.path());
     session::writeBulkEntry(f.p.path(), 1, "31");
     Network(f.folders.data).release(taken);
@@ -358,8 +342,8 @@ TEST(LoginRules, ASessionLeftByARunThatDidNotCloseIsReleasedOnceAtTheNextStart)
         bool backup;   // stopped during bulk entry: the real session is the copy
         bool cutShort; // the file holds only lines 0..3
     };
-    for (const Case c : {Case{"session file", false, false}, Case{"bulk entry", true, false},
-                         Case{"cut short", false, true}}) {
+    for (const Case c :
+         {Case{"session file", false, false}, Case{"bulk entry", true, false}, Case{"cut short", false, true}}) {
         SCOPED_TRACE(c.what);
         LoginFixture f;
         session::writeDefault(f.p.path());
@@ -369,8 +353,7 @@ TEST(LoginRules, ASessionLeftByARunThatDidNotCloseIsReleasedOnceAtTheNextStart)
             session::writeBulkEntry(f.p.path(), 1, "31");
         }
         if (c.cutShort)
-            linefile::save(session::path(f.p.path()),
-                           Session::load(f.p.path()).lines().mid(0, 4));
+            linefile::save(session::path(f.p.path()), Session::load(f.p.path()).lines().mid(0, 4));
         const QDateTime later = At.addSecs(3600);
         EXPECT_TRUE(releaseLeftSession(f.folders, later));
         EXPECT_EQ(f.settings().user(), 0);
@@ -406,6 +389,5 @@ TEST(LoginRules, TheCloseAfterACancelledLoginReleasesNothing)
     EXPECT_EQ(f.settings().user(), 2);
     EXPECT_EQ(f.settings().homeroomCounter(1), 1);
     EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.ini")));
-    EXPECT_FALSE(
-        f.p.exists(QStringLiteral("data/teacher/master.dat"))); // client mode: snapshot deleted
+    EXPECT_FALSE(f.p.exists(QStringLiteral("data/teacher/master.dat"))); // client mode: snapshot deleted
 }

@@ -12,10 +12,7 @@ using namespace tvr::test;
 
 namespace {
 
-int lineCount(const TempFolder &p, const char *file)
-{
-    return int(linefile::load(p.file(QLatin1String(file))).size());
-}
+int lineCount(const TempFolder &p, const char *file) { return int(linefile::load(p.file(QLatin1String(file))).size()); }
 
 } // namespace
 
@@ -76,13 +73,11 @@ TEST(LoginWindow, RefusalsShowTheirMessagesAndTheWindowStays)
     m.tryLogin(2, QStringLiteral("pw"), 1);
     EXPECT_TRUE(m.login().Lname->text().isEmpty());
     m.tryLogin(1, QStringLiteral("bad"), 1);
-    EXPECT_EQ(m.dialogs.messages(), (QStringList{QStringLiteral("学年を選択して下さい"),
-                                                 QStringLiteral("正しく入力されていません"),
-                                                 QStringLiteral("正しく入力されていません"),
-                                                 QStringLiteral("正しく入力されていません"),
-                                                 QStringLiteral("正しく入力して下さい")}));
-    EXPECT_EQ(loginlog::load(m.p.path()),
-              QList<QByteArray>{sj(",山田,,2024/06/03,08:30,Password不正")});
+    EXPECT_EQ(m.dialogs.messages(),
+              (QStringList{QStringLiteral("学年を選択して下さい"), QStringLiteral("正しく入力されていません"),
+                           QStringLiteral("正しく入力されていません"), QStringLiteral("正しく入力されていません"),
+                           QStringLiteral("正しく入力して下さい")}));
+    EXPECT_EQ(loginlog::load(m.p.path()), QList<QByteArray>{sj(",山田,,2024/06/03,08:30,Password不正")});
     EXPECT_EQ(m.shared().user(), 0);
     EXPECT_TRUE(m.login().isVisible());
     EXPECT_FALSE(m.main().isVisible());
@@ -92,9 +87,8 @@ TEST(LoginWindow, RefusalsShowTheirMessagesAndTheWindowStays)
     m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=1\r\n1Rika=1\r\n");
     m.dialogs.clearShown();
     m.tryLogin(3, QStringLiteral("pw"), 1);
-    EXPECT_EQ(m.dialogs.messages(),
-              QStringList{QStringLiteral(
-                  "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい")});
+    EXPECT_EQ(m.dialogs.messages(), QStringList{QStringLiteral(
+                                        "他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい")});
     EXPECT_EQ(m.shared().user(), 1);
     EXPECT_EQ(loginlog::load(m.p.path()).size(), 1);
     // The same teacher may work on grade 2.
@@ -183,9 +177,7 @@ TEST(LoginWindow, PasswordChange)
         w.Edit1->setText(typed);
         w.BitBtn3->click();
     };
-    const auto password = [&] {
-        return readTeacherMaster(teacherMasterPath(m.p.path()))[1].password();
-    };
+    const auto password = [&] { return readTeacherMaster(teacherMasterPath(m.p.path()))[1].password(); };
 
     change(QStringLiteral("wrong"));
     EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("パスワードが間違っています"));
@@ -193,8 +185,7 @@ TEST(LoginWindow, PasswordChange)
 
     m.dialogs.answerInput(QStringLiteral("abcdefghijk"));
     change(QStringLiteral("pw"));
-    EXPECT_EQ(m.dialogs.messages().last(),
-              QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
+    EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("パスワードは半角10文字以内で入力して下さい"));
     EXPECT_EQ(password(), "pw");
 
     m.dialogs.answerInput(QStringLiteral("neu")).answerInput(QStringLiteral("neu")).answerNo();
@@ -221,9 +212,8 @@ TEST(LoginWindow, PasswordChange)
     EXPECT_NE(asked[0].text, asked[1].text);
     EXPECT_EQ(asked[0].echo, Dialogs::Echo::Password);
     EXPECT_EQ(asked[1].echo, Dialogs::Echo::Password);
-    EXPECT_EQ(
-        m.dialogs.questions().last(),
-        QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"));
+    EXPECT_EQ(m.dialogs.questions().last(),
+              QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"));
     EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("新しいパスワードでログインして下さい"));
     EXPECT_EQ(password(), "neu");
     EXPECT_EQ(w.Edit1->text(), QStringLiteral("pw")); // the field keeps what was typed
@@ -231,7 +221,6 @@ TEST(LoginWindow, PasswordChange)
     // Someone logged in elsewhere: refused before the question.
     m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=1\r\n");
     change(QStringLiteral("neu"));
-    EXPECT_EQ(m.dialogs.messages().last(),
-              QStringLiteral("他にログインしている先生がいるため実行できません"));
+    EXPECT_EQ(m.dialogs.messages().last(), QStringLiteral("他にログインしている先生がいるため実行できません"));
     EXPECT_EQ(m.dialogs.pendingAnswers(), 0);
 }

@@ -13,10 +13,8 @@ const QDateTime At(QDate(2024, 5, 7), QTime(8, 5, 9));
 
 TEST(LoginLog, TheThreeLineForms)
 {
-    EXPECT_EQ(loginlog::loginLine(12, sj("山田"), "82", At),
-              sj("12,山田,82,2024/05/07,08:05:09,Login"));
-    EXPECT_EQ(loginlog::wrongPasswordLine(sj("山田"), At),
-              sj(",山田,,2024/05/07,08:05,Password不正"));
+    EXPECT_EQ(loginlog::loginLine(12, sj("山田"), "82", At), sj("12,山田,82,2024/05/07,08:05:09,Login"));
+    EXPECT_EQ(loginlog::wrongPasswordLine(sj("山田"), At), sj(",山田,,2024/05/07,08:05,Password不正"));
     EXPECT_EQ(loginlog::logoutLine(At), QByteArray(",,,2024/05/07,08:05:09,Logout"));
 }
 
@@ -32,8 +30,7 @@ TEST(LoginLog, AppendsLinesWithCrLfAndKeepsOnlyTheLastOnClear)
               sj("1,ｼｽﾃﾑ管理者,11,2024/05/07,08:05:09,Login\r\n,,,2024/05/07,08:05:09,Logout\r\n"));
     EXPECT_EQ(loginlog::load(d.path()).size(), 2);
     loginlog::keepLastLine(d.path());
-    EXPECT_EQ(d.read(QStringLiteral("Tavrino.log")),
-              QByteArray(",,,2024/05/07,08:05:09,Logout\r\n"));
+    EXPECT_EQ(d.read(QStringLiteral("Tavrino.log")), QByteArray(",,,2024/05/07,08:05:09,Logout\r\n"));
 }
 
 TEST(LoginLog, ParsesMalformedLinesWithoutLosingFields)
@@ -53,8 +50,7 @@ TEST(LoginLog, ParsesMalformedLinesWithoutLosingFields)
     };
     for (const Case &c : cases) {
         const auto e = loginlog::Entry::parse(c.line);
-        EXPECT_EQ((QList<QByteArray>{e.teacherNo, e.name, e.subjectCode, e.date, e.time, e.event}),
-                  c.fields)
+        EXPECT_EQ((QList<QByteArray>{e.teacherNo, e.name, e.subjectCode, e.date, e.time, e.event}), c.fields)
             << c.line.constData();
     }
 }
@@ -85,8 +81,8 @@ TEST(LoginLog, TheHistoryReadsTheSameEntriesAsTheLinesWhateverTheLineEnds)
     QByteArray bytes;
     const char *const ends[] = {"\r\n", "\r", "\n"};
     for (int i = 0; bytes.size() < 200 * 1024; ++i)
-        bytes += QByteArray::number(i) + sj(",山田,81,2024/06/03,08:30:00,Login") + ends[i % 3] +
-                 QByteArray(i % 7 == 0 ? "\r\n" : "");
+        bytes += QByteArray::number(i) + sj(",山田,81,2024/06/03,08:30:00,Login") + ends[i % 3]
+                 + QByteArray(i % 7 == 0 ? "\r\n" : "");
     bytes += ",,,2024/06/03,08:31:15,Logout"; // no final line end
     TempFolder d;
     d.write(QStringLiteral("Tavrino.log"), bytes);

@@ -16,10 +16,7 @@ using namespace tvr::test;
 
 namespace {
 
-int scaled(const QWidget &w, int v)
-{
-    return int(std::lround(v * w.logicalDpiY() / 96.0));
-}
+int scaled(const QWidget &w, int v) { return int(std::lround(v * w.logicalDpiY() / 96.0)); }
 
 QStringList enabledButtons(const Tmain &main)
 {
@@ -67,8 +64,7 @@ TEST(MainMenuBlocks, TheAdministratorSeesBothBlocksWithTheAdministratorButtons)
     EXPECT_EQ(main.Label2->text(), QStringLiteral("2024/06/03"));
 }
 
-TEST(MainMenuBlocks,
-     APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWithoutAdministratorButtons)
+TEST(MainMenuBlocks, APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWithoutAdministratorButtons)
 {
     {
         MenuStart m;
@@ -80,8 +76,8 @@ TEST(MainMenuBlocks,
         EXPECT_FALSE(main.Bevel2->isVisibleTo(&main));
         EXPECT_EQ(main.height(), scaled(main, 294));
         EXPECT_EQ(main.Panel1->height(), scaled(main, 193));
-        for (QPushButton *b : {main.BitBtn7, main.BitBtn8, main.BitBtn15, main.BitBtn11,
-                               main.BitBtn20, main.BitBtn12, main.BitBtn3})
+        for (QPushButton *b :
+             {main.BitBtn7, main.BitBtn8, main.BitBtn15, main.BitBtn11, main.BitBtn20, main.BitBtn12, main.BitBtn3})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         // The hidden block is off, and its handlers refuse even a click that
         // reaches them: nothing opens, the menu stays.
@@ -115,8 +111,7 @@ TEST(MainMenuBlocks, AClientPcShowsTheUpperBlockWhoeverLogsIn)
     TempFolder d;
     installDataFiles(d);
     d.write(executableName(QStringLiteral("Tavrino")), "exe");
-    m.p.write(QStringLiteral("Tavrino.ini"),
-              "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(d.path()) + "\r\n");
+    m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(d.path()) + "\r\n");
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 3);
     Tmain &main = m.main();
@@ -136,14 +131,12 @@ TEST(MainMenuBlocks, ButtonsOfScreensNotBuiltYetStayDisabled)
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);
     // Only what the core holds: exit, settings, login history.
-    EXPECT_EQ(
-        enabledButtons(m.main()),
-        sorted({QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn19")}));
+    EXPECT_EQ(enabledButtons(m.main()),
+              sorted({QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn19")}));
 
     // A screen registered later turns its button on; a missing entry keeps it off.
     m.windows().add(screen::Tinportw, [] { return new QWidget; });
-    m.windows().addEntry(screen::Tinportw, entry::windowstart,
-                         [](QWidget *) {});
+    m.windows().addEntry(screen::Tinportw, entry::windowstart, [](QWidget *) {});
     m.main().mbshow();
     EXPECT_TRUE(m.main().BitBtn5->isEnabled());
     EXPECT_FALSE(m.main().BitBtn15->isEnabled());
@@ -160,8 +153,7 @@ TEST(MainMenuBlocks, TheSchoolRecordGivesTheNameAndTheCaption)
     ASSERT_TRUE(m.start());
     EXPECT_EQ(m.main().SpeedButton1->text(), QStringLiteral("市立北中学校"));
     EXPECT_EQ(m.main().context().schoolName, QStringLiteral("市立北中学校"));
-    EXPECT_EQ(m.main().windowTitle(),
-              QStringLiteral("TavrinoV3 メインメニュー : 管理者 校長 一郎先生"));
+    EXPECT_EQ(m.main().windowTitle(), QStringLiteral("TavrinoV3 メインメニュー : 管理者 校長 一郎先生"));
 
     // A record too short for record 0 reads as no record.
     MenuStart s;

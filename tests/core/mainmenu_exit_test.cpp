@@ -63,9 +63,8 @@ TEST(MainMenuExit, ExitLogsOutReleasesAndEndsTheProgram)
     EXPECT_TRUE(m.startup->ended());
     EXPECT_FALSE(m.main().isVisible());
     expectReleased(m);
-    EXPECT_EQ(loginlog::load(m.p.path()),
-              (QList<QByteArray>{sj("2,山田,81,2024/06/03,08:30:00,Login"),
-                                 QByteArray(",,,2024/06/03,08:31:15,Logout")}));
+    EXPECT_EQ(loginlog::load(m.p.path()), (QList<QByteArray>{sj("2,山田,81,2024/06/03,08:30:00,Login"),
+                                                             QByteArray(",,,2024/06/03,08:31:15,Logout")}));
 }
 
 TEST(MainMenuExit, TheIdleLimitEndsTheProgramAsExitDoes)
@@ -178,9 +177,8 @@ TEST(MainMenuExit, ASessionLeftByAKilledRunIsReleasedAtTheStartAndTheCloseGivesB
     loginYamada(m);
     EXPECT_FALSE(m.shared().subjectLock(2, 1));
     EXPECT_EQ(m.shared().user(), 1);
-    EXPECT_EQ(loginlog::load(m.p.path()),
-              (QList<QByteArray>{QByteArray(",,,2024/06/03,08:30:00,Logout"),
-                                 sj("2,山田,81,2024/06/03,08:30:00,Login")}));
+    EXPECT_EQ(loginlog::load(m.p.path()), (QList<QByteArray>{QByteArray(",,,2024/06/03,08:30:00,Logout"),
+                                                             sj("2,山田,81,2024/06/03,08:30:00,Login")}));
     // The session file is deleted mid-session: the close still gives back the login's take.
     QFile::remove(session::path(m.p.path()));
     m.main().close();
@@ -238,7 +236,8 @@ TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothi
     ASSERT_EQ(m.dialogs.questions().size(), 2);
     EXPECT_TRUE(m.dialogs.questions().at(1).contains(QStringLiteral("削除できません")));
     ASSERT_EQ(m.dialogs.errors().size(), 1);
-    EXPECT_TRUE(m.dialogs.errors().at(0).startsWith(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした")));
+    EXPECT_TRUE(
+        m.dialogs.errors().at(0).startsWith(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした")));
     EXPECT_EQ(m.p.read(QStringLiteral("qorel.ini")), leftFile);
     EXPECT_EQ(m.p.read(QStringLiteral("Tavrino.ini")), settingsBefore);
     EXPECT_TRUE(loginlog::load(m.p.path()).isEmpty());
@@ -251,9 +250,8 @@ TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothi
     EXPECT_FALSE(m.shared().subjectLock(2, 8));
     m.tryLogin(1, QStringLiteral("pw"), 2);
     EXPECT_TRUE(m.main().isVisible());
-    EXPECT_EQ(loginlog::load(m.p.path()),
-              (QList<QByteArray>{QByteArray(",,,2024/06/03,08:30:00,Logout"),
-                                 sj("2,山田,81,2024/06/03,08:30:00,Login")}));
+    EXPECT_EQ(loginlog::load(m.p.path()), (QList<QByteArray>{QByteArray(",,,2024/06/03,08:30:00,Logout"),
+                                                             sj("2,山田,81,2024/06/03,08:30:00,Login")}));
     m.main().close();
     EXPECT_EQ(m.shared().user(), 0);
 }

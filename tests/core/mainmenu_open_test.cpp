@@ -93,15 +93,10 @@ TEST(MainMenuOpen, TheHomeroomGate)
     m.windows().leave(m.windows().find(screen::Tmeihyow));
 
     // Another teacher works on grade 1 理科: the gate is closed.
-    Settings::in(m.p.path())
-        .ini()
-        .writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true);
+    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), true);
     main.BitBtn12->click();
-    EXPECT_EQ(m.dialogs.messages(),
-              QStringList{QStringLiteral("現在他の先生が作業中のため､実行できません")});
-    Settings::in(m.p.path())
-        .ini()
-        .writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), false);
+    EXPECT_EQ(m.dialogs.messages(), QStringList{QStringLiteral("現在他の先生が作業中のため､実行できません")});
+    Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), false);
     main.BitBtn12->click(); // the own lock 1Eigo does not count
     EXPECT_EQ(m.entered, QStringList{QStringLiteral("Ttmenuw.windowstart")});
 }
@@ -154,9 +149,8 @@ TEST(MainMenuOpen, TheAdministrationButtonsOpenTheirScreens)
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);
     Tmain &main = m.main();
-    for (QPushButton *b :
-         {main.BitBtn14, main.BitBtn6, main.BitBtn13, main.BitBtn5, main.BitBtn1, main.BitBtn18,
-          main.BitBtn9, main.BitBtn10, main.BitBtn17, main.BitBtn2}) {
+    for (QPushButton *b : {main.BitBtn14, main.BitBtn6, main.BitBtn13, main.BitBtn5, main.BitBtn1, main.BitBtn18,
+                           main.BitBtn9, main.BitBtn10, main.BitBtn17, main.BitBtn2}) {
         b->click();
         EXPECT_FALSE(main.isVisible()) << b->objectName().toStdString();
         for (const auto &[name, entry] : menuScreens())
@@ -164,11 +158,9 @@ TEST(MainMenuOpen, TheAdministrationButtonsOpenTheirScreens)
                 m.windows().leave(w);
         EXPECT_TRUE(main.isVisible());
     }
-    EXPECT_EQ(m.entered,
-              (QStringList{
-                  QStringLiteral("Tncheckw.windowstart"), QStringLiteral("Tgsyoriw.windowstart"),
-                  QStringLiteral("Tkanriw.windowstart"), QStringLiteral("Tinportw.windowstart"),
-                  QStringLiteral("Tsenseit.windowstart"), QStringLiteral("Tkanrichw.windowstart"),
-                  QStringLiteral("Tnewrec.start"), QStringLiteral("Tmeibo.windowstart"),
-                  QStringLiteral("Tgkimatuw.windowstart")}));
+    EXPECT_EQ(m.entered, (QStringList{QStringLiteral("Tncheckw.windowstart"), QStringLiteral("Tgsyoriw.windowstart"),
+                                      QStringLiteral("Tkanriw.windowstart"), QStringLiteral("Tinportw.windowstart"),
+                                      QStringLiteral("Tsenseit.windowstart"), QStringLiteral("Tkanrichw.windowstart"),
+                                      QStringLiteral("Tnewrec.start"), QStringLiteral("Tmeibo.windowstart"),
+                                      QStringLiteral("Tgkimatuw.windowstart")}));
 }

@@ -16,8 +16,7 @@ namespace {
 
 QByteArray networkValue(const TempFolder &d, const char *key)
 {
-    return IniFile(d.file(QStringLiteral("Tavrino.ini")))
-        .readBytes(QStringLiteral("Network"), QLatin1String(key));
+    return IniFile(d.file(QStringLiteral("Tavrino.ini"))).readBytes(QStringLiteral("Network"), QLatin1String(key));
 }
 
 } // namespace
@@ -124,8 +123,7 @@ TEST(Network, AStaleLockFileIsTakenOverAndAFreshOneWaitedFor)
     d.write(QStringLiteral("Tavrino.ini.lock"), "");
     QFile f(lock);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                              QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     f.close();
     EXPECT_TRUE(Network(d.path()).takeLogin(1, 1, 0));
     EXPECT_FALSE(QFile::exists(lock));

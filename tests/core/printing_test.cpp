@@ -12,10 +12,7 @@ using tvr::test::sj;
 
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // At 360 dpi and 10 points the recording canvas makes a double-byte character
 // 50 x 50 dots and a single-byte one 25 x 50, so page units are dots.

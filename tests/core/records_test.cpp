@@ -70,8 +70,8 @@ TEST(TMeiboRec, ExactlyTheEightNameFieldsAreScrambled)
     rec.setRealGivenKana(sj("はな"));
 
     QByteArray expected = blank.raw().bytes();
-    const QList<QByteArray> plain = {sj("山田"), sj("花子"), sj("本山"), sj("はな"),
-                                     sj("やまだ"), sj("はなこ"), sj("もとやま"), sj("はな")};
+    const QList<QByteArray> plain
+        = {sj("山田"), sj("花子"), sj("本山"), sj("はな"), sj("やまだ"), sj("はなこ"), sj("もとやま"), sj("はな")};
     for (int f = 0; f < 8; ++f) {
         const int offset = nameFields[f][0];
         expected[offset] = char(plain[f].size());
@@ -100,7 +100,7 @@ TEST(TMeiboRec, NamesAreCutAtAWholeCharacterAndLongLengthBytesReadAsTheWidth)
     rec.setGivenKana(QByteArray(31, 'k'));
     EXPECT_EQ(rec.givenKana(), QByteArray(30, 'k'));
 
-    rec.raw().setByte(25, 200);   // a damaged length byte
+    rec.raw().setByte(25, 200); // a damaged length byte
     EXPECT_EQ(rec.givenName().size(), 20);
     rec.raw().setByte(92, 31);
     EXPECT_EQ(rec.familyKana().size(), 30);
@@ -155,7 +155,7 @@ TEST(TKyoukaRec, FieldOffsetsInTheFile)
     rec.setTotal(1, TKyoukaRec::Column1, 80);
     rec.setTotal(1, TKyoukaRec::Column2, 78);
     rec.setTotal(2, TKyoukaRec::Combined, -5);
-    rec.setScore(16, TKyoukaRec::Column1, 1, 9);   // daily-score item 1, sub-score A
+    rec.setScore(16, TKyoukaRec::Column1, 1, 9); // daily-score item 1, sub-score A
     rec.setMarkA(1, 11);
     rec.setMarkB(16, 33);
     rec.setViewpoint(2, 5, 3);
@@ -213,7 +213,8 @@ TEST(TSenseiRec, FieldOffsetsAndNewRecords)
     EXPECT_EQ(quint8(b.at(0)), 12);
     EXPECT_EQ(b.mid(1, 5), QByteArray("\x04", 1) + sj("佐藤"));
     EXPECT_EQ(b.mid(14, 4), QByteArray("\x03Zud"));
-    EXPECT_EQ(b.mid(25, 3), QByteArray("\x02" "82"));
+    EXPECT_EQ(b.mid(25, 3), QByteArray("\x02"
+                                       "82"));
     EXPECT_EQ(b.at(28), 0);
     EXPECT_EQ(b.at(29), 'f');
     EXPECT_EQ(b.at(55), 't');
@@ -238,7 +239,7 @@ TEST(TSenseiRec, FieldOffsetsAndNewRecords)
     EXPECT_EQ(fresh.homeroomGrade(), 0);
 
     TSenseiRec cut = fresh;
-    cut.setTeacherName(sj("長谷川左右衛門"));   // 14 bytes into string[12]
+    cut.setTeacherName(sj("長谷川左右衛門")); // 14 bytes into string[12]
     EXPECT_EQ(cut.teacherName(), sj("長谷川左右衛"));
     cut.setPassword("abcdefghijkl");
     EXPECT_EQ(cut.password(), QByteArray("abcdefghij"));
@@ -263,7 +264,9 @@ TEST(TSenseiRec, AdministratorAndBulkEntryProfile)
     // values were: no new-record password stays behind an empty or shorter one.
     EXPECT_EQ(reset.raw().slice(14, 11), QByteArray(11, '\0'));
     const TSenseiRec shortAdmin = TSenseiRec::createdAdministrator("Secret99", "12");
-    EXPECT_EQ(shortAdmin.raw().slice(14, 11), QByteArray("\x02" "12") + QByteArray(8, '\0'));
+    EXPECT_EQ(shortAdmin.raw().slice(14, 11), QByteArray("\x02"
+                                                         "12")
+                                                  + QByteArray(8, '\0'));
     EXPECT_EQ(shortAdmin.raw().slice(1, 13), QByteArray("\x0a", 1) + sj("ｼｽﾃﾑ管理者") + QByteArray(2, '\0'));
     EXPECT_EQ(shortAdmin.raw().slice(92, 13), QByteArray("\x0cschoolmaster"));
 

@@ -63,7 +63,12 @@ TEST(Session, LoginFileHas39LinesFromTheTeacherRecord)
     EXPECT_EQ(lines[1], QByteArray("tvr282.dat"));
     EXPECT_EQ(lines[2], sj("佐藤"));
     EXPECT_EQ(lines[3], QByteArray("82"));
-    EXPECT_EQ(lines.mid(4, 27), flags("t" "ffffffff" "fft" "ffffff" "ffffffff" "t"));
+    EXPECT_EQ(lines.mid(4, 27), flags("t"
+                                      "ffffffff"
+                                      "fft"
+                                      "ffffff"
+                                      "ffffffff"
+                                      "t"));
     EXPECT_EQ(lines[31], QByteArray("teacher"));
     EXPECT_EQ(lines.mid(32, 3), flags("ftf"));
     // homeroomGrade 0: "0" in lines 35 and 36.
@@ -120,7 +125,7 @@ TEST(Session, BulkEntryProfileFromTheSavedCopy)
     EXPECT_EQ(lines.mid(32, 3), flags("ftf"));
     EXPECT_EQ(lines[35], QByteArray("1"));
     EXPECT_EQ(lines[36], QByteArray("2"));
-    EXPECT_EQ(lines[37], QByteArray("b"));   // whatever the teacher's own scope
+    EXPECT_EQ(lines[37], QByteArray("b")); // whatever the teacher's own scope
     EXPECT_EQ(lines[38], QByteArray("61"));
 
     session::restoreBackup(dir.path());
@@ -201,7 +206,7 @@ TEST(Session, TheWorkingGradeSubjectAndTeacherAreChecked)
         QByteArray text;
         const char *message;
     };
-    const Case cases[] = {{0, "tvr4", "学年"}, {0, "0", "学年"},     {3, "8", "教科"},      {3, "13", "教科"},
+    const Case cases[] = {{0, "tvr4", "学年"}, {0, "0", "学年"},      {3, "8", "教科"},       {3, "13", "教科"},
                           {3, "x2", "教科"},   {38, "0", "先生番号"}, {38, "62", "先生番号"}, {38, "1x", "先生番号"}};
     for (const Case &c : cases) {
         QList<QByteArray> lines = good;

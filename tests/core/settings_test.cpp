@@ -21,7 +21,7 @@ TEST(Settings, WithoutAnyFileEveryReadGivesItsDefault)
     EXPECT_FALSE(s.subjectLock(3, 9));
     for (int g = 1; g <= 3; ++g) {
         EXPECT_EQ(s.classCount(g), 3);
-        EXPECT_EQ(s.classCount(g, 0), 0);   // the name-list screen's default
+        EXPECT_EQ(s.classCount(g, 0), 0); // the name-list screen's default
         EXPECT_TRUE(s.gradeSelectable(g));
     }
     EXPECT_EQ(s.woman(), 31);
@@ -53,12 +53,17 @@ TEST(Settings, WithoutAnyFileEveryReadGivesItsDefault)
     EXPECT_EQ(sec.newPassword, QByteArray("Zud"));
     EXPECT_EQ(sec.adminPassword, QByteArray("3859"));
     EXPECT_EQ(sec.resetPassword, QByteArray("3859")); // a reset system is entered like a new one
-    EXPECT_FALSE(QFileInfo::exists(s.path()));   // reading never creates the file
+    EXPECT_FALSE(QFileInfo::exists(s.path()));        // reading never creates the file
 }
 
 TEST(Settings, OutOfRangeAndBadValuesReadInRangeOrAsTheDefault)
 {
-    struct Case { const char *section, *key, *value; int expected; int (*read)(const Settings &); };
+    struct Case
+    {
+        const char *section, *key, *value;
+        int expected;
+        int (*read)(const Settings &);
+    };
     const Case cases[] = {
         {"Basic", "ClassFirst", "12", 9, [](const Settings &s) { return s.classCount(1); }},
         {"Basic", "ClassSecond", "-1", 0, [](const Settings &s) { return s.classCount(2); }},
@@ -99,21 +104,31 @@ TEST(Settings, NamesAreMatchedWithoutCaseAndLinesWithoutEqualsAreIgnored)
     dir.write(QStringLiteral("Tavrino.ini"),
               "[basic]\r\n"
               "WOMAN=40\r\n"
-              "ClassFirst\r\n"          // no "=": not a key
+              "ClassFirst\r\n" // no "=": not a key
               "garbage line\r\n"
               "[KYOUKANAME]\r\n"
-              "Koku1=" + sj("現代文") + "\r\n"
-              "s1105=\r\n"              // an empty name stays empty
-              "S2912=" + sj("栄養") + "\r\n"
-              "[Testname]\r\n"
-              "No03=" + sj("中間テスト") + "\r\n"
-              "[Hyoutei]\r\n"
-              "Hyo2name=" + sj("前期") + "\r\n"
-              "Aname2=" + sj("評定") + "\r\n"
-              "[Network]\r\n"
-              "Dir=/srv/tavrino/\r\n"
-              "2Rika=1\r\n"
-              "3Grade=2\r\n");
+              "Koku1="
+                  + sj("現代文")
+                  + "\r\n"
+                    "s1105=\r\n" // an empty name stays empty
+                    "S2912="
+                  + sj("栄養")
+                  + "\r\n"
+                    "[Testname]\r\n"
+                    "No03="
+                  + sj("中間テスト")
+                  + "\r\n"
+                    "[Hyoutei]\r\n"
+                    "Hyo2name="
+                  + sj("前期")
+                  + "\r\n"
+                    "Aname2="
+                  + sj("評定")
+                  + "\r\n"
+                    "[Network]\r\n"
+                    "Dir=/srv/tavrino/\r\n"
+                    "2Rika=1\r\n"
+                    "3Grade=2\r\n");
     const Settings s = Settings::in(dir.path());
     EXPECT_EQ(s.woman(), 40);
     EXPECT_EQ(s.classCount(1), 3);

@@ -7,13 +7,16 @@ using namespace tvr;
 
 TEST(Slots, ShownNumbersAndSlotsFollowWoman)
 {
-    struct Case { int woman, cls, shown, slot; };
+    struct Case
+    {
+        int woman, cls, shown, slot;
+    };
     const Case cases[] = {
-        {31, 1, 31, 25},   // first girl shown as her stored number
-        {26, 2, 26, 75},   // shown 26 of class 2 is slot 75
-        {26, 1, 50, 49},   // last girl with Woman 26
-        {74, 3, 98, 149},  // last girl with Woman 74
-        {26, 9, 25, 424},  // 25 and below is always a boy, even where girls start at 26
+        {31, 1, 31, 25},  // first girl shown as her stored number
+        {26, 2, 26, 75},  // shown 26 of class 2 is slot 75
+        {26, 1, 50, 49},  // last girl with Woman 26
+        {74, 3, 98, 149}, // last girl with Woman 74
+        {26, 9, 25, 424}, // 25 and below is always a boy, even where girls start at 26
         {74, 1, 1, 0},
     };
     for (const Case &c : cases) {
@@ -69,7 +72,8 @@ TEST(Slots, GradeFilesSubjectsAndKeys)
 {
     EXPECT_EQ(rosterPath(QStringLiteral("/p/"), 1), QStringLiteral("/p/data/first/tvr1.dat"));
     EXPECT_EQ(subjectPath(QStringLiteral("/p"), 2, 5), QStringLiteral("/p/data/second/tvr25.dat"));
-    EXPECT_EQ(gradeFilePath(QStringLiteral("/p/"), 3, QStringLiteral("t15")), QStringLiteral("/p/data/third/tvr3t15.dat"));
+    EXPECT_EQ(gradeFilePath(QStringLiteral("/p/"), 3, QStringLiteral("t15")),
+              QStringLiteral("/p/data/third/tvr3t15.dat"));
     EXPECT_EQ(gradeOfStem(QStringLiteral("tvr3")), 3);
     EXPECT_EQ(gradeOfStem(QStringLiteral("0")), 0);
 
@@ -92,7 +96,11 @@ TEST(Slots, GradeFilesSubjectsAndKeys)
 
 TEST(Slots, EvaluationCodesAndTexts)
 {
-    struct Case { int code; const char *text; };
+    struct Case
+    {
+        int code;
+        const char *text;
+    };
     const Case cases[] = {{0, ""}, {1, "1"}, {10, "10"}, {11, "A"}, {22, "B"}, {33, "C"}};
     for (const Case &c : cases) {
         EXPECT_EQ(evalText(c.code), QLatin1String(c.text));

@@ -37,8 +37,7 @@ TEST(StartupClient, AnotherMainWindowStopsTheStartSilently)
         ASSERT_TRUE(other.take(windowClass));
         EXPECT_FALSE(m.start());
         EXPECT_TRUE(m.dialogs.shown().empty());
-        EXPECT_TRUE(QDir(m.p.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
-            << windowClass.toStdString();
+        EXPECT_TRUE(QDir(m.p.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) << windowClass.toStdString();
     }
 }
 
@@ -60,8 +59,7 @@ TEST(StartupClient, TheSnapshotsComeFromTheDataFolderAndGoAtExit)
     EXPECT_FALSE(m.p.exists(QStringLiteral("data/first/tvr1t3.dat")));
     EXPECT_FALSE(m.p.exists(QStringLiteral("data/first/tvr1s.dat")));
     EXPECT_EQ(m.p.size(QStringLiteral("data/second/tvr2.dat")), 174000);
-    EXPECT_FALSE(
-        m.p.exists(QStringLiteral("data/first/tvr11.dat"))); // a client PC creates no data files
+    EXPECT_FALSE(m.p.exists(QStringLiteral("data/first/tvr11.dat"))); // a client PC creates no data files
 
     m.tryLogin(1, QStringLiteral("pw"), 1);
     EXPECT_EQ(Settings::in(m.d.path()).user(), 1);
@@ -79,8 +77,7 @@ TEST(StartupClient, AMissingDataFileEndsTheStartWithTheNetworkMessage)
     QFile::remove(m.d.file(QStringLiteral("data/third/tvr3.dat")));
     EXPECT_FALSE(m.start());
     EXPECT_EQ(m.dialogs.messages(),
-              QStringList{QStringLiteral(
-                  "ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい")});
+              QStringList{QStringLiteral("ネットワークの指定にあやまりがあります\rシステム管理者に連絡して下さい")});
     EXPECT_TRUE(m.p.exists(QStringLiteral("data/first/tvr1t3.dat")));
     EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.ini")));
     EXPECT_FALSE(m.d.exists(QStringLiteral("Tavrino.log")));
@@ -92,19 +89,15 @@ TEST(StartupClient, ABadDirOrAMissingTavrinoEndsTheStartWithTheFolderMessage)
     // Empty, relative, and the program folder itself.
     for (const char *dir : {"", "data/", "."}) {
         ClientStartFixture m;
-        m.setDir(QByteArray(dir) == "." ? QFile::encodeName(m.p.path() + QStringLiteral("data/.."))
-                                        : QByteArray(dir));
+        m.setDir(QByteArray(dir) == "." ? QFile::encodeName(m.p.path() + QStringLiteral("data/..")) : QByteArray(dir));
         EXPECT_FALSE(m.start());
-        EXPECT_EQ(m.dialogs.messages(),
-                  QStringList{QStringLiteral("フォルダの指定が正しくありません")})
-            << dir;
+        EXPECT_EQ(m.dialogs.messages(), QStringList{QStringLiteral("フォルダの指定が正しくありません")}) << dir;
         EXPECT_TRUE(m.p.exists(QStringLiteral("data/first/tvr1t3.dat")));
     }
     ClientStartFixture m;
     QFile::remove(m.d.file(executableName(QStringLiteral("Tavrino"))));
     EXPECT_FALSE(m.start());
-    EXPECT_EQ(m.dialogs.messages(),
-              QStringList{QStringLiteral("フォルダの指定が正しくありません")});
+    EXPECT_EQ(m.dialogs.messages(), QStringList{QStringLiteral("フォルダの指定が正しくありません")});
     EXPECT_FALSE(m.p.exists(QStringLiteral("data/first/tvr1t3.dat"))); // the deletions stay
     EXPECT_FALSE(m.p.exists(QStringLiteral("data/teacher/master.dat")));
     EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.ini")));

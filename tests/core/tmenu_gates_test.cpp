@@ -17,7 +17,8 @@ const QString Busy = QStringLiteral("現在他の先生が作業中のため､�
 const QString NotGrade12 = QStringLiteral("この処理は１､２年の担任以外実行できません");
 const QString NotReady = QStringLiteral("まだクラス替えの準備が出来ていません｡学年管理者に連絡して下さい");
 const QString Begun = QStringLiteral("すでにクラス替え作業に入っています\rデータの修正は学年管理者に依頼して下さい");
-const QString NoCareer = QStringLiteral("進路指導データをインプットする準備ができていません\r進路指導担当者かシステム管理者に連絡して下さい");
+const QString NoCareer = QStringLiteral(
+    "進路指導データをインプットする準備ができていません\r進路指導担当者かシステム管理者に連絡して下さい");
 
 // The session of a teacher of `subjectCode` logged in for `grade`, homeroom teacher of (hg, hc).
 Session sessionOf(int grade, const QByteArray &subjectCode, int hg, int hc)
@@ -34,7 +35,15 @@ Session sessionOf(int grade, const QByteArray &subjectCode, int hg, int hc)
 
 TEST(TmenuGates, HomeroomMenuOpensByTheCounterAndTheOtherLocksOfTheGrade)
 {
-    struct Case { const char *name; int grade; QByteArray code; int hg, hc; QByteArray ini; QString expected; };
+    struct Case
+    {
+        const char *name;
+        int grade;
+        QByteArray code;
+        int hg, hc;
+        QByteArray ini;
+        QString expected;
+    };
     const Case cases[] = {
         {"no homeroom", 2, "41", 0, 0, "", NotHomeroom},
         {"homeroom grade without class", 2, "41", 2, 0, "", NotHomeroom},
@@ -59,18 +68,32 @@ TEST(TmenuGates, ClassChangeGateGivesItsMessagesInOrder)
 {
     const QByteArray prepared = sj("[Bunrui]\r\nNo1=未登録\r\nNo2=\r\nNo4=進学希望\r\n");
     const QByteArray unprepared = sj("[Bunrui]\r\nNo1=未登録\r\nNo2=\r\nNo6=未登録\r\n");
-    struct Case { const char *name; int hg, hc; QList<std::pair<const char *, QByteArray>> files; QString expected; };
+    struct Case
+    {
+        const char *name;
+        int hg, hc;
+        QList<std::pair<const char *, QByteArray>> files;
+        QString expected;
+    };
     const Case cases[] = {
         {"grade 3", 3, 1, {{"data/class/twothr.ini", prepared}}, NotGrade12},
         {"no homeroom", 0, 0, {}, NotGrade12},
         {"grade 1 without class", 1, 0, {{"data/class/onetwo.ini", prepared}}, NotGrade12},
         {"no category file", 1, 2, {}, NotReady},
-        {"categories not prepared", 1, 2, {{"data/class/onetwo.ini", unprepared}, {"data/class/onetwo2.dat", ""}}, NotReady},
+        {"categories not prepared",
+         1,
+         2,
+         {{"data/class/onetwo.ini", unprepared}, {"data/class/onetwo2.dat", ""}},
+         NotReady},
         {"empty Bunrui", 1, 2, {{"data/class/onetwo.ini", "[Other]\r\nNo1=x\r\n"}}, NotReady},
         {"grade 1 open", 1, 2, {{"data/class/onetwo.ini", prepared}}, QString()},
         {"reassignment begun", 1, 2, {{"data/class/onetwo.ini", prepared}, {"data/class/onetwo2.dat", ""}}, Begun},
         {"grade 2 reads its own files", 2, 9, {{"data/class/onetwo.ini", prepared}}, NotReady},
-        {"grade 2 ignores grade 1's marker", 2, 9, {{"data/class/twothr.ini", prepared}, {"data/class/onetwo2.dat", ""}}, QString()},
+        {"grade 2 ignores grade 1's marker",
+         2,
+         9,
+         {{"data/class/twothr.ini", prepared}, {"data/class/onetwo2.dat", ""}},
+         QString()},
         {"grade 2 begun", 2, 9, {{"data/class/twothr.ini", prepared}, {"data/class/twothr2.dat", ""}}, Begun},
     };
     for (const Case &c : cases) {

@@ -69,11 +69,14 @@ TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumbe
     EXPECT_EQ(w->homeroomClassNumber(), 4);
 
     button(w, "BitBtn5")->click();
-    EXPECT_EQ(s.dialogs.messages(),
-              QStringList{QStringLiteral("進路指導データをインプットする準備ができていません\r進路指導担当者かシステム管理者に連絡して下さい")});
+    EXPECT_EQ(
+        s.dialogs.messages(),
+        QStringList{QStringLiteral(
+            "進路指導データをインプットする準備ができていません\r進路指導担当者かシステム管理者に連絡して下さい")});
     EXPECT_TRUE(entered.isEmpty());
 
-    for (const char *file : {"data/sinro/koukou.dat", "data/sinro/tvs.dat", "data/sinro/tvsj.dat", "data/sinro/syoken.dat"})
+    for (const char *file :
+         {"data/sinro/koukou.dat", "data/sinro/tvs.dat", "data/sinro/tvsj.dat", "data/sinro/syoken.dat"})
         s.folder.write(QString::fromLatin1(file), "x");
     button(w, "BitBtn5")->click();
     EXPECT_EQ(entered, QStringList{screen::Ttvsinput3w});
@@ -108,9 +111,10 @@ TEST_F(TmenuTest, ClassChangeGateRefusesInOrderAndOpensTheCategories)
     s.folder.write(QStringLiteral("data/class/onetwo.ini"), sj("[Bunrui]\r\nNo3=部活動\r\n"));
     s.folder.write(QStringLiteral("data/class/onetwo2.dat"), "");
     button(w, "BitBtn3")->click();
-    EXPECT_EQ(s.dialogs.messages(),
-              (QStringList{QStringLiteral("まだクラス替えの準備が出来ていません｡学年管理者に連絡して下さい"),
-                           QStringLiteral("すでにクラス替え作業に入っています\rデータの修正は学年管理者に依頼して下さい")}));
+    EXPECT_EQ(
+        s.dialogs.messages(),
+        (QStringList{QStringLiteral("まだクラス替えの準備が出来ていません｡学年管理者に連絡して下さい"),
+                     QStringLiteral("すでにクラス替え作業に入っています\rデータの修正は学年管理者に依頼して下さい")}));
     EXPECT_TRUE(entered.isEmpty());
 
     QFile::remove(s.folder.file(QStringLiteral("data/class/onetwo2.dat")));
@@ -138,7 +142,7 @@ TEST_F(TmenuTest, ScreensOpenFromTheMenuAndTheReturnWakesTheMainMenu)
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(s.menu.isVisible());
 
-    w->close();   // no close box
+    w->close(); // no close box
     EXPECT_TRUE(w->isVisible());
     button(w, "BitBtn4")->click();
     s.settle();

@@ -38,9 +38,9 @@ TEST(GradeExport, CellFormats)
         int v;
         const char *whole, *tenths;
     };
-    for (const Case &k : {Case{653, "653", "65.3"}, Case{5, "5", "0.5"}, Case{0, "0", "0.0"},
-                          Case{1000, "1000", "100.0"}, Case{12345, "12345", "1234."}, Case{-200, "", ""},
-                          Case{-7, "", ""}}) {
+    for (const Case &k :
+         {Case{653, "653", "65.3"}, Case{5, "5", "0.5"}, Case{0, "0", "0.0"}, Case{1000, "1000", "100.0"},
+          Case{12345, "12345", "1234."}, Case{-200, "", ""}, Case{-7, "", ""}}) {
         EXPECT_EQ(wholeCell(k.v), QByteArray(k.whole)) << k.v;
         EXPECT_EQ(tenthsCell(k.v), QByteArray(k.tenths)) << k.v;
     }
@@ -82,9 +82,12 @@ TEST(GradeExport, ResultLines)
     EXPECT_EQ(lines[0], sj(",国語,社会,数学,理科,英語,音楽,美術,体育,技家,選択,3教科計,5教科計,全教科計"));
     EXPECT_EQ(lines[1], sj("受験者数,3,,,,,,,,,,,,"));
     EXPECT_EQ(lines[2], sj("平均点,65.3,,,,,,,,,,,,"));
-    EXPECT_EQ(lines[7], QByteArray("90\x81\x60" "100,0,,,,,,,,,,,,"));
-    EXPECT_EQ(lines[16], QByteArray("0\x81\x60" "10,,,,,,,,,,,,,"));
-    EXPECT_EQ(lines[17], QByteArray("90\x81\x60" "100,,,,,,,,,,,,,"));
+    EXPECT_EQ(lines[7], QByteArray("90\x81\x60"
+                                   "100,0,,,,,,,,,,,,"));
+    EXPECT_EQ(lines[16], QByteArray("0\x81\x60"
+                                    "10,,,,,,,,,,,,,"));
+    EXPECT_EQ(lines[17], QByteArray("90\x81\x60"
+                                    "100,,,,,,,,,,,,,"));
     EXPECT_EQ(lines[27], sj("1組男子,,,,,,,,,,,,,"));
     EXPECT_EQ(lines[28], sj("1組女子,,,,,,,,,,,,,"));
     EXPECT_EQ(lines[29], sj("　　全体,,,,,,,,,,,,,85.0"));

@@ -67,13 +67,12 @@ struct GradeYearScreens : ::testing::Test
 
     Tgsyoriw &open()
     {
-        w = dynamic_cast<Tgsyoriw *>(windows.openNamed(QStringLiteral("Tgsyoriw"), nullptr,
-                                                        QStringLiteral("windowstart")));
+        w = dynamic_cast<Tgsyoriw *>(
+            windows.openNamed(QStringLiteral("Tgsyoriw"), nullptr, QStringLiteral("windowstart")));
         return *w;
     }
 
     QString resultFile() const { return grade.folder.file(QStringLiteral("data/second/tvr2t12.dat")); }
 };
-
 
 } // namespace tvr::test

@@ -192,7 +192,8 @@ TEST_F(GsyoriScreen, ExportsNeedTheExportFolder)
     grade.folder.write(QStringLiteral("data/exp/keep"), QByteArray());
     s.BitBtn5->click();
     s.BitBtn8->click();
-    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("処理が終了しました"), QStringLiteral("処理が終了しました")}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("処理が終了しました"), QStringLiteral("処理が終了しました")}));
     EXPECT_TRUE(grade.folder.exists(QStringLiteral("data/exp/2年ﾃｽﾄ12.csv")));
     EXPECT_TRUE(grade.folder.exists(QStringLiteral("data/exp/2年結果ﾃｽﾄ12.csv")));
 }

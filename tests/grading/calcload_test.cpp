@@ -45,9 +45,9 @@ TEST(CalcScope, APeriodTakesTheTeachersColumnOrWithWholeClassEither)
     onlyColumn1.setEvalCol(1, 2, false);
     g.f.setStudent(1, onlyColumn1);
     g.f.enroll(26, "上田", "花子");
-    g.f.enroll(100, "江藤", "三郎");   // class 3: not in charge
+    g.f.enroll(100, "江藤", "三郎"); // class 3: not in charge
     TMeiboRec left = g.f.student(2);
-    left.setEvalCol(1, 2, true);       // not enrolled
+    left.setEvalCol(1, 2, true); // not enrolled
     g.f.setStudent(2, left);
     const WizardSetup s = g.setup();
     EXPECT_EQ(slotsOf(loadCalcTable(s, 1, false)), (std::vector<int>{0, 26}));
@@ -81,7 +81,7 @@ TEST(CalcScope, RowsShowNumbersKeysNamesAndScoresAsLoaded)
     Grade g;
     g.f.setClassesInCharge({1, 3});
     g.f.setting(QStringLiteral("Basic"), QStringLiteral("Woman"), QStringLiteral("26"));
-    g.f.enroll(25, "上田", "花子", "", 0);   // class 1, stored number 31
+    g.f.enroll(25, "上田", "花子", "", 0);  // class 1, stored number 31
     g.f.enroll(104, "江藤", "三郎", "", 7); // class 3, number 5
     TKyoukaRec k = g.f.subjectRecord(104);
     k.setScore(2, TKyoukaRec::Combined, 3, 45);

@@ -20,8 +20,8 @@ struct Saved
 
     TKyoukaRec record(int slot) const
     {
-        return TKyoukaRec(Record(readWholeFile(f.subjectPath()).mid(qsizetype(slot) * TKyoukaRec::Size,
-                                                                     TKyoukaRec::Size)));
+        return TKyoukaRec(
+            Record(readWholeFile(f.subjectPath()).mid(qsizetype(slot) * TKyoukaRec::Size, TKyoukaRec::Size)));
     }
 };
 

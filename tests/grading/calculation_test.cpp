@@ -97,8 +97,8 @@ TEST(CalculationTotals, AMarkSumsAllSixSubScoresAndKeepsTheTestPartWhenRelative)
     table[0].daily[0] = {1, 1, 1, 1, 1, -1};
     CalcChoice choice = markA(Scheme::Relative10);
     choice.weights[MarkA][0] = 0;
-    choice.weights[MarkA][2] = 2;          // test 3
-    choice.weights[MarkA][TestCount] = 3;  // daily item 1
+    choice.weights[MarkA][2] = 2;         // test 3
+    choice.weights[MarkA][TestCount] = 3; // daily item 1
     computeTotals(table, choice);
     EXPECT_EQ(table[0].cell(CalcCol::TestPart), "72");
     EXPECT_EQ(table[0].cell(CalcCol::RelativeTotal), "84");

@@ -22,7 +22,8 @@ struct ExpectedCase
 };
 
 class ExpectedCounts : public ::testing::TestWithParam<ExpectedCase>
-{};
+{
+};
 
 TEST_P(ExpectedCounts, FollowTheRatiosAndAddUpToTheRatedStudents)
 {
@@ -31,18 +32,18 @@ TEST_P(ExpectedCounts, FollowTheRatiosAndAddUpToTheRatedStudents)
     EXPECT_EQ(*e, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExpectedCounts,
-    ::testing::Values(ExpectedCase{DefaultRatios, 100, {3, 4, 9, 15, 19, 19, 15, 9, 4, 3}},
-                      // 32 before grade 5 loses 2
-                      ExpectedCase{DefaultRatios, 30, {1, 1, 3, 5, 6, 4, 5, 3, 1, 1}},
-                      // 34 before grade 6 gains 1
-                      ExpectedCase{DefaultRatios, 35, {1, 1, 3, 5, 8, 7, 5, 3, 1, 1}},
-                      ExpectedCase{DefaultRatios, 7, {0, 0, 1, 1, 2, 1, 1, 1, 0, 0}},
-                      ExpectedCase{DefaultRatios, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                      // ten equal halves round up to 10 for 5 students: the excess
-                      // empties grade 5 and goes on to 6, 4, 7, 3, never below 0
-                      ExpectedCase{{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, {1, 1, 1, 0, 0, 0, 0, 0, 1, 1}}));
+INSTANTIATE_TEST_SUITE_P(Cases, ExpectedCounts,
+                         ::testing::Values(ExpectedCase{DefaultRatios, 100, {3, 4, 9, 15, 19, 19, 15, 9, 4, 3}},
+                                           // 32 before grade 5 loses 2
+                                           ExpectedCase{DefaultRatios, 30, {1, 1, 3, 5, 6, 4, 5, 3, 1, 1}},
+                                           // 34 before grade 6 gains 1
+                                           ExpectedCase{DefaultRatios, 35, {1, 1, 3, 5, 8, 7, 5, 3, 1, 1}},
+                                           ExpectedCase{DefaultRatios, 7, {0, 0, 1, 1, 2, 1, 1, 1, 0, 0}},
+                                           ExpectedCase{DefaultRatios, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                           // ten equal halves round up to 10 for 5 students: the excess
+                                           // empties grade 5 and goes on to 6, 4, 7, 3, never below 0
+                                           ExpectedCase{
+                                               {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, {1, 1, 1, 0, 0, 0, 0, 0, 1, 1}}));
 
 TEST(ExpectedCountsRefused, WhenTheRatiosSumToZeroOrLess)
 {
@@ -97,9 +98,9 @@ TEST(Distribution, CountsEnrolledStudentsByCodeAndTheUnratedBySubject)
     EXPECT_EQ(d.notRated[0], 0);
 
     const DistributionCells cells = distributionCells(d, DefaultRatios);
-    EXPECT_EQ(cells[1][5], QStringLiteral("2"));   // subject 1, grade 5
-    EXPECT_EQ(cells[1][10], QStringLiteral("1"));  // "無"
-    EXPECT_EQ(cells[2][10], QStringLiteral("1"));  // subject 2's unrated student
+    EXPECT_EQ(cells[1][5], QStringLiteral("2"));  // subject 1, grade 5
+    EXPECT_EQ(cells[1][10], QStringLiteral("1")); // "無"
+    EXPECT_EQ(cells[2][10], QStringLiteral("1")); // subject 2's unrated student
     EXPECT_EQ(cells[0][10], QStringLiteral("0"));
     EXPECT_EQ(cells[18][10], QStringLiteral("0"));
     EXPECT_EQ(cells[19][0], QStringLiteral("3"));

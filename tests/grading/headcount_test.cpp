@@ -37,9 +37,15 @@ TEST(HeadCounts, SharesRoundedAndCorrectedAtTheMiddleSteps)
         {"10-step, all 0: Trunc(N/10 + 0.5) each", {}, 40, true, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
         {"10-step, all 0, 35: five too many off steps 5 and 6", {}, 35, true, {4, 4, 4, 4, 0, 3, 4, 4, 4, 4}},
         {"5-step, all 0: steps 1..5 only", {}, 32, false, {6, 6, 8, 6, 6, 0, 0, 0, 0, 0}},
-        {"5-step ignores what steps 6..10 hold", {7, 24, 38, 24, 7, 50, 50, 0, 0, 9}, 30, false,
+        {"5-step ignores what steps 6..10 hold",
+         {7, 24, 38, 24, 7, 50, 50, 0, 0, 9},
+         30,
+         false,
          {2, 7, 12, 7, 2, 0, 0, 0, 0, 0}},
-        {"excess beyond step 5 goes on to the nearest middle steps", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, true,
+        {"excess beyond step 5 goes on to the nearest middle steps",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         5,
+         true,
          {1, 1, 0, 0, 0, 0, 0, 1, 1, 1}},
     };
     for (const Case &c : cases) {

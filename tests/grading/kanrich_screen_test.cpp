@@ -27,7 +27,8 @@ namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-const QString finished = u("評定のチェックが終了しました\r基準評定人数に合っている評定は青字で\r基準評定人数に合っていない評定は赤字で表示します");
+const QString finished = u(
+    "評定のチェックが終了しました\r基準評定人数に合っている評定は青字で\r基準評定人数に合っていない評定は赤字で表示します");
 
 // Grade 3 with 30 enrolled students in class 1; mark B of period 2 in 国語
 // gives 5 to ten of them and 11 to one.
@@ -53,7 +54,9 @@ struct KanrichScreen : ::testing::Test
         records[10].setMarkB(2, 11);
         grade.writeSubject(1, records);
         writeSession("tvr3");
-        Settings::in(grade.folder.path()).ini().writeString(QStringLiteral("Hyoutei"), QStringLiteral("Bname3"), u("五段階"));
+        Settings::in(grade.folder.path())
+            .ini()
+            .writeString(QStringLiteral("Hyoutei"), QStringLiteral("Bname3"), u("五段階"));
         QDir().mkpath(grade.folder.file(QStringLiteral("data/exp")));
 
         context.programFolder = grade.folder.path();
@@ -72,7 +75,8 @@ struct KanrichScreen : ::testing::Test
     }
     Tkanrichw *open()
     {
-        return dynamic_cast<Tkanrichw *>(windows.openNamed(QStringLiteral("Tkanrichw"), &menu, QStringLiteral("windowstart")));
+        return dynamic_cast<Tkanrichw *>(
+            windows.openNamed(QStringLiteral("Tkanrichw"), &menu, QStringLiteral("windowstart")));
     }
     static void settle()
     {
@@ -116,7 +120,9 @@ TEST_F(KanrichScreen, ACheckShowsCountsBesideTheExpectedOnes)
 TEST_F(KanrichScreen, RatiosSummingToZeroAreRefusedButTheCountsShow)
 {
     for (int j = 1; j <= 10; ++j)
-        Settings::in(grade.folder.path()).ini().writeString(QStringLiteral("Hyoutei"), QStringLiteral("A%1").arg(j, 2, 10, QLatin1Char('0')), u("0"));
+        Settings::in(grade.folder.path())
+            .ini()
+            .writeString(QStringLiteral("Hyoutei"), QStringLiteral("A%1").arg(j, 2, 10, QLatin1Char('0')), u("0"));
     Tkanrichw *w = open();
     checkAndFire(w->RadioButton[1], true);
     EXPECT_EQ(dialogs.messages(), QStringList{u("評定比率の設定が不正です")});
@@ -161,7 +167,8 @@ TEST_F(KanrichScreen, TheLockAsksAndWritesTheKeyOfThePeriod)
     dialogs.answerYes();
     {
         // Another PC's login writes the settings file meanwhile: the lock waits and keeps its count.
-        test::OtherPcWrite other(settingsPath(grade.folder.path()), [](QByteArray &b) { b += "[Network]\r\nUser=1\r\n"; });
+        test::OtherPcWrite other(settingsPath(grade.folder.path()),
+                                 [](QByteArray &b) { b += "[Network]\r\nUser=1\r\n"; });
         w->BitBtn3->click();
     }
     EXPECT_EQ(Settings::in(grade.folder.path()).user(), 1);

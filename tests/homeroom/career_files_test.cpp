@@ -125,12 +125,22 @@ TEST(CareerCells, NumbersOfByteAndInt32Fields)
         std::optional<qint32> value;
     };
     const Case cases[] = {
-        {"", Field::Byte, 0},           {"12", Field::Byte, 12},          {"12 ", Field::Byte, 12},
-        {" 12", Field::Byte, {}},       {"1.5", Field::Byte, {}},         {"-3", Field::Byte, {}},
-        {"300", Field::Byte, {}},       {"255", Field::Byte, 255},        {"１２", Field::Byte, {}},
-        {"-3", Field::Int32, -3},       {"1231", Field::Int32, 1231},     {"-", Field::Int32, {}},
-        {"2147483647", Field::Int32, 2147483647},                         {"2147483648", Field::Int32, {}},
-        {"-2147483648", Field::Int32, -2147483647 - 1},                   {"99999999999", Field::Int32, {}},
+        {"", Field::Byte, 0},
+        {"12", Field::Byte, 12},
+        {"12 ", Field::Byte, 12},
+        {" 12", Field::Byte, {}},
+        {"1.5", Field::Byte, {}},
+        {"-3", Field::Byte, {}},
+        {"300", Field::Byte, {}},
+        {"255", Field::Byte, 255},
+        {"１２", Field::Byte, {}},
+        {"-3", Field::Int32, -3},
+        {"1231", Field::Int32, 1231},
+        {"-", Field::Int32, {}},
+        {"2147483647", Field::Int32, 2147483647},
+        {"2147483648", Field::Int32, {}},
+        {"-2147483648", Field::Int32, -2147483647 - 1},
+        {"99999999999", Field::Int32, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(cellNumber(QString::fromUtf8(c.cell), c.kind), c.value) << c.cell;
@@ -152,7 +162,8 @@ TEST_F(CareerFiles, LoadShowsEnrolledStudentsWithTheirFields)
     const std::vector<LoadedRow> rows = load();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].slot, 100);
-    EXPECT_EQ(rows[0].cells.mid(0, 4), (QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("青木一郎")}));
+    EXPECT_EQ(rows[0].cells.mid(0, 4),
+              (QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("青木一郎")}));
     EXPECT_EQ(rows[0].cells[4], QStringLiteral("12"));
     EXPECT_EQ(rows[0].cells[6], QStringLiteral("1231"));
     EXPECT_EQ(rows[0].cells[12], QString());
@@ -236,7 +247,8 @@ TEST_F(CareerFiles, EveryFieldRoundTripsAndNothingElseMoves)
     for (const Field &f : fields())
         EXPECT_EQ(again[1].cells[f.column], fieldText(f.file == Field::Sinro ? expectSinro : expectKojin, f))
             << "column " << f.column;
-    EXPECT_EQ(again[1].realNames, (QStringList{QStringLiteral("本田"), QString(), QString(), QStringLiteral("じろう")}));
+    EXPECT_EQ(again[1].realNames,
+              (QStringList{QStringLiteral("本田"), QString(), QString(), QStringLiteral("じろう")}));
 }
 
 TEST_F(CareerFiles, ChoiceCodeBytesAndExamNumberCut)

@@ -87,8 +87,14 @@ struct CareerFolder
     {
         return Record(p.read(QStringLiteral("data/sinro/tvsj.dat")).mid(slot * career::KojinSize, career::KojinSize));
     }
-    void setSinro(int slot, const std::function<void(Record &)> &change) const { edit("data/sinro/tvs.dat", career::SinroSize, slot, change); }
-    void setKojin(int slot, const std::function<void(Record &)> &change) const { edit("data/sinro/tvsj.dat", career::KojinSize, slot, change); }
+    void setSinro(int slot, const std::function<void(Record &)> &change) const
+    {
+        edit("data/sinro/tvs.dat", career::SinroSize, slot, change);
+    }
+    void setKojin(int slot, const std::function<void(Record &)> &change) const
+    {
+        edit("data/sinro/tvsj.dat", career::KojinSize, slot, change);
+    }
 
     // Every field the grid shows empty (0, empty text) in the slots of class cls;
     // the bytes around them keep the pattern.
@@ -149,8 +155,10 @@ inline void makeClassThree(const TempFolder &p, const QString &folder = QString(
         if (slot < 100 || slot >= 150)
             return;
         static const char *const names[][4] = {
-            {"青木", "一郎", "あおき", "いちろう"}, {"井上", "二郎", "いのうえ", "じろう"},
-            {"宇佐美", "誠一郎", "うさみ", "せいいちろう"}, {"江藤", "三郎", "えとう", "さぶろう"},
+            {"青木", "一郎", "あおき", "いちろう"},
+            {"井上", "二郎", "いのうえ", "じろう"},
+            {"宇佐美", "誠一郎", "うさみ", "せいいちろう"},
+            {"江藤", "三郎", "えとう", "さぶろう"},
         };
         if (place <= 3)
             enrol(rec, names[place][0], names[place][1], names[place][2], names[place][3], place + 1);

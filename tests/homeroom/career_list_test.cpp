@@ -56,10 +56,10 @@ const DrawCall *textCall(const RecordingDevice &d, const QString &text)
 TEST(CareerList, WidthLimitAtTheScreensResolution)
 {
     EXPECT_TRUE(fitsPage(widthsWith({})));
-    EXPECT_TRUE(fitsPage(widthsWith({1, 2, 5})));         // 3 × 636 = 1908
-    EXPECT_FALSE(fitsPage(widthsWith({1, 2, 5, 6})));     // 2544
-    EXPECT_FALSE(fitsPage(widthsWith({1, 2, 5}, 120)));   // fewer groups fit at 120 pixels per inch
-    EXPECT_EQ(printedWidth(widthsWith({24})), 3 * 60);    // of the legal names only 本名姓 is printed
+    EXPECT_TRUE(fitsPage(widthsWith({1, 2, 5})));       // 3 × 636 = 1908
+    EXPECT_FALSE(fitsPage(widthsWith({1, 2, 5, 6})));   // 2544
+    EXPECT_FALSE(fitsPage(widthsWith({1, 2, 5}, 120))); // fewer groups fit at 120 pixels per inch
+    EXPECT_EQ(printedWidth(widthsWith({24})), 3 * 60);  // of the legal names only 本名姓 is printed
 }
 
 TEST(CareerList, FrameRulesAndTitleOfAFullClass)

@@ -60,11 +60,11 @@ QByteArrayList cells(const Row &row, int first, int last)
 TEST(ClassGradeList, StudentColumnsNamesAndNumbers)
 {
     ClassRecords r = emptyClass();
-    enrolAt(r, 0, "山田", "太郎", 1);   // 8 bytes: joined
-    enrolAt(r, 1, "林", "翔", 0);       // 4 bytes: full-width space
+    enrolAt(r, 0, "山田", "太郎", 1); // 8 bytes: joined
+    enrolAt(r, 1, "林", "翔", 0);     // 4 bytes: full-width space
     enrolAt(r, 2, "林", "", 3);
     enrolAt(r, 3, "", "", 4);
-    enrolAt(r, 25, "佐藤", "花子", 2);  // stored 31
+    enrolAt(r, 25, "佐藤", "花子", 2);                 // stored 31
     r.roster[4] = TMeiboRec::created(1, slotOf(3, 4)); // not enrolled
     Options o;
     o.woman = 26;
@@ -85,14 +85,14 @@ TEST(ClassGradeList, EvaluationCodesInBothLists)
         const char *subjectList;
         const char *electiveList;
     };
-    const Case cases[] = {{-200, "", "-200"}, {0, "", ""}, {7, "7", "7"}, {11, "A", "A"},
-                          {33, "C", "C"},     {99, "99", "99"}};
+    const Case cases[]
+        = {{-200, "", "-200"}, {0, "", ""}, {7, "7", "7"}, {11, "A", "A"}, {33, "C", "C"}, {99, "99", "99"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         ClassRecords r = emptyClass();
         enrolAt(r, 0, "山田", "太郎", 1);
         for (int s = 0; s < SubjectCount; ++s) {
-            r.subjects[size_t(s)][0].setMarkB(3, qint16(c.code)); // period 3, mark B
+            r.subjects[size_t(s)][0].setMarkB(3, qint16(c.code));     // period 3, mark B
             r.subjects[size_t(s)][0].setMarkA(5 + 4, qint16(c.code)); // elective 5
         }
         Options subjects;
@@ -233,7 +233,7 @@ TEST(ClassGradeList, SchoolDaysAndCategories)
         EXPECT_EQ(schoolDaysOfText(QString::fromUtf8(t.text)), t.value) << t.text;
 
     QList<QString> categories(108, QStringLiteral("0"));
-    categories[0] = QStringLiteral("2");      // S1101
+    categories[0] = QStringLiteral("2");          // S1101
     categories[2 * 12 + 4] = QStringLiteral("2"); // S1305
     categories[5] = QStringLiteral("1");
     std::array<bool, 6> boxes{};
@@ -282,7 +282,8 @@ namespace {
 Table fullClassTable(bool electives)
 {
     ClassRecords r = emptyClass();
-    static const char *const families[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "佐々木", "林", "中村"};
+    static const char *const families[]
+        = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "佐々木", "林", "中村"};
     static const char *const givens[] = {"翔", "蓮", "大翔", "悠真", "陽菜", "結衣", "葵", "凛", "美咲", "健太"};
     for (int k = 0; k < 45; ++k) {
         if (k % 25 >= 20)

@@ -105,8 +105,8 @@ TEST_F(ClassListScreen, LettersCaptionsAndAFailedPrintLeaveTheScreenUsable)
 {
     session("2", "3");
     context.classno = false;
-    IniFile(settingsPath(p.path())).writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname2"),
-                                                QStringLiteral("観点"));
+    IniFile(settingsPath(p.path()))
+        .writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname2"), QStringLiteral("観点"));
     Tclasshw *w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Label3->text(), QStringLiteral("C"));

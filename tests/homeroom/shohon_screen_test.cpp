@@ -101,8 +101,8 @@ struct TranscriptScreen : ::testing::Test
 
     Tshohonw *open()
     {
-        return dynamic_cast<Tshohonw *>(windows.openNamed(QStringLiteral("Tshohonw"), &menu,
-                                                          QStringLiteral("shohonstart")));
+        return dynamic_cast<Tshohonw *>(
+            windows.openNamed(QStringLiteral("Tshohonw"), &menu, QStringLiteral("shohonstart")));
     }
     int jobs() const { return device.jobs(); }
 };
@@ -111,7 +111,8 @@ struct TranscriptScreen : ::testing::Test
 
 TEST_F(TranscriptScreen, SetsUpTheClassAndPrintsItWholeAfterTheQuestion)
 {
-    IniFile(settingsPath(p.path())).writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname"), QStringLiteral("十段階"));
+    IniFile(settingsPath(p.path()))
+        .writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname"), QStringLiteral("十段階"));
     Tshohonw *w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Label1->text(), QStringLiteral("1"));

@@ -75,9 +75,9 @@ TEST(TranscriptTable, EachColumnKindPrintsItsCodesAsTheSubjectFileHoldsThem)
         TKyoukaRec &r = subjects[size_t(i)];
         r.setMarkA(1, qint16(codes[i]));
         r.setViewpoint(1, 2, qint16(codes[i]));
-        r.setMarkA(5, qint16(codes[i]));       // elective 1
+        r.setMarkA(5, qint16(codes[i])); // elective 1
         r.setViewpoint(5, 3, qint16(codes[i]));
-        r.setMarkA(6, 10);                     // elective 2 with the code in a viewpoint
+        r.setMarkA(6, 10); // elective 2 with the code in a viewpoint
         r.setViewpoint(6, 1, qint16(codes[i]));
         choice.ticked[size_t(i)][0] = true;
         choice.ticked[size_t(i)][1] = true;

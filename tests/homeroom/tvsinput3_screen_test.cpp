@@ -63,8 +63,8 @@ struct CareerScreen : ::testing::Test
     Ttvsinput3w *open(int cls = 3)
     {
         windows.create(QStringLiteral("Ttvsinput3w"))->setProperty("homeroomClass", cls);
-        return dynamic_cast<Ttvsinput3w *>(windows.openNamed(QStringLiteral("Ttvsinput3w"), &menu,
-                                                             QStringLiteral("Start")));
+        return dynamic_cast<Ttvsinput3w *>(
+            windows.openNamed(QStringLiteral("Ttvsinput3w"), &menu, QStringLiteral("Start")));
     }
     static void settle()
     {

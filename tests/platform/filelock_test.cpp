@@ -24,10 +24,7 @@ namespace {
 
 const FileLock::Timing Short{5, 300};
 
-QByteArray thisHost()
-{
-    return QSysInfo::machineHostName().toUtf8();
-}
+QByteArray thisHost() { return QSysInfo::machineHostName().toUtf8(); }
 
 // The process number of a process that has ended.
 qint64 endedPid()
@@ -75,10 +72,8 @@ TEST(FileLock, LeftLocksAreTakenOverAndALiveOneIsRefusedWithTheFileNamed)
     const std::vector<Case> cases = {
         {"another PC, fresh", live, false, false},
         {"another PC, older than the stale age", live, true, true},
-        {"an ended process of this PC", thisHost() + '\n' + QByteArray::number(endedPid()) + '\n',
-         false, true},
-        {"this PC's running process", thisHost() + '\n' + QByteArray::number(qint64(getppid())) + '\n',
-         false, false},
+        {"an ended process of this PC", thisHost() + '\n' + QByteArray::number(endedPid()) + '\n', false, true},
+        {"this PC's running process", thisHost() + '\n' + QByteArray::number(qint64(getppid())) + '\n', false, false},
         {"an empty file, fresh", QByteArray(), false, false},
     };
     for (const Case &c : cases) {
@@ -160,18 +155,13 @@ TEST(FileLock, RetryWhileBusyAsksAndRunsAgainOrGivesUp)
 TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)
 {
     const std::vector<std::pair<const char *, bool>> names = {
-        {"tvr11.dat.aBcDeF", true},          // a save stopped before its rename
-        {"Tavrino.ini.Qw3rTy", true},
-        {"master.dat.1a2b3c4d.tmp", true},   // a first start stopped part-way
-        {"tvr2s11.dat.0000ffff.tmp", true},
-        {"tvr11.dat", false},
-        {"tvr11.dat.backup", false},         // a copy a person made
-        {"tvr11.dat.BACKUP", false},
-        {"tvr11.dat.lock", false},
-        {"Tavrino.exe.Config", false},
-        {"notes.txt.AbCdEf", false},
-        {"tvr11.dat.aBcDeFg", false},
-        {"master.dat.1a2b3c4.tmp", false},
+        {"tvr11.dat.aBcDeF", true},                                            // a save stopped before its rename
+        {"Tavrino.ini.Qw3rTy", true},       {"master.dat.1a2b3c4d.tmp", true}, // a first start stopped part-way
+        {"tvr2s11.dat.0000ffff.tmp", true}, {"tvr11.dat", false},
+        {"tvr11.dat.backup", false}, // a copy a person made
+        {"tvr11.dat.BACKUP", false},        {"tvr11.dat.lock", false},
+        {"Tavrino.exe.Config", false},      {"notes.txt.AbCdEf", false},
+        {"tvr11.dat.aBcDeFg", false},       {"master.dat.1a2b3c4.tmp", false},
     };
     for (const auto &[name, own] : names)
         EXPECT_EQ(isOwnTemporaryName(QString::fromUtf8(name)), own) << name;

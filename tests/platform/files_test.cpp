@@ -58,10 +58,7 @@ TEST(Codec, KatakanaOfEveryHiraganaAndNothingElse)
         const char *in;
         const char *out;
     } cases[] = {
-        {"ゝゞ", "ヽヾ"},
-        {"さとう たろう", "サトウ タロウ"},
-        {"ヤマダ", "ヤマダ"},
-        {"ーｱｲ漢字abc１", "ーｱｲ漢字abc１"},
+        {"ゝゞ", "ヽヾ"}, {"さとう たろう", "サトウ タロウ"}, {"ヤマダ", "ヤマダ"}, {"ーｱｲ漢字abc１", "ーｱｲ漢字abc１"},
         {"", ""},
     };
     for (const auto &c : cases)
@@ -78,13 +75,13 @@ TEST(Record, LittleEndianFieldsAndStrings)
     EXPECT_EQ(r.int16(0), -200);
     r.setInt32(2, -2);
     EXPECT_EQ(r.int32(2), -2);
-    r.setString(6, 4, sj("あいう"));       // 6 bytes into string[4]: whole characters only
+    r.setString(6, 4, sj("あいう")); // 6 bytes into string[4]: whole characters only
     EXPECT_EQ(r.string(6, 4), sj("あい"));
-    r.setByte(6, 200);                      // a length byte above n reads as n
+    r.setByte(6, 200); // a length byte above n reads as n
     EXPECT_EQ(r.string(6, 4).size(), 4);
     r.setFlag(11, true);
     EXPECT_TRUE(r.flag(11));
-    EXPECT_FALSE(r.flag(12));               // a 0 byte is not 't'
+    EXPECT_FALSE(r.flag(12)); // a 0 byte is not 't'
     EXPECT_THROW(r.int16(31), Error);
     EXPECT_THROW(r.string(30, 4), Error);
 }
@@ -190,9 +187,11 @@ TEST(IniFile, ReadsWithoutRegardToCaseAndWithDefaults)
 {
     test::TempFolder dir;
     dir.write(QStringLiteral("T.ini"),
-              "[Kyoukaname]\r\nkoku1=" + sj("国語") + "\r\n[Insatu]\r\nDP=-3\r\n[Basic]\r\nclassno=2\r\nWoman=abc\r\nnoequals\r\n");
+              "[Kyoukaname]\r\nkoku1=" + sj("国語")
+                  + "\r\n[Insatu]\r\nDP=-3\r\n[Basic]\r\nclassno=2\r\nWoman=abc\r\nnoequals\r\n");
     IniFile ini(dir.file(QStringLiteral("T.ini")));
-    EXPECT_EQ(ini.readString(QStringLiteral("kyoukaname"), QStringLiteral("KOKU1"), QString()), QString::fromUtf8("国語"));
+    EXPECT_EQ(ini.readString(QStringLiteral("kyoukaname"), QStringLiteral("KOKU1"), QString()),
+              QString::fromUtf8("国語"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("Insatu"), QStringLiteral("DP"), 0), -3);
     EXPECT_TRUE(ini.readBool(QStringLiteral("Basic"), QStringLiteral("classno"), false));
     EXPECT_EQ(ini.readInteger(QStringLiteral("Basic"), QStringLiteral("Woman"), 31), 31);

@@ -20,10 +20,7 @@ using tvr::test::sj;
 
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // What a test needs to know of a PDF file, read from its bytes.
 struct PdfFacts
@@ -41,8 +38,8 @@ PdfFacts readPdf(const QString &path)
         return f;
     f.bytes = file.readAll();
     f.isPdf = f.bytes.startsWith("%PDF-") && f.bytes.trimmed().endsWith("%%EOF");
-    static const QRegularExpression box(QStringLiteral(
-        "/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
     auto it = box.globalMatch(QString::fromLatin1(f.bytes));
     while (it.hasNext()) {
         const auto m = it.next();
@@ -52,10 +49,7 @@ PdfFacts readPdf(const QString &path)
     return f;
 }
 
-double points(double mm)
-{
-    return mm / 25.4 * 72.0;
-}
+double points(double mm) { return mm / 25.4 * 72.0; }
 
 // Runs a tool when installed; nullopt when it is not.
 std::optional<QString> runTool(const QString &tool, const QStringList &args)
@@ -130,9 +124,8 @@ TEST(RecordingDevice, LogsJobsPagesAndRefusesDrawingOutsideAJob)
     for (const DrawCall &c : d.calls())
         kinds.push_back(c.kind);
     EXPECT_EQ(kinds,
-              (std::vector<DrawCall::Kind>{DrawCall::BeginJob, DrawCall::Line, DrawCall::NewPage,
-                                           DrawCall::Text, DrawCall::EndJob, DrawCall::BeginJob,
-                                           DrawCall::Line, DrawCall::AbortJob}));
+              (std::vector<DrawCall::Kind>{DrawCall::BeginJob, DrawCall::Line, DrawCall::NewPage, DrawCall::Text,
+                                           DrawCall::EndJob, DrawCall::BeginJob, DrawCall::Line, DrawCall::AbortJob}));
     EXPECT_EQ(d.calls()[0].text, u("名表"));
     EXPECT_EQ(d.calls()[3].page, 2);
     EXPECT_EQ(d.calls()[3].fontName, u("ＭＳ ゴシック"));
@@ -242,8 +235,7 @@ TEST_F(PrinterTest, PdfJobsWriteA4AndB4PagesWithJapaneseTextInNewPrivateFiles)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const QFileInfo info(files[i]);
-        EXPECT_EQ(info.absolutePath() + QLatin1Char('/'),
-                  QDir(layer.pdfFolder()).absolutePath() + QLatin1Char('/'));
+        EXPECT_EQ(info.absolutePath() + QLatin1Char('/'), QDir(layer.pdfFolder()).absolutePath() + QLatin1Char('/'));
         EXPECT_EQ(info.permissions() & 0x7777,
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         const PdfFacts pdf = readPdf(files[i]);
@@ -260,8 +252,8 @@ TEST_F(PrinterTest, PdfJobsWriteA4AndB4PagesWithJapaneseTextInNewPrivateFiles)
         }
     }
     const QFileInfo dir(layer.pdfFolder());
-    EXPECT_EQ(dir.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(dir.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                              | QFile::WriteUser | QFile::ExeUser);
 }
 
 TEST_F(PrinterTest, PdfCopiesRepeatTheJobAndAnAbortedJobLeavesNoFile)
@@ -284,8 +276,7 @@ TEST_F(PrinterTest, PdfCopiesRepeatTheJobAndAnAbortedJobLeavesNoFile)
     EXPECT_EQ(layer.canvas().fontName(), u("ＭＳ 明朝"));
     EXPECT_EQ(layer.canvas().fontSize(), 20);
     if (auto info = runTool(QStringLiteral("pdfinfo"), {layer.lastPdfFile()})) {
-        EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))))
-            << info->toStdString();
+        EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Pages:\\s+6")))) << info->toStdString();
     }
 
     const QString before = layer.lastPdfFile();
@@ -294,8 +285,7 @@ TEST_F(PrinterTest, PdfCopiesRepeatTheJobAndAnAbortedJobLeavesNoFile)
         p.lineprint(0, 0, 100, 100, 1);
     }
     EXPECT_EQ(layer.lastPdfFile(), before);
-    EXPECT_EQ(QDir(layer.pdfFolder()).entryList(QDir::Files),
-              QStringList{QFileInfo(before).fileName()});
+    EXPECT_EQ(QDir(layer.pdfFolder()).entryList(QDir::Files), QStringList{QFileInfo(before).fileName()});
     EXPECT_THROW(layer.canvas().line(0, 0, 1, 1), Error);
 }
 
@@ -334,8 +324,7 @@ TEST_F(PrinterTest, PageWithEveryPrimitiveRendersToPng)
     EXPECT_NEAR(facts.pages[0].height(), points(364), 1.0);
     if (auto info = runTool(QStringLiteral("pdfinfo"), {pdf})) {
         // Qt keeps page sizes in whole points: 729 x 1032 for 728.5 x 1031.8.
-        static const QRegularExpression size(
-            QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+        static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
         const auto m = size.match(*info);
         ASSERT_TRUE(m.hasMatch()) << info->toStdString();
         EXPECT_NEAR(m.captured(1).toDouble(), points(257), 1.0);
@@ -344,9 +333,8 @@ TEST_F(PrinterTest, PageWithEveryPrimitiveRendersToPng)
 
     const QString prefix = test::outputFolder() + QStringLiteral("/printing-every-primitive");
     QFile::remove(prefix + QStringLiteral(".png"));
-    if (!runTool(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                  QStringLiteral("-singlefile"), pdf, prefix}))
+    if (!runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, prefix}))
         GTEST_SKIP() << "pdftoppm is not installed";
     EXPECT_GT(QFileInfo(prefix + QStringLiteral(".png")).size(), 1000);
 }

@@ -13,10 +13,7 @@
 using namespace tvr;
 
 namespace {
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 } // namespace
 
 TEST(Speaker, RecorderKeepsTheTextsAndCanFail)

@@ -87,9 +87,9 @@ TEST(Guard, ErrorBecomesErrorBoxAndProgramGoesOn)
     EXPECT_TRUE(runGuarded(d, [&] { ++reached; }));
     EXPECT_EQ(reached, 2);
     // Failures of the run-time are worded, never shown as a bare name.
-    EXPECT_EQ(d.errors(), (QStringList{QStringLiteral("'x' は整数ではありません"),
-                                       QStringLiteral("処理を中止しました: disk full"),
-                                       QStringLiteral("メモリが足りないため処理を中止しました")}));
+    EXPECT_EQ(d.errors(),
+              (QStringList{QStringLiteral("'x' は整数ではありません"), QStringLiteral("処理を中止しました: disk full"),
+                           QStringLiteral("メモリが足りないため処理を中止しました")}));
 }
 
 namespace {
@@ -103,7 +103,11 @@ public:
         ++clicks;
         throw Error(QStringLiteral("読み込めません"));
     }
-    void CheckClick(bool checked) { lastChecked = checked; ++clicks; }
+    void CheckClick(bool checked)
+    {
+        lastChecked = checked;
+        ++clicks;
+    }
 };
 } // namespace
 
@@ -116,8 +120,10 @@ TEST(Guard, ConnectedHandlersRunThroughTheGuard)
     connectGuarded(&button, &QPushButton::clicked, &screen, &Screen::BitBtn1Click, d);
     connectGuarded(&check, &QPushButton::clicked, &screen, &Screen::CheckClick, d);
     int lambdaRuns = 0;
-    QObject::connect(&button, &QPushButton::clicked, &screen,
-                     guarded(d, [&] { ++lambdaRuns; throw Error(QStringLiteral("二つ目")); }));
+    QObject::connect(&button, &QPushButton::clicked, &screen, guarded(d, [&] {
+        ++lambdaRuns;
+        throw Error(QStringLiteral("二つ目"));
+    }));
 
     button.click();
     button.click();

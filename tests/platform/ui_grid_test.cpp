@@ -161,7 +161,10 @@ TEST_F(GridTest, KeyHookSwallowsKeysInGridAndEditor)
 
     // A key the editor does not use reaches the grid, still seen once.
     int downs = 0;
-    grid.setKeyHook([&](QKeyEvent *e) { downs += e->key() == Qt::Key_Down; return false; });
+    grid.setKeyHook([&](QKeyEvent *e) {
+        downs += e->key() == Qt::Key_Down;
+        return false;
+    });
     type(QStringLiteral("3"));
     ASSERT_NE(editor(), nullptr);
     QTest::keyClick(editor(), Qt::Key_Down);
@@ -228,10 +231,10 @@ TEST_F(GridTest, DrawsCentredTextBelowTheTopAndHooksDrawOverDefault)
         drawn.insert({col, row});
     });
     grid.grab();
-    EXPECT_TRUE(drawn.contains({0, 0}));  // corner
-    EXPECT_TRUE(drawn.contains({4, 0}));  // heading row
-    EXPECT_TRUE(drawn.contains({1, 3}));  // fixed column
-    EXPECT_TRUE(drawn.contains({4, 3}));  // body
+    EXPECT_TRUE(drawn.contains({0, 0})); // corner
+    EXPECT_TRUE(drawn.contains({4, 0})); // heading row
+    EXPECT_TRUE(drawn.contains({1, 3})); // fixed column
+    EXPECT_TRUE(drawn.contains({4, 3})); // body
 }
 
 TEST_F(GridTest, FixedCellsStayInPlaceWhileScrollingAndAnswerTheMouse)
@@ -362,8 +365,10 @@ TEST_F(GridTest, FixedCellsShowEveryChangeOfTheirCells)
 TEST(GridModel, RowsSortWholeAndStably)
 {
     GridModel model(3, 5);
-    const QStringList rows[] = {{QStringLiteral("h")}, {QStringLiteral("b"), QStringLiteral("1")},
-                                {QStringLiteral("a"), QStringLiteral("2")}, {QStringLiteral("b"), QStringLiteral("3")},
+    const QStringList rows[] = {{QStringLiteral("h")},
+                                {QStringLiteral("b"), QStringLiteral("1")},
+                                {QStringLiteral("a"), QStringLiteral("2")},
+                                {QStringLiteral("b"), QStringLiteral("3")},
                                 {QStringLiteral("a"), QStringLiteral("4")}};
     for (int r = 0; r < 5; ++r)
         model.setRowTexts(r, rows[r]);
@@ -371,7 +376,8 @@ TEST(GridModel, RowsSortWholeAndStably)
     QStringList order;
     for (int r = 0; r < 5; ++r)
         order << model.cell(1, r);
-    EXPECT_EQ(order, (QStringList{QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(order, (QStringList{QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("1"),
+                                  QStringLiteral("3")}));
     EXPECT_THROW(model.setCell(3, 0, QStringLiteral("x")), std::out_of_range);
     EXPECT_EQ(model.cell(3, 0), QString());
 }

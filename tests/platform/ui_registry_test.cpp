@@ -33,10 +33,7 @@ private:
     QWidget *&m_opener;
 };
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 struct RegistryTest : ::testing::Test
 {
@@ -45,16 +42,19 @@ struct RegistryTest : ::testing::Test
         menu.show();
         openerRef = &menu;
         windows.adopt(QStringLiteral("Tmain"), &menu);
-        windows.setOpenerHooks(&menu, [this] { log << QStringLiteral("idle off"); },
-                               [this] { log << QStringLiteral("wakeup"); });
+        windows.setOpenerHooks(
+            &menu, [this] { log << QStringLiteral("idle off"); }, [this] { log << QStringLiteral("wakeup"); });
         windows.add(QStringLiteral("Tinputwindow"), [this] {
             ++created;
             return new Probe(log, openerRef);
         });
-        windows.add(QStringLiteral("Tlogcheckw"), [this] {
-            ++created;
-            return new Probe(log, openerRef);
-        }, WindowRegistry::Lifetime::Kept);
+        windows.add(
+            QStringLiteral("Tlogcheckw"),
+            [this] {
+                ++created;
+                return new Probe(log, openerRef);
+            },
+            WindowRegistry::Lifetime::Kept);
     }
 
     QWidget menu;
@@ -127,7 +127,8 @@ TEST_F(RegistryTest, KeptWindowIsOnlyHiddenAndCreatedOnce)
 
 TEST_F(RegistryTest, SubWindowDisablesOpenerUntilItCloses)
 {
-    windows.add(QStringLiteral("Topeningw"), [] { return new QWidget; }, WindowRegistry::Lifetime::Kept);
+    windows.add(
+        QStringLiteral("Topeningw"), [] { return new QWidget; }, WindowRegistry::Lifetime::Kept);
     QWidget *about = windows.openSub(QStringLiteral("Topeningw"), &menu);
     EXPECT_TRUE(menu.isVisible());
     EXPECT_FALSE(menu.isEnabled());

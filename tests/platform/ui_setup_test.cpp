@@ -98,8 +98,8 @@ TEST(Fonts, WindowsFontNamesMapToIpaFonts)
 {
     installFontSubstitutions();
     installFontSubstitutions(); // twice is harmless
-    const std::pair<const char *, const char *> map[] = {
-        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}};
+    const std::pair<const char *, const char *> map[]
+        = {{"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}};
     for (const auto &[name, installed] : map) {
         const QString family = QString::fromUtf8(name);
         EXPECT_EQ(QFont::substitute(family).toLower(), QString::fromLatin1(installed).toLower());

@@ -124,8 +124,13 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
         entry->findChild<QRadioButton *>(QStringLiteral("RB2w"))->click();
         EXPECT_EQ(entry->findChild<QLabel *>(QStringLiteral("StaticText1"))->text(), QStringLiteral("５月の小計"));
         backTo(entry, grid);
-        const struct { int row, category; const char *keys; } week[] = {
-            {1, 1, "2"}, {3, 2, "1"}, {10, 3, "2"}, {5, 4, "007"}, {26, 4, "1"}, {27, 4, "3"}, {27, 5, "1"}, {40, 8, "1"},
+        const struct
+        {
+            int row, category;
+            const char *keys;
+        } week[] = {
+            {1, 1, "2"},  {3, 2, "1"},  {10, 3, "2"}, {5, 4, "007"},
+            {26, 4, "1"}, {27, 4, "3"}, {27, 5, "1"}, {40, 8, "1"},
         };
         for (const auto &w : week) {
             ASSERT_TRUE(grid->setCurrent(FirstCount + w.category - 1, w.row)) << w.row;
@@ -182,7 +187,10 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
 
         run.leaveBy(entry, "BitBtn2", menu);
         const std::vector<TSyukketuRec> summary = readSummaries(run.p.path(), 1);
-        const struct { int slot, category, total; } totals[] = {
+        const struct
+        {
+            int slot, category, total;
+        } totals[] = {
             {50, 1, 2}, {51, 1, 3}, {52, 2, 1}, {54, 4, 7}, {59, 3, 2}, {75, 4, 1}, {76, 4, 3}, {76, 5, 1}, {89, 8, 1},
         };
         for (const auto &t : totals) {
@@ -190,8 +198,7 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
             EXPECT_EQ(summary[size_t(t.slot)].termTotal(1, t.category), t.total) << t.slot;
             EXPECT_EQ(summary[size_t(t.slot)].yearTotal(t.category), t.total) << t.slot;
         }
-        EXPECT_EQ(TSyussekiRec(RecordFile(monthlyPath(run.p.path(), 1, 2), TSyussekiRec::Size).read(54))
-                      .count(2, 4),
+        EXPECT_EQ(TSyussekiRec(RecordFile(monthlyPath(run.p.path(), 1, 2), TSyussekiRec::Size).read(54)).count(2, 4),
                   7);
         EXPECT_EQ(otherClasses(run.p.read(QStringLiteral("data/first/tvr1s.dat")), TSyukketuRec::Size, 2),
                   otherClasses(summaryBefore, TSyukketuRec::Size, 2));

@@ -96,8 +96,8 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
     // From the attendance screen: it stores the class's year, then hands over to the list.
     QWidget *attendance = run.openFrom(menu, run.button(menu, "BitBtn1"), QStringLiteral("Ttsyussekiw"));
     ASSERT_TRUE(attendance);
-    auto *w = dynamic_cast<Tclasshw *>(
-        run.openFrom(attendance, run.button(attendance, "BBi"), QStringLiteral("Tclasshw"), QStringLiteral("Tclasshw")));
+    auto *w = dynamic_cast<Tclasshw *>(run.openFrom(attendance, run.button(attendance, "BBi"),
+                                                    QStringLiteral("Tclasshw"), QStringLiteral("Tclasshw")));
     ASSERT_TRUE(w);
     ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(w->Label1->text(), QStringLiteral("1"));
@@ -144,8 +144,7 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
     w->RBK->click();
     run.dialogs.answerYes();
     w->BitBtn3->click();
-    const QList<QByteArray> subjects =
-        linefile::load(run.p.file(QStringLiteral("data/exp/1年3組 評価１10段階.csv")));
+    const QList<QByteArray> subjects = linefile::load(run.p.file(QStringLiteral("data/exp/1年3組 評価１10段階.csv")));
     ASSERT_EQ(subjects.size(), 51);
     const GradeStudent first = fullGradeStudents()[2 * 40 + 0]; // class 3, boy 1, mixed number 1
     const QList<QByteArray> line = subjects[1].split(',');
@@ -182,11 +181,11 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
     w->RBM->click();
     run.dialogs.answerYes();
     w->BitBtn3->click();
-    const QList<QByteArray> electives =
-        linefile::load(run.p.file(QStringLiteral("data/exp/1年3組 選択10段階.csv")));
+    const QList<QByteArray> electives = linefile::load(run.p.file(QStringLiteral("data/exp/1年3組 選択10段階.csv")));
     ASSERT_EQ(electives.size(), 51);
     EXPECT_TRUE(electives[0].startsWith(sj("組,番,混合,氏名,古典,数学探究,,")));
-    EXPECT_EQ(electives[1].split(',').mid(0, 6), (QList<QByteArray>{"", "1", "1", first.family + first.given, "", "B"}));
+    EXPECT_EQ(electives[1].split(',').mid(0, 6),
+              (QList<QByteArray>{"", "1", "1", first.family + first.given, "", "B"}));
     run.dialogs.answerYes();
     w->BitBtn2->click();
     EXPECT_EQ(printed.entryList(QDir::Files).size(), 2);

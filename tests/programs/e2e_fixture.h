@@ -83,10 +83,7 @@ private:
 struct ProgramRun : MenuStart
 {
     // Starts the program with every subsystem's screens, as Tavrino's entry does.
-    bool startProgram()
-    {
-        return startWith(registerAllScreens);
-    }
+    bool startProgram() { return startWith(registerAllScreens); }
 
     // Windows closed with DestroyOnClose go at once.
     static void settle()
@@ -115,8 +112,7 @@ struct ProgramRun : MenuStart
 
     // Presses `press` on `opener` and checks that the window `name` is shown
     // and the opener hidden. Returns the window (nullptr when none opened).
-    QWidget *openFrom(QWidget *opener, QAbstractButton *press, const QString &name,
-                      const QString &tag = QString())
+    QWidget *openFrom(QWidget *opener, QAbstractButton *press, const QString &name, const QString &tag = QString())
     {
         if (!press)
             return nullptr;

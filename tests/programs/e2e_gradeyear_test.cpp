@@ -23,7 +23,8 @@ namespace {
 // and the totals of test 1 in all nine subjects (a few students absent).
 void prepareFullGrade(const ProgramRun &run)
 {
-    static const char *const families[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
+    static const char *const families[]
+        = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
     static const char *const boys[] = {"翔太", "大輔", "健一", "拓也", "直樹"};
     static const char *const girls[] = {"美咲", "陽子", "愛", "真由美", "花子"};
     makeRoster(run.p, 1, [](int slot, TMeiboRec &rec) {
@@ -47,8 +48,8 @@ void prepareFullGrade(const ProgramRun &run)
             });
         }
     }
-    IniFile(settingsPath(run.p.path())).writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"),
-                                                    QStringLiteral("9"));
+    IniFile(settingsPath(run.p.path()))
+        .writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"), QStringLiteral("9"));
 }
 
 } // namespace

@@ -149,8 +149,8 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
 
     // Opened again, the wizard starts on page 1 and restores the saved targets.
-    wizard = dynamic_cast<THyoteiw *>(run.openFrom(&main, main.BitBtn8, QStringLiteral("THyoteiw"),
-                                                   QStringLiteral("THyoteiw_again")));
+    wizard = dynamic_cast<THyoteiw *>(
+        run.openFrom(&main, main.BitBtn8, QStringLiteral("THyoteiw"), QStringLiteral("THyoteiw_again")));
     ASSERT_TRUE(wizard);
     wizard->BBP12->click();
     EXPECT_TRUE(wizard->CBH2->isChecked());

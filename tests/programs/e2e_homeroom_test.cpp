@@ -20,12 +20,13 @@ namespace {
 // Grade 3 in full: nine classes of 20 boys and 20 girls with Japanese names.
 void makeFullGradeThree(const TempFolder &p)
 {
-    static const char *const families[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村",
-                                           "小林", "加藤", "吉田", "山田", "佐々木", "山口", "松本", "井上",
-                                           "木村", "林", "斎藤", "清水"};
-    static const char *const familyKana[] = {"さとう", "すずき", "たかはし", "たなか", "いとう", "わたなべ", "やまもと",
-                                             "なかむら", "こばやし", "かとう", "よしだ", "やまだ", "ささき", "やまぐち",
-                                             "まつもと", "いのうえ", "きむら", "はやし", "さいとう", "しみず"};
+    static const char *const families[]
+        = {"佐藤", "鈴木", "高橋",   "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤",
+           "吉田", "山田", "佐々木", "山口", "松本", "井上", "木村", "林",   "斎藤", "清水"};
+    static const char *const familyKana[]
+        = {"さとう",   "すずき",   "たかはし", "たなか", "いとう",   "わたなべ", "やまもと",
+           "なかむら", "こばやし", "かとう",   "よしだ", "やまだ",   "ささき",   "やまぐち",
+           "まつもと", "いのうえ", "きむら",   "はやし", "さいとう", "しみず"};
     static const char *const boys[] = {"太郎", "健一", "大輔", "翔太", "拓也"};
     static const char *const girls[] = {"花子", "美咲", "陽菜", "結衣", "さくら"};
     QByteArray bytes;
@@ -70,8 +71,8 @@ TEST(EndToEndHomeroom, TheGradeThreeHomeroomTeacherEntersCareerDataAndLeaves)
     QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"), QStringLiteral("Ttmenuw_grade3"));
     ASSERT_TRUE(menu);
 
-    auto *w = dynamic_cast<Ttvsinput3w *>(
-        run.openFrom(menu, run.button(menu, "BitBtn5"), QStringLiteral("Ttvsinput3w")));
+    auto *w
+        = dynamic_cast<Ttvsinput3w *>(run.openFrom(menu, run.button(menu, "BitBtn5"), QStringLiteral("Ttvsinput3w")));
     ASSERT_TRUE(w);
     ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     Grid *g = w->StringGrid1;

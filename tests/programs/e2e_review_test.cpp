@@ -28,12 +28,12 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 // each class).
 void prepareFullGrade(const ProgramRun &run)
 {
-    static const char *const families[] = {"青木", "井上", "上田", "江藤", "小川", "加藤", "木村", "工藤",
-                                           "小林", "佐藤", "清水", "鈴木", "高橋", "田中", "中村", "西田",
-                                           "野口", "橋本", "藤田", "松本"};
-    static const char *const kana[] = {"あおき", "いのうえ", "うえだ", "えとう", "おがわ", "かとう", "きむら",
-                                       "くどう", "こばやし", "さとう", "しみず", "すずき", "たかはし", "たなか",
-                                       "なかむら", "にしだ", "のぐち", "はしもと", "ふじた", "まつもと"};
+    static const char *const families[]
+        = {"青木", "井上", "上田", "江藤", "小川", "加藤", "木村", "工藤", "小林", "佐藤",
+           "清水", "鈴木", "高橋", "田中", "中村", "西田", "野口", "橋本", "藤田", "松本"};
+    static const char *const kana[] = {"あおき",   "いのうえ", "うえだ", "えとう",   "おがわ", "かとう",   "きむら",
+                                       "くどう",   "こばやし", "さとう", "しみず",   "すずき", "たかはし", "たなか",
+                                       "なかむら", "にしだ",   "のぐち", "はしもと", "ふじた", "まつもと"};
     static const char *const boys[] = {"一郎", "健太", "翔", "大輝", "拓海"};
     static const char *const girls[] = {"花子", "美咲", "葵", "結衣", "陽菜"};
     run.editTeacher(0, [](TSenseiRec &r) {
@@ -46,7 +46,8 @@ void prepareFullGrade(const ProgramRun &run)
         const int k = place < 25 ? place : place - 25;
         if (classOfSlot(slot) > 9 || k >= 20)
             return;
-        enrol(rec, families[k], place < 25 ? boys[k % 5] : girls[k % 5], kana[k], "", place < 25 ? 2 * k + 1 : 2 * k + 2);
+        enrol(rec, families[k], place < 25 ? boys[k % 5] : girls[k % 5], kana[k], "",
+              place < 25 ? 2 * k + 1 : 2 * k + 2);
         rec.setEvalCol(1, 1, true);
         rec.setEvalCol(1, 2, true);
     });
@@ -142,7 +143,7 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
             run.picture(options, QStringLiteral("TsyuuseiIw"));
             auto *printer = options->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
             printer->setCurrentIndex(printer->count() - 1); // "PDF"
-            run.dialogs.answerYes(); // the paper is set
+            run.dialogs.answerYes();                        // the paper is set
             run.button(options, "BitBtn1")->click();
             run.settle();
             EXPECT_TRUE(review->isEnabled());

@@ -42,8 +42,8 @@ TEST(EndToEndRoster, TheAdministratorImportsAFullGradeManagesItAndImportsItsScor
     RealBoxes boxes(run.dialogs);
     run.boxes = &boxes;
     ASSERT_TRUE(run.startProgram());
-    IniFile(settingsPath(run.p.path())).writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"),
-                                                   QStringLiteral("9"));
+    IniFile(settingsPath(run.p.path()))
+        .writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"), QStringLiteral("9"));
     run.editTeacher(0, [](TSenseiRec &r) {
         for (int c = 1; c <= 9; ++c)
             r.setClassFlag(1, c, true);
@@ -122,8 +122,8 @@ TEST(EndToEndRoster, TheAdministratorImportsAFullGradeManagesItAndImportsItsScor
         QByteArray scores;
         for (int k = 0; k < 40; ++k) {
             const GradeStudent &s = students[size_t(k)];
-            scores += QByteArray::number(s.cls) + ',' + QByteArray::number(s.shown) + ','
-                      + QByteArray::number(s.mixed) + ',' + s.family + ',' + s.given + ",30,20\r\n";
+            scores += QByteArray::number(s.cls) + ',' + QByteArray::number(s.shown) + ',' + QByteArray::number(s.mixed)
+                      + ',' + s.family + ',' + s.given + ",30,20\r\n";
         }
         run.p.write(QStringLiteral("scores.csv"), scores);
         run.dialogs.answerOpenFile(run.p.file(QStringLiteral("scores.csv")));

@@ -20,7 +20,9 @@ namespace {
 void fixedColumnsShowTheCells(Grid *grid, const char *step)
 {
     const QRect fixed(0, 0, grid->cellRect(grid->fixedCols() - 1, 0).right() + 1, grid->height());
-    EXPECT_TRUE(showsItsData(grid, QStringLiteral("Tinputwindow_") + QString::fromUtf8(step).replace(QLatin1Char(' '), QLatin1Char('_')), fixed))
+    EXPECT_TRUE(showsItsData(
+        grid, QStringLiteral("Tinputwindow_") + QString::fromUtf8(step).replace(QLatin1Char(' '), QLatin1Char('_')),
+        fixed))
         << "the fixed columns show stale cells: " << step;
 }
 

@@ -56,8 +56,8 @@ void prepareGradeOne(const ProgramRun &run)
     });
     run.p.write(QStringLiteral("data/class/onetwo.ini"), sj("[Bunrui]\r\nNo1=運動部\r\n"));
     // The settings program writes the class counts; the name list shows no class without them.
-    IniFile(settingsPath(run.p.path())).writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"),
-                                                    QStringLiteral("2"));
+    IniFile(settingsPath(run.p.path()))
+        .writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"), QStringLiteral("2"));
 }
 
 } // namespace
@@ -125,8 +125,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     for (const Visit &v : visits) {
         SCOPED_TRACE(v.tag);
         main.Timer1Timer();
-        QWidget *screen = run.openFrom(&main, v.press, QString::fromLatin1(v.name),
-                                       QString::fromLatin1(v.tag));
+        QWidget *screen = run.openFrom(&main, v.press, QString::fromLatin1(v.name), QString::fromLatin1(v.tag));
         EXPECT_FALSE(main.idleOn());
         if (screen && v.then)
             v.then(screen);
@@ -137,8 +136,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
 
     {
         SCOPED_TRACE("score entry's own windows");
-        auto *entry = run.openFrom(&main, main.BitBtn7, screen::Tinputwindow,
-                                   QStringLiteral("Tinputwindow_again"));
+        auto *entry = run.openFrom(&main, main.BitBtn7, screen::Tinputwindow, QStringLiteral("Tinputwindow_again"));
         ASSERT_TRUE(entry);
         // All the shown columns of the entry grid fit: it scrolls vertically only.
         auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
@@ -264,8 +262,7 @@ TEST(EndToEnd, APlainTeacherGetsTheBuiltDailyWorkAndEntersScores)
     EXPECT_EQ(enabledButtons(main), daily);
     run.picture(&main, QStringLiteral("Tmain_teacher"));
 
-    QWidget *entry = run.openFrom(&main, main.BitBtn7, screen::Tinputwindow,
-                                  QStringLiteral("Tinputwindow_teacher"));
+    QWidget *entry = run.openFrom(&main, main.BitBtn7, screen::Tinputwindow, QStringLiteral("Tinputwindow_teacher"));
     ASSERT_TRUE(entry);
     // Class 2 is the teacher's only class: its one student is shown.
     auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));

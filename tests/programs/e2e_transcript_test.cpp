@@ -59,8 +59,8 @@ TEST(EndToEndTranscript, AHomeroomTeacherPrintsTheAbstractsOfTheClass)
     QFile::remove(run.p.file(QStringLiteral("data/second/tvr2.dat")));
     writeFullGrade(run.p, 2);
     writeMarks(run.p);
-    IniFile(settingsPath(run.p.path())).writeString(QStringLiteral("Sentakusyurui"), QStringLiteral("S2501"),
-                                                    QStringLiteral("1"));
+    IniFile(settingsPath(run.p.path()))
+        .writeString(QStringLiteral("Sentakusyurui"), QStringLiteral("S2501"), QStringLiteral("1"));
     makeTeacher(run, 1, "佐藤", "21", [](TSenseiRec &r) {
         r.setClassFlag(2, 3, true);
         r.setHomeroomGrade(2);
@@ -74,8 +74,7 @@ TEST(EndToEndTranscript, AHomeroomTeacherPrintsTheAbstractsOfTheClass)
     main.Timer1->stop();
     QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"), QStringLiteral("Ttmenuw_grade2"));
     ASSERT_TRUE(menu);
-    auto *w = dynamic_cast<Tshohonw *>(
-        run.openFrom(menu, run.button(menu, "BitBtn6"), QStringLiteral("Tshohonw")));
+    auto *w = dynamic_cast<Tshohonw *>(run.openFrom(menu, run.button(menu, "BitBtn6"), QStringLiteral("Tshohonw")));
     ASSERT_TRUE(w);
     ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(w->CBn->count(), 40);
@@ -95,9 +94,9 @@ TEST(EndToEndTranscript, AHomeroomTeacherPrintsTheAbstractsOfTheClass)
     EXPECT_EQ(w->SG1()[4][6], QByteArray("4"));
     const QString copy = outputFolder() + QStringLiteral("/transcript-abstract.pdf");
     QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(run.p.file(QStringLiteral("print/")
-                                           + QDir(run.p.file(QStringLiteral("print"))).entryList(QDir::Files)[0]),
-                            copy));
+    EXPECT_TRUE(QFile::copy(
+        run.p.file(QStringLiteral("print/") + QDir(run.p.file(QStringLiteral("print"))).entryList(QDir::Files)[0]),
+        copy));
 
     // A slip: a name typed into the list that is nobody's.
     w->CBn->setEditText(QStringLiteral("3組 誰か"));

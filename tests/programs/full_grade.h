@@ -29,17 +29,17 @@ struct GradeStudent
 
 inline std::vector<GradeStudent> fullGradeStudents()
 {
-    static const char *const families[][2] = {
-        {"佐藤", "さとう"},   {"鈴木", "すずき"}, {"高橋", "たかはし"}, {"田中", "たなか"}, {"伊藤", "いとう"},
-        {"渡辺", "わたなべ"}, {"山本", "やまもと"}, {"中村", "なかむら"}, {"小林", "こばやし"}, {"加藤", "かとう"},
-        {"吉田", "よしだ"},   {"山田", "やまだ"}, {"佐々木", "ささき"}, {"山口", "やまぐち"}, {"松本", "まつもと"},
-        {"井上", "いのうえ"}, {"木村", "きむら"}, {"林", "はやし"},     {"斎藤", "さいとう"}, {"清水", "しみず"}};
-    static const char *const boys[][2] = {{"翔", "しょう"},   {"蓮", "れん"},     {"大翔", "ひろと"}, {"悠真", "ゆうま"},
-                                          {"陽太", "ようた"}, {"湊", "みなと"},   {"樹", "いつき"},   {"大和", "やまと"},
-                                          {"悠人", "ゆうと"}, {"健太", "けんた"}};
-    static const char *const girls[][2] = {{"陽菜", "ひな"},   {"結衣", "ゆい"},   {"葵", "あおい"}, {"凛", "りん"},
-                                           {"結菜", "ゆいな"}, {"美咲", "みさき"}, {"花子", "はなこ"}, {"咲良", "さくら"},
-                                           {"莉子", "りこ"},   {"芽依", "めい"}};
+    static const char *const families[][2]
+        = {{"佐藤", "さとう"},   {"鈴木", "すずき"},   {"高橋", "たかはし"}, {"田中", "たなか"},   {"伊藤", "いとう"},
+           {"渡辺", "わたなべ"}, {"山本", "やまもと"}, {"中村", "なかむら"}, {"小林", "こばやし"}, {"加藤", "かとう"},
+           {"吉田", "よしだ"},   {"山田", "やまだ"},   {"佐々木", "ささき"}, {"山口", "やまぐち"}, {"松本", "まつもと"},
+           {"井上", "いのうえ"}, {"木村", "きむら"},   {"林", "はやし"},     {"斎藤", "さいとう"}, {"清水", "しみず"}};
+    static const char *const boys[][2]
+        = {{"翔", "しょう"}, {"蓮", "れん"},   {"大翔", "ひろと"}, {"悠真", "ゆうま"}, {"陽太", "ようた"},
+           {"湊", "みなと"}, {"樹", "いつき"}, {"大和", "やまと"}, {"悠人", "ゆうと"}, {"健太", "けんた"}};
+    static const char *const girls[][2]
+        = {{"陽菜", "ひな"},   {"結衣", "ゆい"},   {"葵", "あおい"},   {"凛", "りん"},   {"結菜", "ゆいな"},
+           {"美咲", "みさき"}, {"花子", "はなこ"}, {"咲良", "さくら"}, {"莉子", "りこ"}, {"芽依", "めい"}};
     std::vector<GradeStudent> students;
     for (int c = 1; c <= 9; ++c) {
         for (int k = 0; k < 40; ++k) {
@@ -73,8 +73,8 @@ inline QList<QByteArray> fullGradeRosterCsv()
 {
     QList<QByteArray> lines;
     for (const GradeStudent &s : fullGradeStudents())
-        lines << QByteArray::number(s.cls) + ',' + QByteArray::number(s.shown) + ',' + QByteArray::number(s.mixed)
-                     + ',' + s.family + ',' + s.given + ',' + s.familyKana + ',' + s.givenKana;
+        lines << QByteArray::number(s.cls) + ',' + QByteArray::number(s.shown) + ',' + QByteArray::number(s.mixed) + ','
+                     + s.family + ',' + s.given + ',' + s.familyKana + ',' + s.givenKana;
     return lines;
 }
 
@@ -98,7 +98,8 @@ inline void writeFullGrade(const TempFolder &folder, int grade)
             }
         }
     });
-    IniFile(settingsPath(folder.path())).writeString(QStringLiteral("Basic"), classCountKey(grade), QStringLiteral("9"));
+    IniFile(settingsPath(folder.path()))
+        .writeString(QStringLiteral("Basic"), classCountKey(grade), QStringLiteral("9"));
 }
 
 } // namespace tvr::test

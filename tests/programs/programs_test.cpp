@@ -43,9 +43,8 @@ namespace {
 // The built executable of a program, or empty when this build has none.
 QString builtProgram(const QString &name)
 {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath())
-            .absoluteFilePath(QStringLiteral("../programs/") + executableName(name));
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath(QStringLiteral("../programs/") + executableName(name));
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
@@ -63,9 +62,8 @@ struct InstalledProgram
         if (built.isEmpty())
             return false;
         program = folder.file(executableName(name));
-        return QFile::copy(built, program) &&
-               QFile::setPermissions(program,
-                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QFile::copy(built, program)
+               && QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     std::unique_ptr<QProcess> start(const QStringList &arguments = {},
                                     const QString &platform = QStringLiteral("offscreen")) const
@@ -128,23 +126,21 @@ TEST(Programs, TvrcfgRunsOnlyWithTheAccessWordOfTheSettings)
     InstalledProgram cfg;
     if (!cfg.install(QStringLiteral("TVRcfg")))
         GTEST_SKIP() << "TVRcfg is not built";
-    const auto files = [&] {
-        return QDir(cfg.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    };
+    const auto files
+        = [&] { return QDir(cfg.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
     const QStringList installed = files();
-    for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("Zentrova")},
-                                         QStringList{QStringLiteral("zentrovax")}}) {
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{QStringLiteral("Zentrova")}, QStringList{QStringLiteral("zentrovax")}}) {
         auto process = cfg.start(arguments);
         EXPECT_TRUE(process->waitForFinished(10000)) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(process->readAllStandardOutput().isEmpty());
         EXPECT_EQ(files(), installed) << "no file touched";
     }
     cfg.folder.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAccessWord=kagi\r\n");
-    for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("zentrova")},
-                                         QStringList{QStringLiteral("/kagi")}}) {
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{QStringLiteral("zentrova")}, QStringList{QStringLiteral("/kagi")}}) {
         auto process = cfg.start(arguments);
-        EXPECT_TRUE(process->waitForFinished(10000))
-            << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(process->waitForFinished(10000)) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(process->exitCode(), 0);
         EXPECT_TRUE(process->readAllStandardOutput().isEmpty());
     }

@@ -83,10 +83,10 @@ TEST(ClassList, StudentRowCells)
     EXPECT_EQ(c[4], QByteArray("60"));
     EXPECT_EQ(c[6], QByteArray("0"));
     EXPECT_EQ(c[3], QByteArray());
-    EXPECT_EQ(c[12], QByteArray()); // no three-subject average
+    EXPECT_EQ(c[12], QByteArray());     // no three-subject average
     EXPECT_EQ(c[13], QByteArray("60")); // 社 and 理 alone
     EXPECT_EQ(c[16], QByteArray("30.0"));
-    EXPECT_EQ(c[19], QByteArray());    // ranks not chosen
+    EXPECT_EQ(c[19], QByteArray()); // ranks not chosen
     o.ranks = o.deviations = true;
     o.order = Order::Mixed;
     c = studentRow(m, r, o);

@@ -35,7 +35,8 @@ TEST(ConferenceSettings, WithoutAFileEverythingIsItsDefault)
 
 TEST(ConferenceSettings, StoredValuesAreReadByTheirTypesRules)
 {
-    const struct {
+    const struct
+    {
         const char *section, *key, *value;
         std::function<bool(const ConferenceSettings &)> holds;
     } cases[] = {
@@ -126,13 +127,18 @@ TEST(ConferenceRun, TheTypedStudentIsFoundOnlyWhenExactlyOneSlotMatches)
     name(104, "林", "一");
     name(105, "林", "一");
     name(110, "長谷川長谷川長谷", "左衛門三郎五");   // 16 + 12 bytes
-    name(111, "あいうえおかきくけこ", "さしすせそ");  // 20 + 10 = 30 bytes
+    name(111, "あいうえおかきくけこ", "さしすせそ"); // 20 + 10 = 30 bytes
     // 﨑 in its NEC-selected code, as the roster writers store it.
     roster[112].setFamilyName(sj("山") + QByteArray("\xED\x95"));
     roster[112].setGivenName(sj("花子"));
     EXPECT_EQ(studentEntry(3, true, roster[100]), sj("3組 山田花子"));
     EXPECT_EQ(studentEntry(3, false, roster[100]), sj("C組 山田花子"));
-    const struct { const char *text; bool classno; std::optional<int> slot; } cases[] = {
+    const struct
+    {
+        const char *text;
+        bool classno;
+        std::optional<int> slot;
+    } cases[] = {
         {"3組 山田花子", true, 100},
         {"C組 山田花子", false, 100},
         {"3組 あいうえおかきくけこさしすせそ", true, 111},
@@ -141,7 +147,7 @@ TEST(ConferenceRun, TheTypedStudentIsFoundOnlyWhenExactlyOneSlotMatches)
         {"C組 山田花子", true, std::nullopt},
         {"0組 山田花子", true, std::nullopt},
         {"3組 山田", true, std::nullopt},
-        {"3組 林一", true, std::nullopt},     // two students of the class
+        {"3組 林一", true, std::nullopt}, // two students of the class
         {"2組 山田花子", true, std::nullopt},
     };
     for (const auto &c : cases)
@@ -183,7 +189,7 @@ TEST(ConferenceFigures, SubjectColumnsAgainstTheGrade)
     f.rank[0] = 12;
     f.deviation[0] = 525;
     f.deviation[9] = 525;
-    f.value[1] = 70;     // 社会 not processed in the grade: no average
+    f.value[1] = 70; // 社会 not processed in the grade: no average
     const TestRowTexts t = testRowTexts(f, true, true, false);
     EXPECT_EQ(t.score[0], QStringLiteral("80"));
     EXPECT_EQ(t.average[0], QStringLiteral("72"));
@@ -200,9 +206,9 @@ TEST(ConferenceFigures, SubjectColumnsAgainstTheGrade)
 TEST(ConferenceFigures, SumColumnsInAveragesAndTotalsMode)
 {
     TestRowFigures f = noFigures();
-    f.value[0] = 70;   // 国語
-    f.value[2] = 75;   // 数学
-    f.value[9] = 723;  // ３計 average
+    f.value[0] = 70;  // 国語
+    f.value[2] = 75;  // 数学
+    f.value[9] = 723; // ３計 average
     f.average[0] = 700;
     f.average[2] = 750;
     f.average[9] = 728;
@@ -213,7 +219,7 @@ TEST(ConferenceFigures, SumColumnsInAveragesAndTotalsMode)
     // Totals: 国語 + 数学, two subjects of the grade counted.
     const TestRowTexts totals = testRowTexts(f, false, true, false);
     EXPECT_EQ(totals.score[9], QStringLiteral("145"));
-    EXPECT_EQ(totals.average[9], QStringLiteral("146"));   // trunc(2 × 72.8 + 0.5)
+    EXPECT_EQ(totals.average[9], QStringLiteral("146")); // trunc(2 × 72.8 + 0.5)
     EXPECT_EQ(totals.difference[9], QStringLiteral("-1"));
     // From the subject averages: (700 + 750) / 2.
     const TestRowTexts subjects = testRowTexts(f, true, false, false);
@@ -249,7 +255,8 @@ TEST(ConferenceAttendance, TheFiguresOfTheTickedMonths)
 {
     const std::array<int, MonthCount> days{20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
     TSyukketuRec none;
-    const MonthSet terms[4] = {{true, true, true, true}, {false, false, false, false, true, true, true, true},
+    const MonthSet terms[4] = {{true, true, true, true},
+                               {false, false, false, false, true, true, true, true},
                                {false, false, false, false, false, false, false, false, true, true, true},
                                {true, true, true, true, true, true, true, true, true, true, true}};
     const int present[4] = {80, 80, 60, 220};
@@ -259,7 +266,7 @@ TEST(ConferenceAttendance, TheFiguresOfTheTickedMonths)
 
     TSyukketuRec some;
     for (int c = 1; c <= CategoryCount; ++c)
-        some.setMonthTotal(1, c, c);  // 病欠 1, 事故 2, 欠課 3, 遅刻 4, 早退 5, 忌引 6, 不在 7, 他 8
+        some.setMonthTotal(1, c, c); // 病欠 1, 事故 2, 欠課 3, 遅刻 4, 早退 5, 忌引 6, 不在 7, 他 8
     EXPECT_EQ(attendanceFigures(some, terms[0], days), (std::array<int, 6>{80 - 1 - 2 - 6 - 7, 3, 4, 3, 5, 8}));
     some.setMonthTotal(1, 1, 90);
     EXPECT_LT(attendanceFigures(some, terms[0], days)[0], 0);
@@ -310,7 +317,7 @@ ConferenceSheet exampleSheet()
     s.testRows[3] = f;
     s.markItems = {1, 2, 0, 0, 0, 0, 0, 0};
     s.markLabels = {sj("評価１ 10段階"), sj("評価１ ５段階"), sj("なし"), sj("なし"),
-                    sj("なし"), sj("なし"), sj("なし"), sj("なし")};
+                    sj("なし"),          sj("なし"),          sj("なし"), sj("なし")};
     s.student = TMeiboRec::created(1, 2 * 50 + 4);
     s.student.setFamilyName(sj("山田"));
     s.student.setGivenName(sj("花子"));
@@ -319,10 +326,10 @@ ConferenceSheet exampleSheet()
         s.subjects[size_t(subject)].setMarkB(1, qint16(subject == 0 ? 5 : 0));
     }
     s.attendanceTicked = {true, true, true, true};
-    s.attendanceMonths = {MonthSet{true, true, true, true},
-                          MonthSet{false, false, false, false, true, true, true, true},
-                          MonthSet{false, false, false, false, false, false, false, false, true, true, true},
-                          MonthSet{true, true, true, true, true, true, true, true, true, true, true}};
+    s.attendanceMonths
+        = {MonthSet{true, true, true, true}, MonthSet{false, false, false, false, true, true, true, true},
+           MonthSet{false, false, false, false, false, false, false, false, true, true, true},
+           MonthSet{true, true, true, true, true, true, true, true, true, true, true}};
     s.attendanceHeadings = {sj("１学期"), sj("２学期"), sj("３学期"), sj("学年")};
     s.schoolDays.fill(20);
     return s;

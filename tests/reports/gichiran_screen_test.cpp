@@ -28,7 +28,8 @@ struct GichiranScreen : test::GradeYearScreens
         for (int k : {0, 1, 25})
             grade.enrol(k, k + 1, "山田", "太郎");
         grade.writeRoster();
-        IniFile(settingsPath(grade.folder.path())).writeInteger(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), 4);
+        IniFile(settingsPath(grade.folder.path()))
+            .writeInteger(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), 4);
     }
 
     Tgichiranw *openList()
@@ -80,16 +81,15 @@ TEST_F(GichiranScreen, PrintsOneJobPerCheckedClass)
     list->CheckBox20->setChecked(true);
     list->SpinEdit1->setValue(2);
     list->BitBtn1->click();
-    EXPECT_EQ(dialogs.messages().mid(1),
-              (QStringList{QStringLiteral("プリンタにＢ４用紙をセットして下さい"), QStringLiteral("処理が終了しました")}));
+    EXPECT_EQ(dialogs.messages().mid(1), (QStringList{QStringLiteral("プリンタにＢ４用紙をセットして下さい"),
+                                                      QStringLiteral("処理が終了しました")}));
     EXPECT_EQ(device.jobs(), 2);
     EXPECT_EQ(device.paper(), PaperSize::B4);
     EXPECT_EQ(device.orientation(), Orientation::Landscape);
     EXPECT_EQ(device.copies(), 2);
     EXPECT_EQ(printers.selected(), 1);
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(device.calls(DrawCall::Text).front().text,
-              QStringLiteral("＜学級別成績一覧表 テスト12 素点＋席次＞"));
+    EXPECT_EQ(device.calls(DrawCall::Text).front().text, QStringLiteral("＜学級別成績一覧表 テスト12 素点＋席次＞"));
 }
 
 TEST_F(GichiranScreen, AResultFileDeletedAfterTheChoicePrintsNothing)

@@ -38,8 +38,8 @@ struct ConferenceScreen : test::AttendanceScreens
 
     Tgkimatuw *open()
     {
-        auto *w = dynamic_cast<Tgkimatuw *>(windows.openNamed(QStringLiteral("Tgkimatuw"), &menu,
-                                                              QStringLiteral("windowstart")));
+        auto *w = dynamic_cast<Tgkimatuw *>(
+            windows.openNamed(QStringLiteral("Tgkimatuw"), &menu, QStringLiteral("windowstart")));
         QApplication::processEvents();
         return w;
     }
@@ -65,10 +65,11 @@ TEST_F(ConferenceScreen, AGradeAdministratorGetsTheirGradeWithItsDefaults)
     QStringList marks;
     for (int i = 0; i < w->CBhyo[0]->count(); ++i)
         marks << w->CBhyo[0]->itemText(i);
-    EXPECT_EQ(marks, (QStringList{QStringLiteral("なし"), QStringLiteral("評価１ 10段階"), QStringLiteral("評価１ ５段階"),
-                                  QStringLiteral("評価２ 10段階"), QStringLiteral("評価２ ５段階"),
-                                  QStringLiteral("評価３ 10段階"), QStringLiteral("評価３ ５段階"),
-                                  QStringLiteral("評価４ 10段階"), QStringLiteral("評価４ ５段階")}));
+    EXPECT_EQ(marks,
+              (QStringList{QStringLiteral("なし"), QStringLiteral("評価１ 10段階"), QStringLiteral("評価１ ５段階"),
+                           QStringLiteral("評価２ 10段階"), QStringLiteral("評価２ ５段階"),
+                           QStringLiteral("評価３ 10段階"), QStringLiteral("評価３ ５段階"),
+                           QStringLiteral("評価４ 10段階"), QStringLiteral("評価４ ５段階")}));
     EXPECT_EQ(w->CBhyo[7]->currentText(), QStringLiteral("なし"));
     EXPECT_EQ(w->CBtest[9]->currentText(), QStringLiteral("なし"));
     EXPECT_EQ(w->CBtest[0]->itemText(16), QStringLiteral("テスト16"));
@@ -95,7 +96,7 @@ TEST_F(ConferenceScreen, AGradeAdministratorGetsTheirGradeWithItsDefaults)
 
 TEST_F(ConferenceScreen, TheStudentBoxNamesExactlyOneStudent)
 {
-    enrol(2, 105, "林", "一");   // two of class 3 with one name
+    enrol(2, 105, "林", "一"); // two of class 3 with one name
     context.classno = false;
     Tgkimatuw *w = open();
     EXPECT_EQ(w->CBclass[2]->text(), QStringLiteral("Ｃ組"));

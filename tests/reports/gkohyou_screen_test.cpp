@@ -37,7 +37,8 @@ struct KohyouScreen : test::GradeYearScreens
 
     void setClasses(const QString &value)
     {
-        IniFile(settingsPath(grade.folder.path())).writeString(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), value);
+        IniFile(settingsPath(grade.folder.path()))
+            .writeString(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), value);
     }
 
     Tgkohyouw *openSheets()

@@ -61,12 +61,12 @@ struct Grade
 TEST(RankingList, EqualAveragesKeepSlotOrderAndOnlyEnrolledStudentsWithAnAverage)
 {
     Grade g;
-    g.student(75, 800, 1);        // girl of class 2
-    g.student(50, 800, 1);        // boy of class 2
-    g.student(30, 800, 1);        // girl of class 1
-    g.student(3, 900, 1, false);  // not enrolled
+    g.student(75, 800, 1);       // girl of class 2
+    g.student(50, 800, 1);       // boy of class 2
+    g.student(30, 800, 1);       // girl of class 1
+    g.student(3, 900, 1, false); // not enrolled
     g.student(4, 1000, 1);
-    g.student(5, -200, -200);     // no average
+    g.student(5, -200, -200); // no average
     const auto order = rankingOrder(g.roster, g.results, 10);
     EXPECT_EQ(order, (std::vector<int>{4, 30, 50, 75}));
 }

@@ -275,7 +275,7 @@ TEST(ResultSheet, GraphOfOneSubjectAndOfDifferences)
             black.push_back(r);
     ASSERT_EQ(black.size(), 1u);
     EXPECT_EQ(black[0].x1, 2045 + 300);
-    EXPECT_EQ(black[0].y1, 635 - 8 * 50); // limited to +50
+    EXPECT_EQ(black[0].y1, 635 - 8 * 50);                            // limited to +50
     EXPECT_EQ(textsOf(device, QStringLiteral("平均点")).size(), 2u); // the row label and the scale
 }
 
@@ -292,14 +292,10 @@ TEST(ResultSheet, StudentChosenByTypedText)
         Choice::Kind kind;
         int slot;
     } cases[] = {
-        {"1組 佐藤翔", true, Choice::One, 3},
-        {"A組 佐藤翔", false, Choice::One, 3},
-        {"A組 佐藤翔", true, Choice::BadClass, -1},
-        {"", true, Choice::BadClass, -1},
-        {"J組 x", false, Choice::BadClass, -1},
-        {"0組 佐藤翔", true, Choice::BadClass, -1},
-        {"1組 nobody", true, Choice::None, -1},
-        {"1組 ", true, Choice::None, -1},
+        {"1組 佐藤翔", true, Choice::One, 3},       {"A組 佐藤翔", false, Choice::One, 3},
+        {"A組 佐藤翔", true, Choice::BadClass, -1}, {"", true, Choice::BadClass, -1},
+        {"J組 x", false, Choice::BadClass, -1},     {"0組 佐藤翔", true, Choice::BadClass, -1},
+        {"1組 nobody", true, Choice::None, -1},     {"1組 ", true, Choice::None, -1},
         {"2組 田中陽菜", true, Choice::Many, 61},
     };
     for (const auto &c : cases) {

@@ -16,10 +16,9 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 TEST(GradeListItems, CodesInItemOrder)
 {
-    const std::pair<int, const char *> codes[] = {{0, "HA"},    {1, "HA計"}, {5, "HBT"},  {6, "T1計"},
-                                                  {20, "T15計"}, {21, "N1計"}, {40, "N20計"}, {41, "KA"},
-                                                  {42, "KA計"}, {45, "T3A"},  {58, "N1A"},  {77, "N20A"},
-                                                  {78, "KB"},   {189, "KE"},  {225, "N20E"}};
+    const std::pair<int, const char *> codes[]
+        = {{0, "HA"},    {1, "HA計"}, {5, "HBT"},  {6, "T1計"},  {20, "T15計"}, {21, "N1計"}, {40, "N20計"}, {41, "KA"},
+           {42, "KA計"}, {45, "T3A"}, {58, "N1A"}, {77, "N20A"}, {78, "KB"},    {189, "KE"},  {225, "N20E"}};
     for (const auto &[k, code] : codes)
         EXPECT_EQ(listItemCode(k), u(code)) << k;
 }
@@ -131,7 +130,8 @@ std::vector<GridRow> classRows(const char *cls, int boys, int girls, int woman =
     for (int n = 1; n <= boys; ++n)
         rows.push_back(gridRow(cls, QByteArray::number(n).constData(), QByteArray::number(n).constData()));
     for (int n = 0; n < girls; ++n)
-        rows.push_back(gridRow(cls, QByteArray::number(woman + n).constData(), QByteArray::number(boys + n + 1).constData()));
+        rows.push_back(
+            gridRow(cls, QByteArray::number(woman + n).constData(), QByteArray::number(boys + n + 1).constData()));
     return rows;
 }
 
@@ -175,9 +175,11 @@ TEST(GradeListLayout, FiftyRowPagesOtherwiseWithoutAnEmptyLastPage)
         int orderMode;
         std::vector<size_t> sizes;
     };
-    const Case cases[] = {{120, false, 1, {50, 50, 20}}, {100, false, 2, {50, 50}}, {60, true, 3, {50, 10}}, {0, false, 1, {}}};
+    const Case cases[]
+        = {{120, false, 1, {50, 50, 20}}, {100, false, 2, {50, 50}}, {60, true, 3, {50, 10}}, {0, false, 1, {}}};
     for (const Case &c : cases) {
-        const ListLayout layout = listLayout(std::vector<GridRow>(rows.begin(), rows.begin() + c.count), c.period, c.orderMode, 31);
+        const ListLayout layout
+            = listLayout(std::vector<GridRow>(rows.begin(), rows.begin() + c.count), c.period, c.orderMode, 31);
         std::vector<size_t> sizes;
         for (const auto &page : layout.pages)
             sizes.push_back(page.size());
@@ -222,7 +224,8 @@ TEST(GradeListPage, FrameTitleHeadingsAndLines)
     EXPECT_TRUE(shown.contains(u("1年 国語科 佐藤 先生 評価１")));
     for (const char *head : {"組", "番", "混", "HA", "HB", "T15計", "男", "A"})
         EXPECT_TRUE(shown.contains(u(head))) << head;
-    const auto title = std::find_if(texts.begin(), texts.end(), [](const DrawCall &t) { return t.text.startsWith(u("1年")); });
+    const auto title
+        = std::find_if(texts.begin(), texts.end(), [](const DrawCall &t) { return t.text.startsWith(u("1年")); });
     EXPECT_EQ(title->fontName, u("ＭＳ ゴシック"));
     EXPECT_EQ(title->fontSize, 14);
     test::expectGolden(device.dump(), QStringLiteral("review_gradelist_page"));
@@ -236,11 +239,12 @@ TEST(GradeListPage, AnOverlongTitleIsCutAtAReadableSize)
     b.mark[0] = true;
     const ItemPlan plan = makeItemPlan(b);
     device.beginJob();
-    drawListPage(printing, ListGeometry::of(50, 80, 1), test::sj(QByteArray(200, 'x').prepend("\xe5\xb9\xb4").constData()),
-                 plan, ListPage());
+    drawListPage(printing, ListGeometry::of(50, 80, 1),
+                 test::sj(QByteArray(200, 'x').prepend("\xe5\xb9\xb4").constData()), plan, ListPage());
     device.endJob();
     const auto texts = device.calls(DrawCall::Text);
-    const auto title = std::find_if(texts.begin(), texts.end(), [](const DrawCall &t) { return t.text.startsWith(u("年")); });
+    const auto title
+        = std::find_if(texts.begin(), texts.end(), [](const DrawCall &t) { return t.text.startsWith(u("年")); });
     ASSERT_NE(title, texts.end());
     EXPECT_GE(title->fontSize, 6);
     EXPECT_LT(title->text.size(), 201);

@@ -137,7 +137,8 @@ TEST(ElectiveRecordPage, TwoBlocksOfFifty)
     const auto seventy = std::find_if(calls.begin(), calls.end(), [](const DrawCall &c) { return c.text == u("70"); });
     const auto fifty = std::find_if(calls.begin(), calls.end(), [](const DrawCall &c) { return c.text == u("50"); });
     EXPECT_EQ(seventy->x1, fifty->x1 + 1380) << "the 70th in the right block";
-    EXPECT_EQ(seventy->y1, std::find_if(calls.begin(), calls.end(), [](const DrawCall &c) { return c.text == u("20"); })->y1);
+    EXPECT_EQ(seventy->y1,
+              std::find_if(calls.begin(), calls.end(), [](const DrawCall &c) { return c.text == u("20"); })->y1);
     test::expectGolden(device.dump(), QStringLiteral("review_elective_record"));
 }
 
@@ -150,7 +151,8 @@ TEST(ReviewSpeech, ReadingThenTickedCells)
     row[GridCol::FirstViewpoint] = u("3");
     row[GridCol::MarkB] = u("0");
     EXPECT_EQ(reviewSpeechText(u("あいう"), row, {true, false, true, false, false, false, false}), u("あいう、B、3、"));
-    EXPECT_EQ(reviewSpeechText(u("あいう"), row, {false, true, false, true, false, false, false}), u("あいう、0、なし、"));
+    EXPECT_EQ(reviewSpeechText(u("あいう"), row, {false, true, false, true, false, false, false}),
+              u("あいう、0、なし、"));
     EXPECT_EQ(reviewSpeechText(QString(), row, {}), u("、"));
 }
 

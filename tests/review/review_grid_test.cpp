@@ -68,9 +68,9 @@ TEST_F(Slots, AllStudentsListsEveryEnrolledOneReadOnlyOutsideTheCharge)
 
 TEST(ReviewCodes, CellsMapToStoredCodes)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"A", "11"}, {"B", "22"}, {"C", "33"}, {"1", "1"}, {"10", "10"}, {"0", "0"},
-        {"", "0"},   {"70", "0"}, {"12", "0"}, {"012", "0"}, {"a", "0"}, {"11", "0"}};
+    const std::pair<const char *, const char *> cases[]
+        = {{"A", "11"}, {"B", "22"}, {"C", "33"}, {"1", "1"},   {"10", "10"}, {"0", "0"},
+           {"", "0"},   {"70", "0"}, {"12", "0"}, {"012", "0"}, {"a", "0"},   {"11", "0"}};
     for (const auto &[cell, stored] : cases)
         EXPECT_EQ(storedCode(u(cell)), QByteArray(stored)) << cell;
 }
@@ -213,11 +213,15 @@ TEST_F(Slots, TheExportShowsTheGridWithTheRosterNames)
     rows[0][GridCol::MarkA] = u("70");
     const QList<QByteArray> lines = reviewCsvLines(rows, g.roster, 31);
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines[0], sj("組,番,混合,姓,名,A合計,Aテスト,B合計,Bテスト,観A計,観B計,観C計,観D計,観E計,評A,評B,観A,観B,観C,観D,観E"));
+    EXPECT_EQ(
+        lines[0],
+        sj("組,番,混合,姓,名,A合計,Aテスト,B合計,Bテスト,観A計,観B計,観C計,観D計,観E計,評A,評B,観A,観B,観C,観D,観E"));
     EXPECT_EQ(lines[1], sj("A,1,0,山田,太郎,,,,,,,,,,70,0,0,0,0,0,0"));
     EXPECT_EQ(lines[5], sj("B,31,0,井上,真,央,,,,,,,,,,0,0,0,0,0,0,0")) << "slot 75; a comma splits the line";
-    EXPECT_EQ(reviewCsvFileName(u("1年"), u("国語科"), u("佐藤 先生"), u("評価１")), u("1年 国語科 佐藤 先生 評価１評定.csv"));
-    EXPECT_EQ(reviewCsvFileName(u("1年"), u("国語科"), u("a/b 先生"), u("選択:1")), u("1年 国語科 a_b 先生 選択_1評定.csv"));
+    EXPECT_EQ(reviewCsvFileName(u("1年"), u("国語科"), u("佐藤 先生"), u("評価１")),
+              u("1年 国語科 佐藤 先生 評価１評定.csv"));
+    EXPECT_EQ(reviewCsvFileName(u("1年"), u("国語科"), u("a/b 先生"), u("選択:1")),
+              u("1年 国語科 a_b 先生 選択_1評定.csv"));
 }
 
 } // namespace

@@ -61,16 +61,13 @@ struct PrintScreens : ::testing::Test, test::ScreenHost
     }
     Tsyuuseiw *openPeriod(int period)
     {
-        auto *w = dynamic_cast<Tsyuuseiw *>(windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
+        auto *w = dynamic_cast<Tsyuuseiw *>(
+            windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
         if (w)
             checkAndFire(w->RB[size_t(period - 1)], true);
         return w;
     }
-    template <typename T>
-    T *sub(const char *name) const
-    {
-        return windows.find<T>(QLatin1String(name));
-    }
+    template <typename T> T *sub(const char *name) const { return windows.find<T>(QLatin1String(name)); }
     int jobs() const { return int(device.calls(DrawCall::BeginJob).size()); }
 };
 
@@ -135,7 +132,8 @@ TEST_F(PrintScreens, TheGradeListPrintsAPagePerClassInCharge)
     dialogs.answerYes();
     o->BitBtn1->click();
     QApplication::processEvents();
-    EXPECT_EQ(dialogs.questions().last(), u("Ａ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
+    EXPECT_EQ(dialogs.questions().last(),
+              u("Ａ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
     EXPECT_EQ(jobs(), 2) << "classes 1 and 3";
     EXPECT_EQ(device.calls(DrawCall::BeginJob)[0].text, u("1年 国語科 佐藤 先生 評価２"));
     QStringList texts;
@@ -165,7 +163,8 @@ TEST_F(PrintScreens, StudentsWithoutAPlaceAreNamedAfterTheMixedOrderPrint)
     o->BitBtn1->click();
     EXPECT_EQ(jobs(), 2);
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages()[0], u("混合番号がないか50を超えるため、次の生徒は印刷していません\r1組4番 木村四郎\r1組5番 工藤五郎"));
+    EXPECT_EQ(dialogs.messages()[0],
+              u("混合番号がないか50を超えるため、次の生徒は印刷していません\r1組4番 木村四郎\r1組5番 工藤五郎"));
 }
 
 TEST_F(PrintScreens, AFailedPrintLeavesBothWindowsUsable)
@@ -221,7 +220,9 @@ TEST_F(PrintScreens, ALearningRecordInAnOrderItCannotPlaceIsRefused)
     dialogs.answerYes();
     o->BitBtn1->click();
     QApplication::processEvents();
-    EXPECT_EQ(dialogs.questions().last(), u("学級別の学習記録を印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
+    EXPECT_EQ(
+        dialogs.questions().last(),
+        u("学級別の学習記録を印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
     EXPECT_EQ(jobs(), 1);
     EXPECT_TRUE(w->isEnabled());
 }

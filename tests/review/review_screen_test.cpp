@@ -267,14 +267,17 @@ TEST_F(ReviewScreen, ALockedSlotIsReadOnlyAndTheLockComesFromTheDataFolder)
     IniFile(settingsPath(program.path())).writeString(QStringLiteral("Hyoutei"), QStringLiteral("1-1-ALock"), u("1"));
     f.setting(QStringLiteral("Hyoutei"), QStringLiteral("1-2-ALock"), u("1"));
     f.setting(QStringLiteral("Hyoutei"), QStringLiteral("1-S3-BLock"), u("yes"));
-    auto *w = dynamic_cast<Tsyuuseiw *>(windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
+    auto *w = dynamic_cast<Tsyuuseiw *>(
+        windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
     ASSERT_TRUE(w);
     checkAndFire(w->RB[0], true);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << "period 1 is locked only in the other folder's copy";
     EXPECT_EQ(w->SG1->fixedCols(), 14);
     checkAndFire(w->RB[1], true);
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages()[0], u("この評定は管理者によりロックされています\r評定を変更することはできません\r変更したい場合は管理者に連絡して下さい"));
+    EXPECT_EQ(
+        dialogs.messages()[0],
+        u("この評定は管理者によりロックされています\r評定を変更することはできません\r変更したい場合は管理者に連絡して下さい"));
     EXPECT_EQ(w->SG1->fixedCols(), 21);
     for (int col = GridCol::MarkA; col <= GridCol::LastCode; ++col)
         EXPECT_FALSE(w->SG1->gridModel()->canEdit(col, 1));
@@ -366,14 +369,17 @@ TEST_F(ReviewScreen, TheExportAsksNamesItsFileAndWritesTheGrid)
     const QString path = dir.file(QStringLiteral("data/exp/") + name);
     dialogs.answerNo();
     w->BitBtn2->click();
-    EXPECT_EQ(dialogs.questions(), QStringList{u("現在表示しているデータを\rファイル名「") + name + u("」\rで保存します\r処理を実行してよろしいですか")});
+    EXPECT_EQ(dialogs.questions(), QStringList{u("現在表示しているデータを\rファイル名「") + name
+                                               + u("」\rで保存します\r処理を実行してよろしいですか")});
     EXPECT_FALSE(QFile::exists(path));
 
     dialogs.answerYes();
     w->BitBtn2->click();
     const QList<QByteArray> lines = linefile::load(path);
     ASSERT_EQ(lines.size(), 81);
-    EXPECT_EQ(lines[0], sj("組,番,混合,姓,名,A合計,Aテスト,B合計,Bテスト,観A計,観B計,観C計,観D計,観E計,評A,評B,観A,観B,観C,観D,観E"));
+    EXPECT_EQ(
+        lines[0],
+        sj("組,番,混合,姓,名,A合計,Aテスト,B合計,Bテスト,観A計,観B計,観C計,観D計,観E計,評A,評B,観A,観B,観C,観D,観E"));
     EXPECT_EQ(lines[1], sj("1,1,1,山田,太郎,,,,,,,,,,3,0,0,0,0,0,0"));
     EXPECT_EQ(dialogs.messages().last(), u("処理が終了しました"));
 

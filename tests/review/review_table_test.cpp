@@ -30,8 +30,8 @@ TEST(ReviewTable, HoldsTheSlotsOfTheSubjectRecordInFileOrder)
     k.setMarkB(16, 33);
     k.setRank(2, 1, 12);
     const ReviewTable t = g.table();
-    const std::pair<int, const char *> cells[] = {{150, "57"}, {279, "40"}, {311, "17"}, {24, "11"},
-                                                  {25, "22"},  {47, "4"},   {130, "33"}, {246, "12"}};
+    const std::pair<int, const char *> cells[]
+        = {{150, "57"}, {279, "40"}, {311, "17"}, {24, "11"}, {25, "22"}, {47, "4"}, {130, "33"}, {246, "12"}};
     for (const auto &[col, text] : cells)
         EXPECT_EQ(t.cell(7, col), QByteArray(text)) << col;
     EXPECT_EQ(ReviewCol::total(3, ReviewCol::MarkA), 150);
@@ -74,11 +74,20 @@ TEST(ReviewTable, PeriodScopeByEnrolmentColumnClassAndGender)
         {"both", 'b', 1, {}, {true, true, true, false}},
         {"boys", 'm', 1, {}, {true, false, true, false}},
         {"girls", 'w', 1, {}, {false, true, false, false}},
-        {"class 2 not in charge", 'b', 1, [](test::ReviewGrade &g) { g.setup.classFlags[1] = false; },
+        {"class 2 not in charge",
+         'b',
+         1,
+         [](test::ReviewGrade &g) { g.setup.classFlags[1] = false; },
          {true, true, false, false}},
-        {"column 2 of the subject", 'b', 2, [](test::ReviewGrade &g) { g.roster[0].setEvalCol(8, 2, false); },
+        {"column 2 of the subject",
+         'b',
+         2,
+         [](test::ReviewGrade &g) { g.roster[0].setEvalCol(8, 2, false); },
          {false, true, true, false}},
-        {"a record of another class", 'b', 1, [](test::ReviewGrade &g) { g.roster[50].raw().setByte(1, 3); },
+        {"a record of another class",
+         'b',
+         1,
+         [](test::ReviewGrade &g) { g.roster[50].raw().setByte(1, 3); },
          {true, true, false, false}},
     };
     for (const Case &c : cases) {
@@ -92,7 +101,8 @@ TEST(ReviewTable, PeriodScopeByEnrolmentColumnClassAndGender)
         const ReviewTable t = g.table();
         const int probes[] = {0, 25, 50, 51};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(t.flag(probes[i], ReviewCol::PeriodScope), c.scoped[size_t(i)]) << c.what << " slot " << probes[i];
+            EXPECT_EQ(t.flag(probes[i], ReviewCol::PeriodScope), c.scoped[size_t(i)])
+                << c.what << " slot " << probes[i];
         EXPECT_TRUE(t.flag(51, ReviewCol::electiveMember(3))) << c.what << ": membership asks nothing else";
         EXPECT_EQ(t.scopeCount(7), 1);
     }
@@ -119,7 +129,8 @@ struct GradeFolder
 };
 
 struct ReviewFiles : ::testing::Test, GradeFolder
-{};
+{
+};
 
 TEST_F(ReviewFiles, TheSetupComesFromTheSessionSettingsAndTeacher)
 {
@@ -152,9 +163,13 @@ TEST_F(ReviewFiles, ABadSessionOrFileStopsTheLoad)
         {"grade tvr4", [](GradeFolder &f) { f.sessionLine(0, "tvr4"); }},
         {"teacher not a number", [](GradeFolder &f) { f.sessionLine(38, "abc"); }},
         {"449 subject records",
-         [](GradeFolder &f) { f.p.write(QStringLiteral("data/second/tvr23.dat"), f.files.subjectBytes().left(449 * TKyoukaRec::Size)); }},
+         [](GradeFolder &f) {
+             f.p.write(QStringLiteral("data/second/tvr23.dat"), f.files.subjectBytes().left(449 * TKyoukaRec::Size));
+         }},
         {"a roster with a partial record",
-         [](GradeFolder &f) { f.p.write(QStringLiteral("data/second/tvr2.dat"), QByteArray(500 * TMeiboRec::Size - 5, '\0')); }},
+         [](GradeFolder &f) {
+             f.p.write(QStringLiteral("data/second/tvr2.dat"), QByteArray(500 * TMeiboRec::Size - 5, '\0'));
+         }},
         {"no roster", [](GradeFolder &f) { deleteFile(f.files.rosterPath()); }},
     };
     for (const Case &c : cases) {

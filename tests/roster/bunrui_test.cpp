@@ -26,16 +26,16 @@ protected:
         s.folder.write(QStringLiteral("data/class/onetwo.ini"),
                        sj("[Bunrui]\r\nNo1=リーダー\r\nNo2=\r\nNo3=未登録\r\nNo5=ピアノ\r\n"));
         roster = test::makeRoster(s.folder, 1, [](int slot, TMeiboRec &rec) {
-            if (slot == 100) {   // class 3, boy 1
+            if (slot == 100) { // class 3, boy 1
                 test::enrol(rec, "山田", "太", "やまだ", "ふとし", 1);
-                rec.setClassChange(2, true);   // a hidden category, ticked
+                rec.setClassChange(2, true); // a hidden category, ticked
             }
-            if (slot == 101) {   // left the school, name kept
+            if (slot == 101) { // left the school, name kept
                 test::enrol(rec, "佐藤", "一郎", "さとう", "いちろう", 2);
                 rec.setEnrolled(false);
                 rec.setClassChange(1, true);
             }
-            if (slot == 125)   // class 3, girl 1: fresh zero flags
+            if (slot == 125) // class 3, girl 1: fresh zero flags
                 test::enrol(rec, "鈴木", "舞", "すずき", "まい", 3);
         });
     }
@@ -58,8 +58,9 @@ TEST_F(BunruiTest, HeadingsRowsAndTicksWrittenOnSwitchAndReturn)
     open();
     EXPECT_EQ(label(57)->text(), QStringLiteral("１年"));
     EXPECT_EQ(label(58)->text(), QStringLiteral("３組"));
-    const QStringList headings = {QStringLiteral("リーダー"), QString(), QStringLiteral("未登録"),
-                                  QStringLiteral("未登録"), QStringLiteral("ピアノ"), QStringLiteral("未登録")};
+    const QStringList headings = {QStringLiteral("リーダー"), QString(),
+                                  QStringLiteral("未登録"),   QStringLiteral("未登録"),
+                                  QStringLiteral("ピアノ"),   QStringLiteral("未登録")};
     for (int j = 1; j <= 6; ++j) {
         EXPECT_EQ(label(50 + j)->text(), headings[j - 1]);
         EXPECT_EQ(!box(1, j)->isHidden(), j == 1 || j == 5) << j;
@@ -67,8 +68,8 @@ TEST_F(BunruiTest, HeadingsRowsAndTicksWrittenOnSwitchAndReturn)
     EXPECT_TRUE(control<QRadioButton>(w, QStringLiteral("RadioButton10"))->isChecked());
     EXPECT_EQ(label(1)->text(), QStringLiteral("1"));
     EXPECT_EQ(label(26)->text(), QStringLiteral("山田　太"));
-    EXPECT_TRUE(box(1, 2)->isChecked());      // hidden, holds what was read
-    EXPECT_FALSE(box(2, 1)->isEnabled());     // not enrolled: disabled, unticked
+    EXPECT_TRUE(box(1, 2)->isChecked());  // hidden, holds what was read
+    EXPECT_FALSE(box(2, 1)->isEnabled()); // not enrolled: disabled, unticked
     EXPECT_FALSE(box(2, 1)->isChecked());
     EXPECT_EQ(label(27)->text(), QStringLiteral("佐藤一郎"));
 
@@ -76,21 +77,21 @@ TEST_F(BunruiTest, HeadingsRowsAndTicksWrittenOnSwitchAndReturn)
     control<QRadioButton>(w, QStringLiteral("RadioButton11"))->click();
     const RosterImage afterSwitch = RosterImage::load(roster);
     EXPECT_EQ(afterSwitch.record(100).raw().slice(216, 6), QByteArray("ftfftf"));
-    EXPECT_EQ(afterSwitch.record(101).raw().slice(216, 6), QByteArray("t\0\0\0\0\0", 6));   // never written
+    EXPECT_EQ(afterSwitch.record(101).raw().slice(216, 6), QByteArray("t\0\0\0\0\0", 6)); // never written
     EXPECT_EQ(label(1)->text(), QStringLiteral("41"));
     EXPECT_EQ(label(25)->text(), QStringLiteral("65"));
     EXPECT_EQ(label(26)->text(), QStringLiteral("鈴木　舞"));
     EXPECT_FALSE(box(1, 1)->isChecked());
 
     control<QRadioButton>(w, QStringLiteral("RadioButton10"))->click();
-    EXPECT_TRUE(box(1, 5)->isChecked());      // shown as written
+    EXPECT_TRUE(box(1, 5)->isChecked()); // shown as written
 
     control<QPushButton>(w, QStringLiteral("BitBtn3"))->click();
     test::RosterScreens::settle();
     EXPECT_EQ(s.windows.find(screen::Tbunruiw), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     const RosterImage after = RosterImage::load(roster);
-    EXPECT_EQ(after.record(125).raw().slice(216, 6), QByteArray("ffffff"));   // girl written on the switch back
+    EXPECT_EQ(after.record(125).raw().slice(216, 6), QByteArray("ffffff")); // girl written on the switch back
     EXPECT_EQ(after.record(102).raw(), TMeiboRec::created(1, 102).raw());
 }
 
@@ -112,7 +113,7 @@ TEST_F(BunruiTest, ClientModeWritesTheDataFolderRosterThenTheLocalCopy)
     EXPECT_TRUE(box(1, 1)->isHidden());
     box(1, 4)->setChecked(true);
     control<QRadioButton>(w, QStringLiteral("RadioButton11"))->click();
-    EXPECT_EQ(label(1)->text(), QStringLiteral("31"));   // Woman of the data folder
+    EXPECT_EQ(label(1)->text(), QStringLiteral("31")); // Woman of the data folder
     EXPECT_TRUE(RosterImage::load(shared).record(100).classChange(4));
     EXPECT_TRUE(RosterImage::load(roster).record(100).classChange(4));
 }

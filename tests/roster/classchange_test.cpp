@@ -11,8 +11,7 @@ using tvr::test::sj;
 TEST(ClassChange, CategoryHeadingsFromTheCategoryFile)
 {
     test::TempFolder folder;
-    folder.write(QStringLiteral("data/class/onetwo.ini"),
-                 sj("[bunrui]\r\nNo1=リーダー\r\nno2=\r\nNo3=未登録\r\n"));
+    folder.write(QStringLiteral("data/class/onetwo.ini"), sj("[bunrui]\r\nNo1=リーダー\r\nno2=\r\nNo3=未登録\r\n"));
     const Categories c = readCategories(categoryFilePath(folder.path(), 1));
     EXPECT_EQ(c.names[0], QStringLiteral("リーダー"));
     EXPECT_EQ(c.names[1], QString());
@@ -28,8 +27,8 @@ TEST(ClassChange, CategoryHeadingsFromTheCategoryFile)
 
 TEST(ClassChange, TickSheetNames)
 {
-    EXPECT_EQ(tickSheetName(sj("山田"), sj("花")), sj("山田　花"));       // 6 bytes: a space
-    EXPECT_EQ(tickSheetName(sj("山田"), sj("花子")), sj("山田花子"));     // 8 bytes: joined
+    EXPECT_EQ(tickSheetName(sj("山田"), sj("花")), sj("山田　花"));   // 6 bytes: a space
+    EXPECT_EQ(tickSheetName(sj("山田"), sj("花子")), sj("山田花子")); // 8 bytes: joined
     EXPECT_EQ(tickSheetName(sj("A"), QByteArray()), sj("A　"));
     EXPECT_EQ(tickSheetName(QByteArray(), QByteArray()), QByteArray());
 }
@@ -38,18 +37,18 @@ TEST(ClassChange, NotEnrolledStudentsAreShownUntickedAndNeverWritten)
 {
     test::TempFolder folder;
     const QString roster = test::makeRoster(folder, 1, [](int slot, TMeiboRec &rec) {
-        if (slot == 125) {   // class 3, first girl
+        if (slot == 125) { // class 3, first girl
             test::enrol(rec, "山田", "花", "やまだ", "はな", 1);
             rec.setClassChange(2, true);
-            rec.setClassChange(6, true);   // a hidden category's tick
+            rec.setClassChange(6, true); // a hidden category's tick
         }
-        if (slot == 126) {   // left the school: name kept, not enrolled
+        if (slot == 126) { // left the school: name kept, not enrolled
             test::enrol(rec, "佐藤", "恵", "さとう", "めぐみ", 2);
             rec.setEnrolled(false);
             rec.setClassChange(1, true);
         }
         if (slot == 127)
-            test::enrol(rec, "鈴木", "舞", "すずき", "まい", 3);   // fresh: zero bytes
+            test::enrol(rec, "鈴木", "舞", "すずき", "まい", 3); // fresh: zero bytes
     });
     const int first = halfClassFirstSlot(3, true);
     ASSERT_EQ(first, 125);
@@ -65,16 +64,16 @@ TEST(ClassChange, NotEnrolledStudentsAreShownUntickedAndNeverWritten)
     Ticks ticks{};
     for (int k = 0; k < HalfClass; ++k)
         ticks[k] = rows[k].ticks;
-    ticks[0][0] = true;          // tick category 1 of the first girl
-    ticks[1] = {true, true, true, true, true, true};   // the disabled row: must not be written
+    ticks[0][0] = true;                              // tick category 1 of the first girl
+    ticks[1] = {true, true, true, true, true, true}; // the disabled row: must not be written
     writeTicks({roster}, first, ticks);
 
     const RosterImage after = RosterImage::load(roster);
     const TMeiboRec girl = after.record(125);
-    EXPECT_EQ(girl.raw().slice(216, 6), QByteArray("ttffft"));   // hidden category 6 as read
+    EXPECT_EQ(girl.raw().slice(216, 6), QByteArray("ttffft")); // hidden category 6 as read
     EXPECT_EQ(after.record(126).raw(), before.record(126).raw());
     EXPECT_EQ(after.record(127).raw().slice(216, 6), QByteArray("ffffff"));
-    EXPECT_EQ(after.record(128).raw(), before.record(128).raw());   // not enrolled: template kept
+    EXPECT_EQ(after.record(128).raw(), before.record(128).raw()); // not enrolled: template kept
     EXPECT_EQ(after.bytes().left(125 * 348), before.bytes().left(125 * 348));
     EXPECT_EQ(after.bytes().mid(150 * 348), before.bytes().mid(150 * 348));
 }

@@ -27,8 +27,8 @@ inline QString makeRoster(const TempFolder &folder, int grade,
 }
 
 // An enrolled student with the given names (CP932 from UTF-8) and mixed number.
-inline void enrol(TMeiboRec &rec, const char *family, const char *given, const char *familyKana,
-                  const char *givenKana, int mixedNo)
+inline void enrol(TMeiboRec &rec, const char *family, const char *given, const char *familyKana, const char *givenKana,
+                  int mixedNo)
 {
     rec.setEnrolled(true);
     rec.setFamilyName(sj(family));

@@ -31,7 +31,7 @@ TEST(Management, RowsShowTheRecordAndWoman41NumbersGoBackToTheirSlots)
 {
     test::TempFolder folder;
     test::makeRoster(folder, 2, [](int slot, TMeiboRec &rec) {
-        if (slot == 75) {   // class 2, first girl
+        if (slot == 75) { // class 2, first girl
             test::enrol(rec, "山田", "花子", "やまだ", "はなこ", 7);
             rec.setElective(3, 5, true);
             rec.setEvalCol(8, 2, false);
@@ -40,10 +40,10 @@ TEST(Management, RowsShowTheRecordAndWoman41NumbersGoBackToTheirSlots)
     auto rows = m::gradeRows(RosterImage::load(rosterPath(folder.path(), 2)), 2, 2, 41);
     ASSERT_EQ(rows.size(), 100);
     const QStringList &girl = rows[75];
-    EXPECT_EQ(girl.mid(0, 10), (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("41"),
-                                            QStringLiteral("7"), QStringLiteral("山田"), QStringLiteral("花子"),
-                                            QStringLiteral("やまだ"), QStringLiteral("はなこ"),
-                                            QStringLiteral("女"), QStringLiteral("在")}));
+    EXPECT_EQ(girl.mid(0, 10),
+              (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("7"),
+                           QStringLiteral("山田"), QStringLiteral("花子"), QStringLiteral("やまだ"),
+                           QStringLiteral("はなこ"), QStringLiteral("女"), QStringLiteral("在")}));
     EXPECT_EQ(girl[m::electiveColumn(3, 5)], QStringLiteral("○"));
     EXPECT_EQ(girl[m::evalColumn(8, 2)], QStringLiteral("×"));
     EXPECT_EQ(girl[m::evalColumn(8, 1)], QStringLiteral("○"));
@@ -55,7 +55,7 @@ TEST(Management, RowsShowTheRecordAndWoman41NumbersGoBackToTheirSlots)
     rows[99][m::Enrolled] = QStringLiteral("在");
     m::save(folder.path(), rows, 41);
     const RosterImage after = RosterImage::load(rosterPath(folder.path(), 2));
-    EXPECT_EQ(after.record(99).familyName(), sj("最後"));   // shown 65 → slot 99
+    EXPECT_EQ(after.record(99).familyName(), sj("最後")); // shown 65 → slot 99
     EXPECT_EQ(after.record(75).familyName(), sj("山田"));
 }
 
@@ -64,18 +64,18 @@ TEST(Management, DoubleClickRules)
     QStringList row = m::gradeRows(RosterImage::created(1), 1, 1, 31)[0];
     ASSERT_EQ(row[m::Enrolled], QStringLiteral("無"));
     const int mark = m::evalColumn(1, 1);
-    EXPECT_FALSE(m::toggle(row, mark));                 // a mark of a "無" row does not change
+    EXPECT_FALSE(m::toggle(row, mark)); // a mark of a "無" row does not change
     EXPECT_EQ(row[mark], QStringLiteral("○"));
     EXPECT_FALSE(m::toggle(row, m::Family));
     EXPECT_FALSE(m::toggle(row, m::Sex));
-    EXPECT_TRUE(m::toggle(row, m::Enrolled));           // "無" → "在", marks unchanged
+    EXPECT_TRUE(m::toggle(row, m::Enrolled)); // "無" → "在", marks unchanged
     EXPECT_EQ(row[m::Enrolled], QStringLiteral("在"));
     EXPECT_EQ(row[mark], QStringLiteral("○"));
     EXPECT_TRUE(m::toggle(row, mark));
     EXPECT_EQ(row[mark], QStringLiteral("×"));
     EXPECT_TRUE(m::toggle(row, 135));
     EXPECT_EQ(row[135], QStringLiteral("○"));
-    EXPECT_TRUE(m::toggle(row, m::Enrolled));           // back to "無": marks stay as set
+    EXPECT_TRUE(m::toggle(row, m::Enrolled)); // back to "無": marks stay as set
     EXPECT_EQ(row[mark], QStringLiteral("×"));
     EXPECT_FALSE(m::toggle(row, 136));
 
@@ -92,7 +92,7 @@ TEST(Management, SaveWritesOnlyTheGridFields)
         rec.setRealFamilyName(sj("本名"));
         rec.setRealGivenKana(sj("ほんみょう"));
         rec.setClassChange(1 + slot % 6, true);
-        rec.raw().setByte(216 + 5, slot % 3 == 0 ? 0 : 'f');   // fresh zero bytes stay zero
+        rec.raw().setByte(216 + 5, slot % 3 == 0 ? 0 : 'f'); // fresh zero bytes stay zero
     };
     test::makeRoster(folder, 1, edit);
     test::makeRoster(folder, 3, edit);
@@ -105,9 +105,9 @@ TEST(Management, SaveWritesOnlyTheGridFields)
     EXPECT_EQ(folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
 
     rows[0][m::Mixed] = QStringLiteral("12");
-    rows[0][m::Family] = QStringLiteral("あいうえおかきくけこさ");      // 22 bytes: cut to 20
+    rows[0][m::Family] = QStringLiteral("あいうえおかきくけこさ");               // 22 bytes: cut to 20
     rows[0][m::FamilyKana] = QStringLiteral("あいうえおかきくけこさしすせそた"); // 32 → 30
-    rows[0][m::Given].clear();                                      // an emptied name stays empty
+    rows[0][m::Given].clear();                                                   // an emptied name stays empty
     rows[1][m::Enrolled] = QStringLiteral("在");
     rows[1][m::electiveColumn(9, 12)] = QStringLiteral("○");
     rows[1][m::evalColumn(2, 1)] = QStringLiteral("×");
@@ -125,11 +125,11 @@ TEST(Management, SaveWritesOnlyTheGridFields)
     EXPECT_FALSE(after.record(1).evalCol(2, 1));
     for (int slot = 0; slot < SlotsPerGrade; ++slot) {
         const Record a = after.record(slot).raw();
-        const Record b = original.record(slot).raw();   // grade 3 holds the same edits
-        EXPECT_EQ(a.slice(46, 42), b.slice(46, 42)) << slot;    // real names
-        EXPECT_EQ(a.slice(154, 62), b.slice(154, 62)) << slot;  // real readings
-        EXPECT_EQ(a.slice(216, 6), b.slice(216, 6)) << slot;    // classChange, zero bytes too
-        EXPECT_EQ(a.slice(88, 3), b.slice(88, 3)) << slot;      // sex
+        const Record b = original.record(slot).raw();          // grade 3 holds the same edits
+        EXPECT_EQ(a.slice(46, 42), b.slice(46, 42)) << slot;   // real names
+        EXPECT_EQ(a.slice(154, 62), b.slice(154, 62)) << slot; // real readings
+        EXPECT_EQ(a.slice(216, 6), b.slice(216, 6)) << slot;   // classChange, zero bytes too
+        EXPECT_EQ(a.slice(88, 3), b.slice(88, 3)) << slot;     // sex
     }
     // Slots after the shown classes and the other grades' files are untouched.
     EXPECT_EQ(after.bytes().mid(150 * 348), before1.mid(150 * 348));

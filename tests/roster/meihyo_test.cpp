@@ -42,7 +42,7 @@ protected:
             TSenseiRec t = TSenseiRec::newRecord(i + 1, "Zud");
             if (i == 4) {
                 t.setElectiveFlag(2, 5, true);
-                t.setElectiveFlag(2, 6, true);   // not offered: hidden
+                t.setElectiveFlag(2, 6, true); // not offered: hidden
             }
             if (i == 7 || i == 9) {
                 t.setHomeroomGrade(1);
@@ -55,7 +55,8 @@ protected:
         test::makeRoster(s.folder, 1, [](int slot, TMeiboRec &rec) {
             const int place = placeOfSlot(slot);
             if (classOfSlot(slot) == 2 && (place < 20 || (place >= 25 && place < 45)))
-                test::enrol(rec, place % 3 ? "山田" : "林", "太郎", "やまだ", "たろう", place < 25 ? 2 * place + 2 : 2 * (place - 25) + 1);
+                test::enrol(rec, place % 3 ? "山田" : "林", "太郎", "やまだ", "たろう",
+                            place < 25 ? 2 * place + 2 : 2 * (place - 25) + 1);
         });
         test::makeRoster(s.folder, 2, [](int slot, TMeiboRec &rec) {
             if (slot < 73 * 2 && slot % 2 == 0) {
@@ -85,16 +86,16 @@ TEST_F(MeihyoTest, SetUpOffersClassesAndTheTeachersElectives)
     EXPECT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->currentText(), QStringLiteral("PDF"));
     EXPECT_FALSE(radio(QStringLiteral("RBn11"))->isHidden());
-    EXPECT_FALSE(radio(QStringLiteral("RBn11"))->isEnabled());   // nobody enrolled
-    EXPECT_TRUE(radio(QStringLiteral("RBn12"))->isChecked());    // the first choice
+    EXPECT_FALSE(radio(QStringLiteral("RBn11"))->isEnabled()); // nobody enrolled
+    EXPECT_TRUE(radio(QStringLiteral("RBn12"))->isChecked());  // the first choice
     EXPECT_TRUE(radio(QStringLiteral("RBn14"))->isHidden());
-    EXPECT_TRUE(radio(QStringLiteral("RBn21"))->isHidden());    // no ClassSecond: no class
+    EXPECT_TRUE(radio(QStringLiteral("RBn21"))->isHidden()); // no ClassSecond: no class
     EXPECT_EQ(radio(QStringLiteral("RBn12"))->text(), QStringLiteral("１年２組"));
     EXPECT_FALSE(radio(QStringLiteral("RBs205"))->isHidden());
     EXPECT_TRUE(radio(QStringLiteral("RBs205"))->isEnabled());
     EXPECT_EQ(radio(QStringLiteral("RBs205"))->text(), QStringLiteral("理科選択Ａ"));
-    EXPECT_TRUE(radio(QStringLiteral("RBs206"))->isHidden());   // category 0
-    EXPECT_TRUE(radio(QStringLiteral("RBs207"))->isHidden());   // not the teacher's
+    EXPECT_TRUE(radio(QStringLiteral("RBs206"))->isHidden()); // category 0
+    EXPECT_TRUE(radio(QStringLiteral("RBs207"))->isHidden()); // not the teacher's
     EXPECT_EQ(control<QLabel>(w, QStringLiteral("Ltotal"))->text(), QStringLiteral("1380"));
     EXPECT_TRUE(printButton()->isEnabled());
 }
@@ -102,7 +103,7 @@ TEST_F(MeihyoTest, SetUpOffersClassesAndTheTeachersElectives)
 TEST_F(MeihyoTest, TotalWidthLimitsByPaper)
 {
     open();
-    control<QCheckBox>(w, QStringLiteral("CBf"))->click();            // + 400
+    control<QCheckBox>(w, QStringLiteral("CBf"))->click(); // + 400
     control<QSpinBox>(w, QStringLiteral("SPname"))->setValue(320);
     auto *total = control<QLabel>(w, QStringLiteral("Ltotal"));
     EXPECT_EQ(total->text(), QStringLiteral("1800"));
@@ -111,7 +112,7 @@ TEST_F(MeihyoTest, TotalWidthLimitsByPaper)
     EXPECT_EQ(total->text(), QStringLiteral("1801"));
     EXPECT_FALSE(printButton()->isEnabled());
     EXPECT_TRUE(total->styleSheet().contains(QStringLiteral("red")));
-    control<QSpinBox>(w, QStringLiteral("SEh"))->setValue(70);        // no part in the total
+    control<QSpinBox>(w, QStringLiteral("SEh"))->setValue(70); // no part in the total
     EXPECT_EQ(total->text(), QStringLiteral("1801"));
     radio(QStringLiteral("RBB4"))->click();
     EXPECT_TRUE(printButton()->isEnabled());
@@ -128,7 +129,7 @@ TEST_F(MeihyoTest, AFixedWindowOfTheDesignedSizeInTheMiddleOfTheScreen)
     const QPoint middle = w->screen()->availableGeometry().center();
     EXPECT_LE((w->frameGeometry().center() - middle).manhattanLength(), 2);
     // For a person to look at: every control fits the fixed window.
-    QCoreApplication::processEvents();   // the layout follows the set-up's captions
+    QCoreApplication::processEvents(); // the layout follows the set-up's captions
     EXPECT_TRUE(w->grab().save(test::outputFolder() + QStringLiteral("/roster-namelist-window.png")));
 }
 
@@ -152,8 +153,9 @@ TEST_F(MeihyoTest, ClassAndElectiveListsOnTheRecordingPrinter)
     s.dialogs.answerNo();
     printButton()->click();
     EXPECT_EQ(device.jobs(), 0);
-    EXPECT_EQ(s.dialogs.questions().last(),
-              QStringLiteral("用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
+    EXPECT_EQ(
+        s.dialogs.questions().last(),
+        QStringLiteral("用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
 
     s.dialogs.answerYes();
     printButton()->click();
@@ -172,7 +174,7 @@ TEST_F(MeihyoTest, ClassAndElectiveListsOnTheRecordingPrinter)
     device.recording().clear();
     s.dialogs.answerYes();
     printButton()->click();
-    EXPECT_EQ(device.jobs(), 3);   // 73 members: two more jobs
+    EXPECT_EQ(device.jobs(), 3); // 73 members: two more jobs
     EXPECT_EQ(device.copies(), 2);
     const auto electiveTexts = device.calls(DrawCall::Text);
     EXPECT_TRUE(std::none_of(electiveTexts.begin(), electiveTexts.end(),

@@ -81,28 +81,28 @@ std::array<QByteArray, 50> column(const Page &page, Column col)
 
 TEST(NameList, WidthRule)
 {
-    Options o;   // designed: numbers 80 + name 300 + 10 items of 100
+    Options o; // designed: numbers 80 + name 300 + 10 items of 100
     EXPECT_EQ(totalWidth(o), 1380);
     EXPECT_TRUE(fitsPaper(o));
 
-    o.readingColumn = true;        // + 400
+    o.readingColumn = true; // + 400
     o.nameWidth = 320;
     EXPECT_EQ(totalWidth(o), 1800);
     EXPECT_TRUE(fitsPaper(o));
     o.nameWidth = 321;
     EXPECT_EQ(totalWidth(o), 1801);
-    EXPECT_FALSE(fitsPaper(o));    // only B4 takes it
+    EXPECT_FALSE(fitsPaper(o)); // only B4 takes it
     o.a4 = false;
     EXPECT_TRUE(fitsPaper(o));
     EXPECT_EQ(widthLimit(false), 2500);
-    o.itemCount = 17;              // 2501
+    o.itemCount = 17; // 2501
     EXPECT_FALSE(fitsPaper(o));
 
     o = Options();
     o.rowPitch = 70;
     o.fontPoints = 12;
     o.copies = 5;
-    EXPECT_EQ(totalWidth(o), 1380);   // pitch, font and copies play no part
+    EXPECT_EQ(totalWidth(o), 1380); // pitch, font and copies play no part
     EXPECT_EQ(units(300), 427);
     EXPECT_EQ(units(52), 74);
     EXPECT_EQ(units(40), 57);
@@ -143,21 +143,20 @@ TEST(NameList, PageGeometryNameColumnOnly)
     EXPECT_LE(title->fontSize, 14);
     EXPECT_EQ(title->fontName, QStringLiteral("ＭＳ ゴシック"));
     // School name flush right in (1000, 100)-(2800, 140) at 8 points.
-    const auto school = std::find_if(calls.begin(), calls.end(), [](const DrawCall &c) {
-        return c.text == QStringLiteral("○○市立△△中学校");
-    });
+    const auto school = std::find_if(calls.begin(), calls.end(),
+                                     [](const DrawCall &c) { return c.text == QStringLiteral("○○市立△△中学校"); });
     ASSERT_NE(school, calls.end());
     EXPECT_EQ(school->x2, 2800);
     EXPECT_EQ(school->fontSize, 8);
 
-    EXPECT_TRUE(hasLine(lines, 150 + b0, 150, 150 + b0, bottom, 4));   // border to the items
-    EXPECT_TRUE(hasLine(lines, 150, 150, 150 + b0, 150, 5));           // frame
+    EXPECT_TRUE(hasLine(lines, 150 + b0, 150, 150 + b0, bottom, 4)); // border to the items
+    EXPECT_TRUE(hasLine(lines, 150, 150, 150 + b0, 150, 5));         // frame
     EXPECT_TRUE(hasLine(lines, 150 + b0, 150, 150 + b0, bottom, 5));
     EXPECT_TRUE(hasLine(lines, 150 + b0, bottom, 150, bottom, 5));
     EXPECT_TRUE(hasLine(lines, 150, bottom, 150, 150, 5));
     for (int k = 0; k < 50; ++k)
         EXPECT_TRUE(hasLine(lines, 150, 300 + 74 * k, 150 + b0, 300 + 74 * k, k % 5 == 0 ? 4 : 2)) << k;
-    EXPECT_TRUE(hasLine(lines, 150 + b0, 300, 150 + b0, bottom, 2));   // after the name column
+    EXPECT_TRUE(hasLine(lines, 150 + b0, 300, 150 + b0, bottom, 2)); // after the name column
     EXPECT_EQ(lines.size(), size_t(1 + 4 + 50 + 1));
     // Nothing is drawn below the frame or left of it.
     for (const DrawCall &c : lines) {
@@ -183,8 +182,7 @@ TEST(NameList, ClassPageWithEveryColumnOnB4)
     o.itemCount = 4;
     o.a4 = false;
     o.fontPoints = 11;
-    print(printing, o, Header{sj("○○市立△△中学校"), sj("後藤"), sj("１年２組")},
-          {classPage(recs, 2, 26, true, false)});
+    print(printing, o, Header{sj("○○市立△△中学校"), sj("後藤"), sj("１年２組")}, {classPage(recs, 2, 26, true, false)});
     EXPECT_EQ(device.paper(), PaperSize::B4);
     test::expectGolden(device.dump(), QStringLiteral("namelist_class_b4"));
 }
@@ -193,7 +191,7 @@ TEST(NameList, TenItemColumnsOfOneHundred)
 {
     RecordingDevice device;
     Printing printing(&device);
-    Options o;                      // shown number 80 + name 300 + ten items of 100
+    Options o; // shown number 80 + name 300 + ten items of 100
     print(printing, o, Header{}, {Page()});
     const auto lines = linesOf(jobCalls(device, 0));
     const int b0 = units(80) + units(300);
@@ -221,7 +219,7 @@ TEST(NameList, ClassPageInSlotOrder)
     }
     EXPECT_EQ(column(page, ReadingCol)[0], sj("やまだ　たろう"));
     EXPECT_EQ(column(page, SexCol)[30], sj("女"));
-    EXPECT_EQ(column(page, SexCol)[20], QByteArray());   // not enrolled
+    EXPECT_EQ(column(page, SexCol)[20], QByteArray()); // not enrolled
 
     // Woman 26 and letters.
     const Page letters = classPage(recs, 2, 26, false, false);
@@ -233,9 +231,9 @@ TEST(NameList, ClassPageInMixedOrderLeavesOutStudentsWithoutARow)
 {
     const auto recs = classRecords(1, 2, [](int k, TMeiboRec &rec) {
         if (k < 20)
-            test::enrol(rec, "山田", "太郎", "やまだ", "たろう", 2 * k + 2);   // 2, 4, .., 40
+            test::enrol(rec, "山田", "太郎", "やまだ", "たろう", 2 * k + 2); // 2, 4, .., 40
         if (k >= 25 && k < 45)
-            test::enrol(rec, "佐藤", "花子", "さとう", "はなこ", 2 * (k - 25) + 1);   // 1, 3, .., 39
+            test::enrol(rec, "佐藤", "花子", "さとう", "はなこ", 2 * (k - 25) + 1); // 1, 3, .., 39
         if (k == 45)
             test::enrol(rec, "無番", "号", "むばん", "ごう", 0);
         if (k == 46)
@@ -246,7 +244,7 @@ TEST(NameList, ClassPageInMixedOrderLeavesOutStudentsWithoutARow)
     for (int k = 0; k < 50; ++k)
         EXPECT_EQ(mixed[k], QByteArray::number(k + 1));
     const auto numbers = column(page, ShownCol);
-    EXPECT_EQ(numbers[0], QByteArray("31"));    // the girl of place 25
+    EXPECT_EQ(numbers[0], QByteArray("31")); // the girl of place 25
     EXPECT_EQ(numbers[1], QByteArray("1"));
     EXPECT_EQ(numbers[39], QByteArray("20"));
     EXPECT_EQ(numbers[40], QByteArray());
@@ -270,17 +268,17 @@ TEST(NameList, ElectiveGroupOf73PrintsTwoJobsWithTheirCopies)
             rec.setElective(4, 7, true);
         }
         if (cls == 2 && place == 0)
-            test::enrol(rec, "他組", "生徒", "たくみ", "せいと", 1);   // not a member
+            test::enrol(rec, "他組", "生徒", "たくみ", "せいと", 1); // not a member
         grade.push_back(rec);
     }
-    grade[60].setElective(4, 7, true);   // a member who is not enrolled
-    std::reverse(grade.begin(), grade.begin() + 150);   // the sort must restore the order
+    grade[60].setElective(4, 7, true);                // a member who is not enrolled
+    std::reverse(grade.begin(), grade.begin() + 150); // the sort must restore the order
 
     const auto rows = electiveRows(grade, 4, 7, 31, true, false);
     ASSERT_EQ(rows.size(), size_t(73));
     EXPECT_EQ(rows[0].key, QByteArray("101"));
     EXPECT_EQ(rows[12].key, QByteArray("113"));
-    EXPECT_EQ(rows[13].key, QByteArray("131"));   // boys before girls of the same class
+    EXPECT_EQ(rows[13].key, QByteArray("131")); // boys before girls of the same class
     EXPECT_EQ(rows[13].texts[ShownCol], QByteArray("31"));
     EXPECT_EQ(rows[23].key, QByteArray("301"));
     EXPECT_EQ(rows[72].key, QByteArray("355"));
@@ -289,7 +287,7 @@ TEST(NameList, ElectiveGroupOf73PrintsTwoJobsWithTheirCopies)
         EXPECT_LT(rows[i - 1].key, rows[i].key);
 
     const auto mixedRows = electiveRows(grade, 4, 7, 31, false, true);
-    EXPECT_EQ(mixedRows[0].key, QByteArray::number(100 + 50 - 34));   // class 1, lowest mixed number
+    EXPECT_EQ(mixedRows[0].key, QByteArray::number(100 + 50 - 34)); // class 1, lowest mixed number
     EXPECT_EQ(mixedRows[0].texts[ClassCol], QByteArray("A"));
 
     const auto pages = electivePages(rows);
@@ -322,13 +320,13 @@ TEST(NameList, AListWithNobodyOnItCannotBeChosen)
     std::vector<TMeiboRec> grade;
     for (int slot = 0; slot < 500; ++slot)
         grade.push_back(TMeiboRec::created(1, slot));
-    grade[slotOf(2, 49)].setElective(3, 5, true);   // a member who is not enrolled
-    grade[slotOf(10, 0)].setElective(3, 5, true);   // class 10 is never listed
+    grade[slotOf(2, 49)].setElective(3, 5, true); // a member who is not enrolled
+    grade[slotOf(10, 0)].setElective(3, 5, true); // class 10 is never listed
     test::enrol(grade[slotOf(10, 0)], "十組", "生徒", "とくみ", "せいと", 1);
     EXPECT_FALSE(classHasStudents(grade, 2));
     EXPECT_FALSE(electiveHasMembers(grade, 3, 5));
 
-    test::enrol(grade[slotOf(2, 49)], "山田", "花子", "やまだ", "はなこ", 50);   // the last girl's place
+    test::enrol(grade[slotOf(2, 49)], "山田", "花子", "やまだ", "はなこ", 50); // the last girl's place
     EXPECT_TRUE(classHasStudents(grade, 2));
     EXPECT_FALSE(classHasStudents(grade, 1));
     EXPECT_FALSE(classHasStudents(grade, 3));
@@ -353,7 +351,6 @@ TEST(NameList, HomeroomHeaderNameLastRecordWins)
     Printing printing(&device);
     print(printing, Options(), Header{sj("学校"), sj("後藤"), sj("２年３組")}, {Page()});
     const auto calls = device.calls(DrawCall::Text);
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const DrawCall &c) {
-        return c.text == QStringLiteral("後藤 学級") && c.x1 == 155;
-    }));
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const DrawCall &c) { return c.text == QStringLiteral("後藤 学級") && c.x1 == 155; }));
 }

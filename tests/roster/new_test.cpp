@@ -71,13 +71,13 @@ TEST_F(NewrecTest, AGradeAdministratorSeesHisGradeAndSavesOnlyThere)
     EXPECT_GT(grid()->colWidth(12), 0);
 
     // Double-click rules on the grid.
-    doubleClick(m::evalColumn(1, 1), 1);                // a "無" row: no change
+    doubleClick(m::evalColumn(1, 1), 1); // a "無" row: no change
     EXPECT_EQ(grid()->cells(m::evalColumn(1, 1), 1), QStringLiteral("○"));
     doubleClick(m::Enrolled, 1);
     EXPECT_EQ(grid()->cells(m::Enrolled, 1), QStringLiteral("在"));
     doubleClick(m::evalColumn(1, 1), 1);
     EXPECT_EQ(grid()->cells(m::evalColumn(1, 1), 1), QStringLiteral("×"));
-    doubleClick(0, 0);                                  // the headings never change
+    doubleClick(0, 0); // the headings never change
     EXPECT_EQ(grid()->cells(0, 0), QStringLiteral("年"));
     grid()->setCells(m::Family, 100, QStringLiteral("最後"));
 
@@ -89,7 +89,7 @@ TEST_F(NewrecTest, AGradeAdministratorSeesHisGradeAndSavesOnlyThere)
     const RosterImage after = RosterImage::load(roster2);
     EXPECT_TRUE(after.record(0).enrolled());
     EXPECT_FALSE(after.record(0).evalCol(1, 1));
-    EXPECT_EQ(after.record(99).familyName(), sj("最後"));   // shown 65 → slot 99
+    EXPECT_EQ(after.record(99).familyName(), sj("最後")); // shown 65 → slot 99
     EXPECT_EQ(after.record(99).realGivenName(), sj("本名"));
     EXPECT_EQ(after.record(75).mixedNo(), 7);
 }
@@ -102,13 +102,13 @@ TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
     EXPECT_FALSE(grid()->editing() && grid()->gridModel()->canEdit(m::Sex, 1));
     EXPECT_TRUE(grid()->gridModel()->canEdit(m::Mixed, 1));
     grid()->setCurrent(27, 1);
-    QTest::keyClick(grid(), Qt::Key_Right);   // through the grid's key hook
+    QTest::keyClick(grid(), Qt::Key_Right); // through the grid's key hook
     EXPECT_EQ(grid()->col(), 3);
     EXPECT_EQ(grid()->row(), 2);
     key(Qt::Key_Left);
     EXPECT_EQ(grid()->col(), 27);
     EXPECT_EQ(grid()->row(), 1);
-    QTest::keyClick(grid(), Qt::Key_Right, Qt::KeypadModifier);   // the number pad's arrow
+    QTest::keyClick(grid(), Qt::Key_Right, Qt::KeypadModifier); // the number pad's arrow
     EXPECT_EQ(grid()->col(), 3);
     EXPECT_EQ(grid()->row(), 2);
     grid()->setCurrent(27, 1);
@@ -126,10 +126,10 @@ TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
     }
     EXPECT_EQ(grid()->col(), 28);
     EXPECT_EQ(grid()->row(), 1);
-    key(Qt::Key_Left);                                   // row 1: no row before it
+    key(Qt::Key_Left); // row 1: no row before it
     EXPECT_EQ(grid()->col(), 28);
     grid()->setCurrent(135, 50);
-    key(Qt::Key_Right);                                  // last row: stays
+    key(Qt::Key_Right); // last row: stays
     EXPECT_EQ(grid()->col(), 135);
     EXPECT_EQ(grid()->row(), 50);
 }
@@ -144,8 +144,9 @@ TEST_F(NewrecTest, ABadMixedNumberIsNamedAndNothingIsWritten)
     grid()->setCells(m::Mixed, 30, QStringLiteral("51"));
     s.dialogs.answerNo();
     save();
-    EXPECT_EQ(s.dialogs.messages().last(),
-              QStringLiteral("3年1組35番の混合番号「51」が正しくありません\r混合番号は0～50の半角数字で入力してください"));
+    EXPECT_EQ(
+        s.dialogs.messages().last(),
+        QStringLiteral("3年1組35番の混合番号「51」が正しくありません\r混合番号は0～50の半角数字で入力してください"));
     EXPECT_EQ(s.dialogs.questions().last(), QStringLiteral("保存せずにメインメニューに戻りますか？"));
     EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
     EXPECT_NE(s.windows.find(screen::Tnewrec), nullptr);

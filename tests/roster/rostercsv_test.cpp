@@ -12,18 +12,15 @@ using tvr::test::sj;
 
 namespace {
 
-RosterCsvLine fields(const char *utf8Line)
-{
-    return splitRosterCsv({sj(utf8Line)}).front();
-}
+RosterCsvLine fields(const char *utf8Line) { return splitRosterCsv({sj(utf8Line)}).front(); }
 
 struct RowCase
 {
     const char *line;
     int woman;
     bool ok;
-    int slot;          // when ok
-    const char *why;   // a part of the reason when not ok
+    int slot;        // when ok
+    const char *why; // a part of the reason when not ok
 };
 
 } // namespace
@@ -33,28 +30,28 @@ TEST(RosterCsv, RowCheckTable)
     const RowCase cases[] = {
         {"1,1,1,山田,太郎,やまだ,たろう", 31, true, 0, ""},
         {"2,25,3,山田,太郎,やまだ,たろう", 31, true, 74, ""},
-        {"3,31,4,山田,花子,やまだ,はなこ", 31, true, 125, ""},         // girl 31 → place 25
-        {"3,55,4,山田,花子,やまだ,はなこ", 31, true, 149, ""},         // girl 55 → place 49
+        {"3,31,4,山田,花子,やまだ,はなこ", 31, true, 125, ""}, // girl 31 → place 25
+        {"3,55,4,山田,花子,やまだ,はなこ", 31, true, 149, ""}, // girl 55 → place 49
         {"1,41,4,山田,花子,やまだ,はなこ", 41, true, 25, ""},
-        {"1,56,4,山田,花子,やまだ,はなこ", 32, true, 49, ""},          // Woman 32: girls 32..56
+        {"1,56,4,山田,花子,やまだ,はなこ", 32, true, 49, ""},             // Woman 32: girls 32..56
         {"1,56,4,山田,花子,やまだ,はなこ", 31, false, 0, "女子(31～55)"}, // names no place
         {"1,30,4,山田,花子,やまだ,はなこ", 31, false, 0, "番号"},
         {"1,26,4,山田,花子,やまだ,はなこ", 41, false, 0, "番号"},
-        {"1,57,4,山田,花子,やまだ,はなこ", 41, false, 0, "1～56"},      // Woman 41: 57..65 out of range
+        {"1,57,4,山田,花子,やまだ,はなこ", 41, false, 0, "1～56"}, // Woman 41: 57..65 out of range
         {"0,1,1,山田,太郎,やまだ,たろう", 31, false, 0, "組"},
         {"10,1,1,山田,太郎,やまだ,たろう", 31, false, 0, "組"},
         {"a,1,1,山田,太郎,やまだ,たろう", 31, false, 0, "組"},
-        {"１,1,1,山田,太郎,やまだ,たろう", 31, false, 0, "組"},          // full-width digit
+        {"１,1,1,山田,太郎,やまだ,たろう", 31, false, 0, "組"}, // full-width digit
         {"1,1,0,山田,太郎,やまだ,たろう", 31, false, 0, "混合番号"},
         {"1,1,51,山田,太郎,やまだ,たろう", 31, false, 0, "混合番号"},
-        {"1, 1,1,山田,太郎,やまだ,たろう", 31, false, 0, "番号"},        // spaces are kept
+        {"1, 1,1,山田,太郎,やまだ,たろう", 31, false, 0, "番号"},         // spaces are kept
         {"1,1,1,山田太郎花,太郎,やまだ,たろう", 31, false, 0, "8バイト"}, // 10 bytes
         {"1,1,1,山田太郎 ,太郎,やまだ,たろう", 31, false, 0, "8バイト"},  // 8 bytes + a space
         {"1,1,1,山田太郎,太郎,やまだたろうあ,たろう", 31, false, 0, "12バイト"},
-        {"1,1,1,山田,太郎,やまだ,たろうやまだ", 31, true, 0, ""},         // 12 bytes: fits
+        {"1,1,1,山田,太郎,やまだ,たろうやまだ", 31, true, 0, ""}, // 12 bytes: fits
         {"1,1,1,,太郎,やまだ,たろう", 31, false, 0, "姓がありません"},
-        {"1,1,1,山田,太郎,やまだ", 31, false, 0, "ふりがな(名)"},          // six fields
-        {"1,1,1,山田,太郎,やまだ,たろう,x,y", 31, true, 0, ""},           // extra fields ignored
+        {"1,1,1,山田,太郎,やまだ", 31, false, 0, "ふりがな(名)"}, // six fields
+        {"1,1,1,山田,太郎,やまだ,たろう,x,y", 31, true, 0, ""},   // extra fields ignored
         {"", 31, false, 0, "組"},
         // A spreadsheet's quotes are no part of a field; control characters are no name.
         {"\"1\",\"1\",\"1\",\"山田\",\"太郎\",\"やまだ\",\"たろう\"", 31, true, 0, ""},
@@ -92,8 +89,7 @@ TEST(RosterCsv, BytesThatAreNotCp932AreRefused)
 {
     // 0xFF is no CP932 byte; 0x82 before the comma is a lead byte without its
     // second byte (as "あ" in UTF-8 is cut by a comma: e3 81 82).
-    const auto rows = splitRosterCsv({QByteArray("1,1,1,\xff\xfe,b,c,d"),
-                                      QByteArray("1,2,1,a,\xe3\x81\x82,c,d")});
+    const auto rows = splitRosterCsv({QByteArray("1,1,1,\xff\xfe,b,c,d"), QByteArray("1,2,1,a,\xe3\x81\x82,c,d")});
     const RosterRowCheck first = checkRosterLine(rows[0], 31);
     EXPECT_FALSE(first.ok);
     EXPECT_TRUE(first.reason.contains(QStringLiteral("姓に使用できない文字")));
@@ -107,9 +103,8 @@ TEST(RosterCsv, NamesKeepTheFilesBytes)
     // 﨑 has two codes, ED 95 (NEC-selected) and FA B1 (IBM); the file's code
     // is stored, whichever it is. A doubled quote inside quotes is one quote.
     const QByteArray necSaki = sj("山") + QByteArray("\xED\x95");
-    const RosterCsvBytes source = splitRosterCsvBytes({QByteArray("1,1,1,\"") + necSaki + "\","
-                                                       + sj("\"山\"\"田\",やまざき,はなこ")})
-                                      .front();
+    const RosterCsvBytes source
+        = splitRosterCsvBytes({QByteArray("1,1,1,\"") + necSaki + "\"," + sj("\"山\"\"田\",やまざき,はなこ")}).front();
     const RosterRowCheck check = checkRosterLine(decodeRosterLine(source), 31, &source);
     ASSERT_TRUE(check.ok) << check.reason.toStdString();
     EXPECT_EQ(check.student.familyName, necSaki);
@@ -169,10 +164,9 @@ TEST(RosterCsv, ImportWritesThePassedRowsLaterLineWins)
         }
     });
     const QList<QByteArray> lines = {
-        sj("3,31,4,山田,花子,やまだ,はなこ"),
-        sj("3,32,5,佐藤,一郎,さとう,いちろう,余分"),
+        sj("3,31,4,山田,花子,やまだ,はなこ"), sj("3,32,5,佐藤,一郎,さとう,いちろう,余分"),
         sj("3,31,9,鈴木,二子,すずき,ふたこ"),   // same slot as the first: wins
-        sj("3,99,9,田中,三郎,たなか,さぶろう"),  // ×: never written
+        sj("3,99,9,田中,三郎,たなか,さぶろう"), // ×: never written
     };
     const auto checks = checkRosterLines(splitRosterCsv(lines), 31);
     EXPECT_EQ(passedRows(checks), 3);
@@ -183,7 +177,7 @@ TEST(RosterCsv, ImportWritesThePassedRowsLaterLineWins)
     EXPECT_EQ(girl.familyName(), sj("鈴木"));
     EXPECT_EQ(girl.givenKana(), sj("ふたこ"));
     EXPECT_EQ(girl.mixedNo(), 9);
-    EXPECT_EQ(girl.realFamilyName(), sj("本田"));   // untouched fields stay
+    EXPECT_EQ(girl.realFamilyName(), sj("本田")); // untouched fields stay
     EXPECT_TRUE(girl.classChange(2));
     EXPECT_EQ(girl.number(), 31);
     EXPECT_EQ(test::recordAt(roster, 126).familyName(), sj("佐藤"));

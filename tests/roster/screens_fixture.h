@@ -65,8 +65,7 @@ struct RosterScreens
 
     void writeIni(const char *utf8) { folder.write(QStringLiteral("Tavrino.ini"), sj(utf8)); }
 
-    template <typename T>
-    T *open(const QString &name, const QString &entry)
+    template <typename T> T *open(const QString &name, const QString &entry)
     {
         return qobject_cast<T *>(windows.openNamed(name, &menu, entry));
     }
@@ -75,8 +74,7 @@ struct RosterScreens
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-template <typename T>
-T *control(QWidget *w, const QString &name)
+template <typename T> T *control(QWidget *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
     EXPECT_NE(c, nullptr) << name.toStdString();

@@ -53,9 +53,8 @@ TEST(RosterSharedWrites, EachWriterWaitsForAnotherPcsWriteAndKeepsItsChange)
                 test::enrol(rec, "山田", "太郎", "やまだ", "たろう", 1);
         });
         {
-            test::OtherPcWrite other(roster, test::changeRecord<TMeiboRec>(200, [](TMeiboRec &r) {
-                                         r.setClassChange(3, true);
-                                     }));
+            test::OtherPcWrite other(
+                roster, test::changeRecord<TMeiboRec>(200, [](TMeiboRec &r) { r.setClassChange(3, true); }));
             write(folder.path(), roster);
         }
         EXPECT_TRUE(written(test::recordAt(roster, 0)));

@@ -12,8 +12,12 @@ using tvr::test::EntryFixture;
 // the CSV file name take it as shown.
 TEST(EntryLabels, SubjectLabelOfEverySubject)
 {
-    const struct { int subject, column; const char *label; } cases[] = {
-        {1, 1, "国語科"}, {2, 1, "社会科"}, {3, 1, "数学科"}, {4, 1, "理科"},  {4, 2, "理科"},
+    const struct
+    {
+        int subject, column;
+        const char *label;
+    } cases[] = {
+        {1, 1, "国語科"}, {2, 1, "社会科"}, {3, 1, "数学科"}, {4, 1, "理科"},       {4, 2, "理科"},
         {5, 1, "英語科"}, {6, 1, "音楽科"}, {7, 1, "美術科"}, {8, 2, "保健体育科"}, {9, 1, "技術家庭科"},
     };
     for (const auto &c : cases) {

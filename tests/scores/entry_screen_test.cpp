@@ -95,8 +95,8 @@ TEST_F(EntryScreens, TypingShowsTheRunningTotalAndLeavingSavesTheScores)
     EXPECT_EQ(w->Label54->text(), QStringLiteral("佐藤 先生"));
     EXPECT_FALSE(w->SB1->isVisibleTo(w));
     EXPECT_TRUE(w->RBC[0]->isChecked());
-    EXPECT_FALSE(w->RBC[1]->isEnabled());   // in charge, but nobody enrolled
-    EXPECT_FALSE(w->RBC[2]->isEnabled());   // not in charge
+    EXPECT_FALSE(w->RBC[1]->isEnabled()); // in charge, but nobody enrolled
+    EXPECT_FALSE(w->RBC[2]->isEnabled()); // not in charge
     EXPECT_TRUE(w->RBtest[0]->isChecked());
     ASSERT_EQ(w->SG1->rowCount(), 3);
 
@@ -148,7 +148,7 @@ TEST_F(EntryScreens, EstimatesOnlyAveragesAndCombinedValues)
     for (int slot : {0, 1}) {
         TKyoukaRec k = f.subjectRecord(slot);
         k.setTotal(1, 0, slot ? 71 : 70);
-        k.setScore(2, 1, 1, 20);        // the other column's A of test 2
+        k.setScore(2, 1, 1, 20); // the other column's A of test 2
         f.setSubjectRecord(slot, k);
     }
     Tinputwindow *w = open();
@@ -161,11 +161,11 @@ TEST_F(EntryScreens, EstimatesOnlyAveragesAndCombinedValues)
     type(g, QStringLiteral("-5"));
     EXPECT_EQ(g->cells(5, 3), QString());
 
-    QTest::mouseClick(w->RBtest[1], Qt::LeftButton);   // test 2: commits test 1
+    QTest::mouseClick(w->RBtest[1], Qt::LeftButton); // test 2: commits test 1
     EXPECT_EQ(g->cells(16, 1), QStringLiteral("20"));
     g->setCurrent(6, 1);
     type(g, QStringLiteral("-30"));
-    QTest::mouseClick(w->RBtest[15], Qt::LeftButton);  // a daily-score item
+    QTest::mouseClick(w->RBtest[15], Qt::LeftButton); // a daily-score item
     EXPECT_FALSE(w->Panel1->isVisibleTo(w));
     EXPECT_EQ(g->cells(5, 1), QString());
     EXPECT_EQ(g->cells(6, 1), QStringLiteral("0"));
@@ -250,7 +250,7 @@ TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
     settle();
     EXPECT_EQ(input(), nullptr);
     EXPECT_FALSE(menu.isVisible());
-    EXPECT_EQ(saved(0).score(1, 0, 1), 7);   // saved before the editor opened
+    EXPECT_EQ(saved(0).score(1, 0, 1), 7); // saved before the editor opened
 
     auto *editor = windows.find<Theijyow>(screen::Theijyow);
     ASSERT_NE(editor, nullptr);
@@ -259,10 +259,10 @@ TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
     EXPECT_EQ(editor->SG->cells(1, 3), QStringLiteral("平常点３"));
     editor->SG->setCells(1, 3, QStringLiteral("小テスト"));
     editor->SG->setCells(1, 4, QStringLiteral("一二三四五六七八九十"));
-    editor->close();   // the close box
+    editor->close(); // the close box
     settle();
 
-    EXPECT_EQ(f.teacher().dailyItemName(3), sj("平常点３"));   // the fixture's copy is the old one
+    EXPECT_EQ(f.teacher().dailyItemName(3), sj("平常点３")); // the fixture's copy is the old one
     RecordFile master(f.masterPath(), TSenseiRec::Size);
     const TSenseiRec rec(master.read(f.teacherNo() - 1));
     EXPECT_EQ(rec.dailyItemName(3), sj("小テスト"));
@@ -270,7 +270,7 @@ TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
     Tinputwindow *again = input();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->RBtest[17]->text(), QStringLiteral("小テスト"));
-    EXPECT_TRUE(again->SB1->isVisibleTo(again));   // back through the bulk-entry entry
+    EXPECT_TRUE(again->SB1->isVisibleTo(again)); // back through the bulk-entry entry
     QTest::mouseClick(again->SB1, Qt::LeftButton);
     settle();
     EXPECT_TRUE(menu.isVisible());
@@ -300,7 +300,7 @@ TEST_F(EntryScreens, ReadAloudSpeaksTheTickedScoresAndStopsAfterTheLastRow)
     EXPECT_FALSE(speech->isVisible());
     EXPECT_TRUE(w->isEnabled());
     QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
-    EXPECT_EQ(windows.find<Ttvspeechsw>(screen::Ttvspeechsw), speech);   // kept
+    EXPECT_EQ(windows.find<Ttvspeechsw>(screen::Ttvspeechsw), speech); // kept
     EXPECT_TRUE(speech->BitBtn1->isEnabled());
     EXPECT_EQ(speech->BitBtn1->text(), QStringLiteral("読み上げ"));
     EXPECT_TRUE(speech->CheckBox[1]->isChecked());
@@ -345,7 +345,7 @@ TEST_F(EntryScreens, PrintsTheSheetAndExportsTheCsv)
 
 TEST_F(EntryScreens, SettingsShapeTheChoiceControls)
 {
-    f.enroll(25, "林", "希");                  // a girl of class 1
+    f.enroll(25, "林", "希"); // a girl of class 1
     f.enroll(0, "山田", "太郎");
     TMeiboRec member = f.student(25);
     member.setElective(1, 2, true);
@@ -367,9 +367,9 @@ TEST_F(EntryScreens, SettingsShapeTheChoiceControls)
     EXPECT_TRUE(w->RBSC[1]->isEnabled());
     EXPECT_EQ(w->RBSC[2]->text(), QString());
     EXPECT_TRUE(w->RBSC[2]->isVisibleTo(w));
-    EXPECT_FALSE(w->RBSC[2]->isEnabled());      // handled, but no member
-    EXPECT_FALSE(w->RBSC[0]->isVisibleTo(w));   // not handled
-    ASSERT_EQ(w->SG1->rowCount(), 2);           // girls only
+    EXPECT_FALSE(w->RBSC[2]->isEnabled());    // handled, but no member
+    EXPECT_FALSE(w->RBSC[0]->isVisibleTo(w)); // not handled
+    ASSERT_EQ(w->SG1->rowCount(), 2);         // girls only
     EXPECT_EQ(w->SG1->cells(1, 1), QStringLiteral("26"));
     EXPECT_FALSE(w->Panel1->isVisibleTo(w));
 }
@@ -409,10 +409,10 @@ TEST_F(EntryScreens, ArrowKeysWalkTheScoreCellsRowByRow)
     key(g, Qt::Key_Left);
     EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(11, 3));
     g->setCurrent(11, 4);
-    key(g, Qt::Key_Right);   // the last row: nothing
+    key(g, Qt::Key_Right); // the last row: nothing
     EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(11, 4));
     g->setCurrent(6, 1);
-    key(g, Qt::Key_Left);    // row 1, column Ａ: nothing
+    key(g, Qt::Key_Left); // row 1, column Ａ: nothing
     EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(6, 1));
     // Also while a cell is being typed in.
     type(g, QStringLiteral("5"));

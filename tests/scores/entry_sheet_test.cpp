@@ -62,9 +62,8 @@ TEST(EntrySheet, GeometryFromThePitches)
 TEST(EntrySheet, ClassPageOnTheRecordingDevice)
 {
     // 男女別: 3 boys and 2 girls go on lines 1..3 and 26..27.
-    std::vector<EntryRow> rows = {studentRow(0, "1", "男", "40"), studentRow(1, "2", "男"),
-                                  studentRow(2, "3", "男"), studentRow(25, "31", "女"),
-                                  studentRow(26, "32", "女")};
+    std::vector<EntryRow> rows = {studentRow(0, "1", "男", "40"), studentRow(1, "2", "男"), studentRow(2, "3", "男"),
+                                  studentRow(25, "31", "女"), studentRow(26, "32", "女")};
     const ScoreSheet sheet = sheetOf(rows, false, false);
     ASSERT_EQ(sheet.jobs.size(), 1u);
     std::vector<int> lines;
@@ -74,7 +73,7 @@ TEST(EntrySheet, ClassPageOnTheRecordingDevice)
 
     RecordingDevice device;
     Printing printing(&device);
-    printing.paperset(false, true);   // the sheet sets A4 itself
+    printing.paperset(false, true); // the sheet sets A4 itself
     printScoreSheet(printing, sheet);
     EXPECT_EQ(device.jobs(), 1);
     EXPECT_EQ(device.paper(), PaperSize::A4);
@@ -94,7 +93,7 @@ TEST(EntrySheet, ClassPageOnTheRecordingDevice)
     EXPECT_EQ(maxX, 2650);
     EXPECT_EQ(minY, 250);
     EXPECT_EQ(maxY, 3871);
-    EXPECT_EQ(heavy, 4 + 10 + 3);   // frame, every fifth rule, 730 / 730+cp / 730+8cp
+    EXPECT_EQ(heavy, 4 + 10 + 3); // frame, every fifth rule, 730 / 730+cp / 730+8cp
 
     // The first girl's number sits in line 26, the 40 of A1 in line 1.
     auto textAt = [&](const QString &text) {
@@ -157,9 +156,9 @@ TEST(EntrySheet, TeacherOfColumnTwoPrintsColumnOneFirst)
     r.cells[EntryCol::Combined] = "37";
     const SheetLine line = sheetLine(r, 2, true);
     EXPECT_EQ(line[5], "37");
-    EXPECT_EQ(line[6], "30");   // 計1: column 1 = the other column
+    EXPECT_EQ(line[6], "30"); // 計1: column 1 = the other column
     EXPECT_EQ(line[7], "30");
-    EXPECT_EQ(line[13], "7");   // 計2
+    EXPECT_EQ(line[13], "7"); // 計2
     EXPECT_EQ(line[14], "7");
     const SheetLine daily = sheetLine(r, 2, false);
     EXPECT_EQ(daily[5], QByteArray());
@@ -175,9 +174,9 @@ TEST(EntrySheet, CsvExportWithRosterNamesAndASafeFileName)
     EntryRow r = studentRow(0, "1", "男", "-5");
     r.cells[EntryCol::Class] = "A";
     r.cells[EntryCol::OtherTotal] = "12";
-    const QString name = scoreCsvFileName(QStringLiteral("１年"), QStringLiteral("国語科"),
-                                          QString::fromUtf8("佐/藤 先生"), QStringLiteral("テスト１"), false,
-                                          QStringLiteral("１組"));
+    const QString name
+        = scoreCsvFileName(QStringLiteral("１年"), QStringLiteral("国語科"), QString::fromUtf8("佐/藤 先生"),
+                           QStringLiteral("テスト１"), false, QStringLiteral("１組"));
     EXPECT_EQ(name, QString::fromUtf8("１年 国語科 佐_藤 先生 テスト１１組.csv"));
     EXPECT_EQ(scoreCsvFileName(QStringLiteral("２年"), QStringLiteral("英語科"), QStringLiteral("佐藤 先生"),
                                QStringLiteral("テスト１"), true, QStringLiteral("選択１")),
@@ -213,10 +212,17 @@ TEST(EntryReadAloud, SlotOfAGridRowFromItsClassAndNumberCells)
         int woman;
         std::optional<int> slot;
     } cases[] = {
-        {"1", "1", 31, 0},          {"3", "25", 31, 124},        {"3", "31", 31, 125},
-        {"B", "27", 27, 75},        {"I", "51", 27, 449},        {"9", "55", 31, 449},
-        {"3", "26", 31, std::nullopt}, {"1", "0", 31, std::nullopt}, {"10", "1", 31, std::nullopt},
-        {"J", "1", 31, std::nullopt},  {"", "1", 31, std::nullopt},
+        {"1", "1", 31, 0},
+        {"3", "25", 31, 124},
+        {"3", "31", 31, 125},
+        {"B", "27", 27, 75},
+        {"I", "51", 27, 449},
+        {"9", "55", 31, 449},
+        {"3", "26", 31, std::nullopt},
+        {"1", "0", 31, std::nullopt},
+        {"10", "1", 31, std::nullopt},
+        {"J", "1", 31, std::nullopt},
+        {"", "1", 31, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(speechSlot(QString::fromLatin1(c.cls), QString::fromLatin1(c.number), c.woman), c.slot)
@@ -238,12 +244,13 @@ TEST(EntryDailyNames, StoredCutToFourteenBytesInTheTeachersRecordOnly)
     for (int k = 0; k < 20; ++k)
         shown[size_t(k)] = sjis::decode(stored[size_t(k)]);
     shown[2] = QString::fromUtf8("小テスト");
-    shown[3] = QString::fromUtf8("一二三四五六七八九十");   // 20 bytes
+    shown[3] = QString::fromUtf8("一二三四五六七八九十"); // 20 bytes
     shown[4] = QString();
     {
         // Another PC renames teacher 6 meanwhile: the save waits for it and keeps it.
-        test::OtherPcWrite other(teacherMasterPath(shared.folder()),
-                                 test::changeRecord<TSenseiRec>(5, [](TSenseiRec &r) { r.setTeacherName(sj("鈴木")); }));
+        test::OtherPcWrite other(
+            teacherMasterPath(shared.folder()),
+            test::changeRecord<TSenseiRec>(5, [](TSenseiRec &r) { r.setTeacherName(sj("鈴木")); }));
         saveDailyItemNames(f.folder(), shared.folder(), true, 2, dailyNameBytes(shown, stored));
     }
     EXPECT_EQ(readTeacherMaster(teacherMasterPath(shared.folder()))[5].teacherName(), sj("鈴木"));

@@ -73,14 +73,14 @@ TEST(EntryTable, LoadFillsRowsFromRosterAndSubjectFile)
 {
     test::TempFolder dir;
     EntryFixture f(dir.path(), 1, 3, 2);
-    f.enroll(0, "山田", "太郎", "やまだ", 7);   // 4 + 4 bytes: run together
-    f.enroll(1, "林", "希", "はやし");           // 2 + 2 bytes: full-width space
-    f.enroll(75, "佐々木", "花子");              // class 2, girl, stored number 31
+    f.enroll(0, "山田", "太郎", "やまだ", 7); // 4 + 4 bytes: run together
+    f.enroll(1, "林", "希", "はやし");        // 2 + 2 bytes: full-width space
+    f.enroll(75, "佐々木", "花子");           // class 2, girl, stored number 31
     TMeiboRec girl = f.student(75);
-    girl.setEvalCol(3, 2, false);                // not in charge of column 2
+    girl.setEvalCol(3, 2, false); // not in charge of column 2
     girl.setElective(3, 4, true);
     f.setStudent(75, girl);
-    TMeiboRec gone = f.student(2);               // named but not enrolled
+    TMeiboRec gone = f.student(2); // named but not enrolled
     gone.setFamilyName(sj("元"));
     gone.setEvalCol(3, 2, true);
     gone.setElective(3, 4, true);
@@ -99,22 +99,22 @@ TEST(EntryTable, LoadFillsRowsFromRosterAndSubjectFile)
     EXPECT_EQ(t.text(1, 3), sj("山田太郎"));
     EXPECT_EQ(t.text(2, 3), sj("林　希"));
     EXPECT_EQ(t.text(1, 4), sj("男"));
-    EXPECT_EQ(t.text(76, 1), "26");               // stored 31 with Woman 26
+    EXPECT_EQ(t.text(76, 1), "26"); // stored 31 with Woman 26
     EXPECT_EQ(t.text(76, 4), sj("女"));
-    EXPECT_EQ(t.text(4, 3), QByteArray());        // empty slot
+    EXPECT_EQ(t.text(4, 3), QByteArray()); // empty slot
     EXPECT_EQ(t.text(1, 5), "55");
     EXPECT_EQ(t.text(1, 6), "-200");
     EXPECT_EQ(t.text(1, 320), "8");
     EXPECT_EQ(t.text(1, 679), "-7");
     EXPECT_EQ(t.text(1, 693), sj("やまだ"));
     EXPECT_EQ(t.text(1, 680), "t");
-    EXPECT_EQ(t.text(76, 680), "f");             // evalCol2 off
-    EXPECT_EQ(t.text(3, 680), "f");              // not enrolled, whatever its flags
-    EXPECT_EQ(t.text(3, 684), "t");              // elective flag kept as stored
+    EXPECT_EQ(t.text(76, 680), "f"); // evalCol2 off
+    EXPECT_EQ(t.text(3, 680), "f");  // not enrolled, whatever its flags
+    EXPECT_EQ(t.text(3, 684), "t");  // elective flag kept as stored
     EXPECT_EQ(t.text(0, 3), QByteArray());
     EXPECT_EQ(t.classCount(1), 2);
     EXPECT_EQ(t.classCount(2), 1);
-    EXPECT_EQ(t.electiveCount(4), 1);            // the enrolled member only
+    EXPECT_EQ(t.electiveCount(4), 1); // the enrolled member only
     EXPECT_TRUE(t.complete());
 }
 
@@ -123,7 +123,7 @@ TEST(EntryTable, RowsListNotEnrolledNamesWithoutEditRightsUnlessOnlyInCharge)
     test::TempFolder dir;
     EntryFixture f(dir.path());
     f.enroll(0, "山田", "太郎");
-    f.enroll(25, "鈴木", "花子", "", 1);         // girl 31 of class 1
+    f.enroll(25, "鈴木", "花子", "", 1); // girl 31 of class 1
     TMeiboRec left = f.student(1);
     left.setFamilyName(sj("転出"));
     f.setStudent(1, left);
@@ -131,7 +131,7 @@ TEST(EntryTable, RowsListNotEnrolledNamesWithoutEditRightsUnlessOnlyInCharge)
     const GradeTable t = loaded(f);
 
     auto rows = buildEntryRows(t, classView(1, 1));
-    ASSERT_EQ(rows.size(), 3u);                  // slot 2.. are empty and never listed
+    ASSERT_EQ(rows.size(), 3u); // slot 2.. are empty and never listed
     EXPECT_EQ(rows[1].cells[EntryCol::Name], sj("転出　"));
     EXPECT_FALSE(rows[1].editable());
     EXPECT_TRUE(rows[0].editable());
@@ -152,8 +152,8 @@ TEST(EntryTable, RowsSortByClassThenNumberOrMixedNumber)
 {
     test::TempFolder dir;
     EntryFixture f(dir.path());
-    f.enroll(50 + 25, "二組", "女", "", 1);      // class 2 girl, mixed 1
-    f.enroll(50, "二組", "男", "", 2);           // class 2 boy, mixed 2
+    f.enroll(50 + 25, "二組", "女", "", 1); // class 2 girl, mixed 1
+    f.enroll(50, "二組", "男", "", 2);      // class 2 boy, mixed 2
     f.enroll(25, "一組", "女", "", 2);
     f.enroll(0, "一組", "男", "", 3);
     for (int slot : {75, 50, 25, 0}) {
@@ -185,7 +185,7 @@ TEST(EntryTable, TypingRulesAndRunningTotal)
         EXPECT_FALSE(isPartialScoreText(bad)) << bad;
     EXPECT_FALSE(isScoreText("-"));
     EXPECT_TRUE(isScoreText("-200"));
-    EXPECT_FALSE(isScoreCharacter(QChar(0xFF11)));  // full-width １
+    EXPECT_FALSE(isScoreCharacter(QChar(0xFF11))); // full-width １
 
     // 40, 50 and the estimate -30 count 90.
     EXPECT_EQ(runningTotal({"40", "50", "-30", "", "", ""}, 2).total, "90");
@@ -203,7 +203,7 @@ TEST(EntryTable, AveragesRoundHalfToEven)
     std::vector<EntryRow> rows(4);
     rows[0].cells[EntryCol::Total] = "70";
     rows[1].cells[EntryCol::Total] = "71";
-    rows[2].cells[EntryCol::Total] = "-5";       // an estimate total does not count
+    rows[2].cells[EntryCol::Total] = "-5"; // an estimate total does not count
     rows[3].cells[EntryCol::Total] = "";
     for (auto &r : rows)
         r.cells[EntryCol::Sex] = sj("男");
@@ -222,7 +222,7 @@ protected:
         f.enroll(0, "山田", "太郎");
         f.enroll(1, "林", "希");
         TKyoukaRec k = f.subjectRecord(0);
-        k.setScore(1, 1, 1, 20);       // other column A
+        k.setScore(1, 1, 1, 20); // other column A
         k.setTotal(1, 1, 35);
         k.setTotal(1, 2, 35);
         f.setSubjectRecord(0, k);
@@ -242,15 +242,15 @@ TEST_F(EntryCommit, WritesScoresTotalsAndCombinedValues)
     rows[0].sub(1) = "40";
     rows[0].sub(2) = "50";
     rows[0].cells[EntryCol::Total] = rowRunningTotal(rows[0], 2).total;
-    rows[1].sub(0) = "-5";            // estimates only
-    rows[1].sub(1) = "-200";          // typed -200: no score
+    rows[1].sub(0) = "-5";   // estimates only
+    rows[1].sub(1) = "-200"; // typed -200: no score
     rows[1].cells[EntryCol::Total] = rowRunningTotal(rows[1], 1).total;
     commitEntryRows(table, rows, 1, 1, true);
 
     EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 0, 0)), "-30");
-    EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 2, 0)), "-10");   // -30 + 20
-    EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 2, 1)), "40");    // 40 + none
-    EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 2, 3)), "-200");  // both none
+    EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 2, 0)), "-10");  // -30 + 20
+    EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 2, 1)), "40");   // 40 + none
+    EXPECT_EQ(table.text(1, GradeTable::scoreColumn(1, 2, 3)), "-200"); // both none
     EXPECT_EQ(table.text(1, GradeTable::totalColumn(1, 0)), "90");
     EXPECT_EQ(table.text(1, GradeTable::totalColumn(1, 2)), "125");
     EXPECT_EQ(table.text(2, GradeTable::totalColumn(1, 0)), "-200");
@@ -264,7 +264,7 @@ TEST_F(EntryCommit, DailyItemsStoreZeroForEmptyAndKeepNoTotals)
 {
     rows = buildEntryRows(table, classView(1, 16));
     EXPECT_EQ(rows[0].cells[EntryCol::Total], QByteArray());
-    rows[0].sub(0) = "250";            // no limit of 100 for daily scores
+    rows[0].sub(0) = "250"; // no limit of 100 for daily scores
     commitEntryRows(table, rows, 16, 1, true);
     EXPECT_EQ(table.text(1, GradeTable::scoreColumn(16, 0, 0)), "250");
     EXPECT_EQ(table.text(1, GradeTable::scoreColumn(16, 0, 1)), "0");
@@ -273,19 +273,20 @@ TEST_F(EntryCommit, DailyItemsStoreZeroForEmptyAndKeepNoTotals)
 
 TEST_F(EntryCommit, RefusedCommitNamesTheCellAndChangesNothing)
 {
-    struct Case { int sub; const char *text; const char *words; };
+    struct Case
+    {
+        int sub;
+        const char *text;
+        const char *words;
+    };
     const Case cases[] = {
-        {1, "-", "整数ではありません"},
-        {2, "3-", "整数ではありません"},
-        {0, "１", "整数ではありません"},
-        {3, "40000", "-32768～32767"},
-        {4, "-40000", "-32768～32767"},
-        {5, "101", "合計点が100点を超えています"},
+        {1, "-", "整数ではありません"}, {2, "3-", "整数ではありません"}, {0, "１", "整数ではありません"},
+        {3, "40000", "-32768～32767"},  {4, "-40000", "-32768～32767"},  {5, "101", "合計点が100点を超えています"},
     };
     const GradeTable before = table;
     for (const Case &c : cases) {
         auto changed = rows;
-        changed[0].sub(0) = "7";       // a valid change in the same grid
+        changed[0].sub(0) = "7"; // a valid change in the same grid
         changed[1].sub(c.sub) = sjis::bytes(c.text);
         const auto problem = checkEntryRows(table, changed, 1, 1, true);
         ASSERT_TRUE(problem.has_value()) << c.text;
@@ -335,7 +336,7 @@ TEST(EntrySave, ChangesOnlyTheScoreWordsAndMatchesTheTableByteForByte)
 
     const QByteArray saved = dir.read(QStringLiteral("data/first/tvr11.dat"));
     ASSERT_EQ(saved.size(), original.size());
-    QByteArray expected = original;   // what writing the 675 table words of every record gives
+    QByteArray expected = original; // what writing the 675 table words of every record gives
     for (int slot = 0; slot < 450; ++slot)
         for (int c = 5; c <= 679; ++c) {
             const qint16 v = table.value(slot + 1, c);
@@ -384,7 +385,7 @@ TEST(EntrySave, KeepsAnotherPcsChangeToAStudentThisScreenDidNotTouch)
     EXPECT_EQ(second.score(1, 0, 1), 77);
     EXPECT_EQ(first.score(1, 0, 1), -30);
     EXPECT_EQ(first.score(1, 1, 1), 20);
-    EXPECT_EQ(first.score(1, 2, 1), -10);        // combined from the merged columns
+    EXPECT_EQ(first.score(1, 2, 1), -10); // combined from the merged columns
     EXPECT_EQ(table.value(2, GradeTable::scoreColumn(1, 0, 0)), 77);
 }
 
@@ -486,8 +487,8 @@ TEST(EntrySave, AnImportWhileTheScreenIsOpenIsKeptAndCountedInTheTotals)
     EXPECT_EQ(rec.score(1, 0, 1), 30);
     EXPECT_EQ(rec.score(1, 0, 2), 10);
     EXPECT_EQ(rec.score(1, 0, 3), -5);
-    EXPECT_EQ(rec.total(1, 0), 40);  // as the entry screen counts: estimates left out
-    EXPECT_EQ(rec.total(1, 1), 20);  // the other column is the file's
+    EXPECT_EQ(rec.total(1, 0), 40); // as the entry screen counts: estimates left out
+    EXPECT_EQ(rec.total(1, 1), 20); // the other column is the file's
     EXPECT_EQ(rec.total(1, 2), 60);
     EXPECT_EQ(rec.score(1, 2, 2), 10);
     EXPECT_EQ(rec.score(1, 2, 3), -5);

@@ -163,9 +163,9 @@ TEST_F(ImportCheck, NamesMatchByTheirCharactersNotTheirBytes)
     const QByteArray ibm = sj("山") + QByteArray("\xFA\xB1");
     grade.enrol(12, 13, "", "花子").setFamilyName(nec);
     grade.enrol(13, 14, "", "花子").setFamilyName(ibm);
-    const Preview p = check({"1,13,13," + ibm + sj(",花子,50"), "1,14,14," + nec + sj(",花子,50"),
-                             "1,13,13," + sj("山崎,花子,50")},
-                            choice(test1));
+    const Preview p
+        = check({"1,13,13," + ibm + sj(",花子,50"), "1,14,14," + nec + sj(",花子,50"), "1,13,13," + sj("山崎,花子,50")},
+                choice(test1));
     EXPECT_EQ(p.lines[0].slot, 12);
     EXPECT_EQ(p.lines[1].slot, 13);
     EXPECT_EQ(p.lines[2].problem, Problem::Names);
@@ -176,8 +176,7 @@ TEST_F(ImportCheck, GirlsAreFoundFromTheFirstGirlNumber)
     // With Woman 35, 35 is the first girl of class 2 (slot 75); 31 lands on
     // slot 71, a boy's, and matches only with that boy's names.
     const Choice c = choice(test1, 35);
-    const Preview p = check(
-        {sj("2,35,26,佐藤,花子,50"), sj("2,31,20,鈴木,一郎,50"), sj("2,31,26,佐藤,花子,50")}, c);
+    const Preview p = check({sj("2,35,26,佐藤,花子,50"), sj("2,31,20,鈴木,一郎,50"), sj("2,31,26,佐藤,花子,50")}, c);
     EXPECT_EQ(p.lines[0].slot, 75);
     EXPECT_EQ(p.lines[1].slot, 71);
     EXPECT_FALSE(p.lines[2].accepted);
@@ -200,15 +199,14 @@ TEST_F(ImportCheck, TheCountOfAcceptedLinesIsReported)
     EXPECT_TRUE(none.lines.empty());
     EXPECT_FALSE(none.canWrite());
     EXPECT_EQ(none.summary(), QStringLiteral("インポートできるデータがありません"));
-    EXPECT_EQ(check({sj("x")}, choice(test1)).summary(),
-              QStringLiteral("インポートできるデータがありません"));
+    EXPECT_EQ(check({sj("x")}, choice(test1)).summary(), QStringLiteral("インポートできるデータがありません"));
 }
 
 TEST_F(ImportCheck, RefusedLinesAreExplained)
 {
-    const Preview p = check({sj("1,5,12,山田,太郎,10,20,abc"), QByteArray("1,5,12,\xFD\xFE,x,30"),
-                             sj("1,5,12,山田,太郎,60,50")},
-                            choice(test1));
+    const Preview p
+        = check({sj("1,5,12,山田,太郎,10,20,abc"), QByteArray("1,5,12,\xFD\xFE,x,30"), sj("1,5,12,山田,太郎,60,50")},
+                choice(test1));
     EXPECT_EQ(p.lines[0].explanation(), QStringLiteral("Ｃの値が数ではありません"));
     EXPECT_FALSE(p.lines[1].cp932);
     EXPECT_TRUE(p.lines[1].explanation().contains(QStringLiteral("Shift-JIS")));
@@ -243,8 +241,7 @@ TEST(ImportReading, TheFileIsReadAsLines)
 {
     test::TempFolder dir;
     dir.write(QStringLiteral("a.csv"), QByteArray("1,a\r\n2,b\r3,c\n\n4,d\r\n"));
-    EXPECT_EQ(readLines(dir.file(QStringLiteral("a.csv"))),
-              (QList<QByteArray>{"1,a", "2,b", "3,c", "", "4,d"}));
+    EXPECT_EQ(readLines(dir.file(QStringLiteral("a.csv"))), (QList<QByteArray>{"1,a", "2,b", "3,c", "", "4,d"}));
     dir.write(QStringLiteral("empty.csv"), QByteArray());
     EXPECT_TRUE(readLines(dir.file(QStringLiteral("empty.csv"))).isEmpty());
     EXPECT_THROW(readLines(dir.file(QStringLiteral("missing.csv"))), Error);
@@ -278,11 +275,9 @@ TEST_F(ImportCheck, TheTableAndTheCurrentDataComeFromTheFiles)
     ASSERT_EQ(table.students.size(), 500u);
     // Listed: enrolled, in charge and evaluated in column 1.
     EXPECT_EQ(listedSlots(table, c), (std::vector<int>{4, 8, 10, 11, 30, 60, 71, 75}));
-    EXPECT_EQ(
-        currentCells(table.students[4], test1, 1),
-        (QList<QByteArray>{"1", "5", "12", sj("山田"), sj("太郎"), "30", "", "", "", "", ""}));
-    EXPECT_EQ(currentCells(table.students[4], test1, 2).mid(5),
-              (QList<QByteArray>{"", "7", "", "", "", ""}));
+    EXPECT_EQ(currentCells(table.students[4], test1, 1),
+              (QList<QByteArray>{"1", "5", "12", sj("山田"), sj("太郎"), "30", "", "", "", "", ""}));
+    EXPECT_EQ(currentCells(table.students[4], test1, 2).mid(5), (QList<QByteArray>{"", "7", "", "", "", ""}));
     EXPECT_EQ(currentCells(table.students[30], test1, 1).mid(0, 2), (QList<QByteArray>{"1", "36"}));
 
     // Evaluations list every enrolled student in charge; codes show as letters.

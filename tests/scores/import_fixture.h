@@ -37,14 +37,8 @@ struct ImportGrade
         return m;
     }
 
-    QString rosterFile() const
-    {
-        return gradeFolder(grade) + QStringLiteral("/tvr%1.dat").arg(grade);
-    }
-    QString subjectFile(int s) const
-    {
-        return gradeFolder(grade) + QStringLiteral("/tvr%1%2.dat").arg(grade).arg(s);
-    }
+    QString rosterFile() const { return gradeFolder(grade) + QStringLiteral("/tvr%1.dat").arg(grade); }
+    QString subjectFile(int s) const { return gradeFolder(grade) + QStringLiteral("/tvr%1%2.dat").arg(grade).arg(s); }
 
     void writeRoster() const
     {
@@ -62,10 +56,7 @@ struct ImportGrade
             bytes += k.raw().bytes();
         folder.write(subjectFile(s), bytes);
     }
-    std::vector<TKyoukaRec> subject(int s) const
-    {
-        return readSubjectFile(folder.file(subjectFile(s)));
-    }
+    std::vector<TKyoukaRec> subject(int s) const { return readSubjectFile(folder.file(subjectFile(s))); }
 };
 
 } // namespace tvr::test

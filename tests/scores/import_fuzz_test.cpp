@@ -25,10 +25,7 @@ constexpr int Woman = 33;
 class Oracle
 {
 public:
-    Oracle(const std::vector<TMeiboRec> &roster, const Choice &choice)
-        : m_roster(roster), m_choice(choice)
-    {
-    }
+    Oracle(const std::vector<TMeiboRec> &roster, const Choice &choice) : m_roster(roster), m_choice(choice) {}
 
     // The slot the line goes to, or -1 when the rules refuse it.
     int verdict(const QByteArray &line) const
@@ -39,8 +36,8 @@ public:
         size_t start = 0;
         while (true) {
             const size_t comma = text.find(',', start);
-            f.push_back(trim(unquote(text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                   : comma - start))));
+            f.push_back(
+                trim(unquote(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
             if (comma == std::string::npos)
                 break;
             start = comma + 1;
@@ -53,8 +50,7 @@ public:
         if (f[3].empty() || f[3].size() > 16 || hasControl(f[3]) || hasControl(f[4]))
             return -1;
         if (t.isEvaluation()) {
-            static const std::set<std::string> codes{"A", "B", "C", "1", "2", "3", "4",
-                                                     "5", "6", "7", "8", "9", "10"};
+            static const std::set<std::string> codes{"A", "B", "C", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
             bool any = false;
             for (int i = 5; i < 12; ++i)
                 any = any || codes.count(f[size_t(i)]);
@@ -71,17 +67,15 @@ public:
                 sum += v;
                 sumWithout += v == -200 ? 0 : v;
             }
-            if (t.kind == Kind::Test &&
-                (sum < -100 || sum > 100 || sumWithout < -100 || sumWithout > 100))
+            if (t.kind == Kind::Test && (sum < -100 || sum > 100 || sumWithout < -100 || sumWithout > 100))
                 return -1;
         }
-        const long long slot =
-            no <= 25 ? (cls - 1) * 50 + no - 1 : (cls - 1) * 50 + 25 + no - Woman;
+        const long long slot = no <= 25 ? (cls - 1) * 50 + no - 1 : (cls - 1) * 50 + 25 + no - Woman;
         if (slot < 0 || slot >= 500)
             return -1;
         const TMeiboRec &m = m_roster[size_t(slot)];
-        if (!m.enrolled() || f[2] != std::to_string(m.mixedNo()) ||
-            !sameName(f[3], m.familyName()) || !sameName(f[4], m.givenName()))
+        if (!m.enrolled() || f[2] != std::to_string(m.mixedNo()) || !sameName(f[3], m.familyName())
+            || !sameName(f[4], m.givenName()))
             return -1;
         const bool scope = t.isElective() ? m.elective(m_choice.subject, t.index - 4)
                                           : slot < 450 && m_choice.classInCharge[size_t(slot / 50)];
@@ -100,9 +94,7 @@ private:
         const bool negative = s[0] == '-';
         std::string digits = s.substr(s[0] == '-' || s[0] == '+' ? 1 : 0);
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-        const long long v = digits.empty()       ? 0
-                            : digits.size() > 10 ? 99999999999LL
-                                                 : std::stoll(digits);
+        const long long v = digits.empty() ? 0 : digits.size() > 10 ? 99999999999LL : std::stoll(digits);
         return negative ? -v : v;
     }
 
@@ -156,8 +148,7 @@ private:
 class LineMaker
 {
 public:
-    LineMaker(const std::vector<TMeiboRec> &roster, std::mt19937 &rng)
-        : m_roster(roster), m_rng(rng)
+    LineMaker(const std::vector<TMeiboRec> &roster, std::mt19937 &rng) : m_roster(roster), m_rng(rng)
     {
         for (int r = 0; r < 500; ++r)
             if (!roster[size_t(r)].familyName().isEmpty())
@@ -249,10 +240,8 @@ private:
             "0x1",
         };
         switch (pick(4)) {
-        case 0:
-            return tokens[pick(int(std::size(tokens)))];
-        case 1:
-            return QByteArray::number(pick(500) - 250);
+        case 0: return tokens[pick(int(std::size(tokens)))];
+        case 1: return QByteArray::number(pick(500) - 250);
         case 2: {
             const TMeiboRec &m = m_roster[size_t(m_named[size_t(pick(int(m_named.size())))])];
             QByteArray name = pick(2) ? m.familyName() : m.givenName();
@@ -260,8 +249,7 @@ private:
                 name += pick(2) ? QByteArray(" ") : QByteArray("\x81\x40");
             return name;
         }
-        default:
-            return randomBytes().left(pick(6));
+        default: return randomBytes().left(pick(6));
         }
     }
 
@@ -270,20 +258,14 @@ private:
         switch (pick(6)) {
         case 0:
         case 1:
-        case 2:
-            f[pick(int(f.size()))] = token();
-            break;
+        case 2: f[pick(int(f.size()))] = token(); break;
         case 3:
             f.removeAt(pick(int(f.size())));
             if (f.isEmpty())
                 f.append(QByteArray());
             break;
-        case 4:
-            f.append(token());
-            break;
-        default:
-            f.swapItemsAt(pick(int(f.size())), pick(int(f.size())));
-            break;
+        case 4: f.append(token()); break;
+        default: f.swapItemsAt(pick(int(f.size())), pick(int(f.size()))); break;
         }
     }
 
@@ -310,8 +292,7 @@ TEST(ImportFuzz, RandomAndMutatedLinesAreMarkedAsTheRulesSay)
     test::ImportGrade grade;
     // A grade of random students: some not enrolled, some outside column 1,
     // some members of elective 2, mixed numbers and names repeating.
-    const char *const families[] = {
-        "山田", "佐藤", "鈴木", "高橋", "田中", "A", "長谷川長谷川長谷", "Ｏ　Ｋ"};
+    const char *const families[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "A", "長谷川長谷川長谷", "Ｏ　Ｋ"};
     const char *const givens[] = {"太郎", "花子", "一", "", "ゆい", "b"};
     for (int slot = 0; slot < 500; ++slot) {
         if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
@@ -329,8 +310,8 @@ TEST(ImportFuzz, RandomAndMutatedLinesAreMarkedAsTheRulesSay)
 
     LineMaker maker(grade.roster, rng);
     int accepted = 0, refused = 0;
-    for (const Target &t : {Target::testRadio(2), Target::testRadio(20), Target::evaluationRadio(3),
-                            Target::evaluationRadio(6)}) {
+    for (const Target &t :
+         {Target::testRadio(2), Target::testRadio(20), Target::evaluationRadio(3), Target::evaluationRadio(6)}) {
         Choice c;
         c.grade = 1;
         c.subject = 4;

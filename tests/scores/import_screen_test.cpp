@@ -40,11 +40,10 @@ struct InportScreen : ::testing::Test
     {
         for (int i = 0; i < 32; ++i) {
             const int slot = (i / 16) * 50 + i % 16;
-            grade.enrol(slot, i + 1, "生徒", "名")
-                .setFamilyName(sj("生徒") + QByteArray::number(i));
-            csv += QByteArray::number(i / 16 + 1) + ',' + QByteArray::number(i % 16 + 1) + ',' +
-                   QByteArray::number(i + 1) + ',' + sj("生徒") + QByteArray::number(i) + ',' +
-                   sj("名") + ",A,30,20\r\n";
+            grade.enrol(slot, i + 1, "生徒", "名").setFamilyName(sj("生徒") + QByteArray::number(i));
+            csv += QByteArray::number(i / 16 + 1) + ',' + QByteArray::number(i % 16 + 1) + ','
+                   + QByteArray::number(i + 1) + ',' + sj("生徒") + QByteArray::number(i) + ',' + sj("名")
+                   + ",A,30,20\r\n";
         }
         csv += sj("1,1,1,誰か,名,30\r\n");
         grade.roster[0].setElective(1, 7, true);
@@ -120,8 +119,8 @@ TEST_F(InportScreen, TheTeachersOwnImportFixesGradeSubjectAndColumn)
     EXPECT_EQ(w.CB1->currentText(), QStringLiteral("体育"));
     EXPECT_TRUE(w.RBt2->isChecked());
     EXPECT_EQ(w.RBt2->text(), QStringLiteral("体育2"));
-    for (QWidget *c : std::initializer_list<QWidget *>{w.RadioButton1, w.RadioButton2,
-                                                       w.RadioButton3, w.CB1, w.RBt1, w.RBt2})
+    for (QWidget *c :
+         std::initializer_list<QWidget *>{w.RadioButton1, w.RadioButton2, w.RadioButton3, w.CB1, w.RBt1, w.RBt2})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_FALSE(w.columnChoice());
     for (int c = 1; c <= 9; ++c)
@@ -147,8 +146,7 @@ TEST_F(InportScreen, NextMarksTheLinesAndWriteStoresThem)
     w.windowstart();
     checkAndFire(w.RBtest[16], true); // daily-score item 2
     next(w, csvPath());
-    EXPECT_TRUE(dialogs.errors().isEmpty())
-        << dialogs.errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(w.P1->isVisible());
     EXPECT_TRUE(w.P2->isVisible());
     EXPECT_EQ(context.importKind, 1);
@@ -205,9 +203,7 @@ TEST_F(InportScreen, RestoringAMinimizedWindowKeepsThePreview)
 
 TEST_F(InportScreen, ALockedEvaluationIsNotWritten)
 {
-    Settings::in(grade.folder.path())
-        .ini()
-        .writeBool(QStringLiteral("Hyoutei"), QStringLiteral("1-S7-BLock"), true);
+    Settings::in(grade.folder.path()).ini().writeBool(QStringLiteral("Hyoutei"), QStringLiteral("1-S7-BLock"), true);
     Tinportw w(context);
     w.show();
     w.windowstart();
@@ -260,12 +256,8 @@ TEST_F(InportScreen, AClientImportsIntoTheDataFolder)
     // The data folder holds the files and Woman 35; the program folder only the session.
     test::TempFolder program;
     QFile::copy(session::path(grade.folder.path()), session::path(program.path()));
-    Settings::in(program.path())
-        .ini()
-        .writeInteger(QStringLiteral("Basic"), QStringLiteral("Woman"), 31);
-    Settings::in(grade.folder.path())
-        .ini()
-        .writeInteger(QStringLiteral("Basic"), QStringLiteral("Woman"), 35);
+    Settings::in(program.path()).ini().writeInteger(QStringLiteral("Basic"), QStringLiteral("Woman"), 31);
+    Settings::in(grade.folder.path()).ini().writeInteger(QStringLiteral("Basic"), QStringLiteral("Woman"), 35);
     grade.enrol(75, 40, "佐藤", "花子");
     grade.writeRoster();
     grade.folder.write(QStringLiteral("girl.csv"), sj("2,35,40,佐藤,花子,70\r\n"));
@@ -305,8 +297,7 @@ TEST_F(InportScreen, ANewWindowStartsWithTheFirstChoices)
     EXPECT_TRUE(again.P1->isVisible());
     EXPECT_EQ(again.size(), QSize(552, 420));
     EXPECT_LE(
-        (again.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
-            .manhattanLength(),
+        (again.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center()).manhattanLength(),
         4);
     EXPECT_EQ(context.importKind, 2);
 }
@@ -325,19 +316,34 @@ TEST_F(InportScreen, TheSessionDecidesTheGradeSubjectAndColumnThatMayBeImported)
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {"plain teacher through the hidden administration button", false, {false, false, false},
-         true, 0, 2, false, false},
-        {"grade administrator of grade 2 on a disabled grade 3", false, {false, true, false}, true,
-         3, -1, false, false},
-        {"grade administrator of grade 2 on grade 2, any subject", false, {false, true, false}, true,
-         2, 2, false, true},
-        {"teacher's own import with the subject box changed", false, {false, false, false}, false,
-         0, 2, false, false},
-        {"teacher's own import with the other column", false, {false, false, false}, false, 0, -1,
-         true, false},
-        {"teacher's own import as opened", false, {false, false, false}, false, 0, -1, false, true},
-        {"administrator, any grade and subject", true, {false, false, false}, true, 3, 2, true,
+        {"plain teacher through the hidden administration button",
+         false,
+         {false, false, false},
+         true,
+         0,
+         2,
+         false,
+         false},
+        {"grade administrator of grade 2 on a disabled grade 3",
+         false,
+         {false, true, false},
+         true,
+         3,
+         -1,
+         false,
+         false},
+        {"grade administrator of grade 2 on grade 2, any subject",
+         false,
+         {false, true, false},
+         true,
+         2,
+         2,
+         false,
          true},
+        {"teacher's own import with the subject box changed", false, {false, false, false}, false, 0, 2, false, false},
+        {"teacher's own import with the other column", false, {false, false, false}, false, 0, -1, true, false},
+        {"teacher's own import as opened", false, {false, false, false}, false, 0, -1, false, true},
+        {"administrator, any grade and subject", true, {false, false, false}, true, 3, 2, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

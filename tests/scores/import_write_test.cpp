@@ -20,10 +20,7 @@ const Target daily2 = Target::testRadio(17);
 const Target period2 = Target::evaluationRadio(2);
 const Target elective3 = Target::evaluationRadio(7);
 
-TKyoukaRec freshRecord()
-{
-    return TKyoukaRec::created(1, 1, 5);
-}
+TKyoukaRec freshRecord() { return TKyoukaRec::created(1, 1, 5); }
 
 void apply(TKyoukaRec &rec, const Target &target, int column, const char *line)
 {
@@ -66,8 +63,7 @@ TEST(ImportApply, ATestGetsItsTotalsAndCombinedValues)
     apply(other, test1, 2, "1,5,12,山田,太郎");
     EXPECT_EQ(part(other, 1, TKyoukaRec::Column2), std::vector<qint16>(6, -200));
     EXPECT_EQ(other.total(1, TKyoukaRec::Column2), -200);
-    EXPECT_EQ(part(other, 1, TKyoukaRec::Combined),
-              (std::vector<qint16>{30, -200, -200, -200, -200, -200}));
+    EXPECT_EQ(part(other, 1, TKyoukaRec::Combined), (std::vector<qint16>{30, -200, -200, -200, -200, -200}));
     EXPECT_EQ(other.total(1, TKyoukaRec::Column1), 30);
     EXPECT_EQ(other.total(1, TKyoukaRec::Combined), 30);
 
@@ -76,8 +72,7 @@ TEST(ImportApply, ATestGetsItsTotalsAndCombinedValues)
     est.setScore(1, TKyoukaRec::Column1, 1, 40);
     apply(est, test1, 2, "1,5,12,山田,太郎,-30,10");
     EXPECT_EQ(est.total(1, TKyoukaRec::Column2), -20);
-    EXPECT_EQ(part(est, 1, TKyoukaRec::Combined),
-              (std::vector<qint16>{10, 10, -200, -200, -200, -200}));
+    EXPECT_EQ(part(est, 1, TKyoukaRec::Combined), (std::vector<qint16>{10, 10, -200, -200, -200, -200}));
     EXPECT_EQ(est.total(1, TKyoukaRec::Combined), 20);
 }
 
@@ -214,8 +209,7 @@ TEST_F(ImportWrite, ALaterLineForTheSameStudentWins)
     auto [preview, table] = prepare(c, {sj("1,5,12,山田,太郎,30,20"), sj("1,5,12,山田,太郎,5")});
     writeImport(grade.folder.path(), c, preview, table);
     const TKyoukaRec rec = grade.subject(1)[4];
-    EXPECT_EQ(part(rec, 1, TKyoukaRec::Column2),
-              (std::vector<qint16>{5, -200, -200, -200, -200, -200}));
+    EXPECT_EQ(part(rec, 1, TKyoukaRec::Column2), (std::vector<qint16>{5, -200, -200, -200, -200, -200}));
     EXPECT_EQ(rec.total(1, TKyoukaRec::Combined), 5);
 }
 
@@ -250,8 +244,7 @@ TEST_F(ImportWrite, ALockedEvaluationIsRefusedBeforeAnyWrite)
         EXPECT_EQ(writeImport(grade.folder.path(), c, preview, table), WriteResult::Locked);
         EXPECT_EQ(file(), before);
     }
-    EXPECT_TRUE(
-        lockedMessage().startsWith(QStringLiteral("この評定は管理者によりロックされています\r")));
+    EXPECT_TRUE(lockedMessage().startsWith(QStringLiteral("この評定は管理者によりロックされています\r")));
 
     // Period 1 of grade 1 is not locked (only grade 2's is); items never are.
     for (const Target &t : {Target::evaluationRadio(1), test1}) {
@@ -282,8 +275,7 @@ TEST_F(ImportWrite, GirlsAreWrittenAtTheirSlot)
         Choice c = choice(test1);
         c.woman = woman;
         grade.writeSubject(1);
-        auto [preview, table] =
-            prepare(c, {sj(woman == 31 ? "2,31,26,佐藤,花子,50" : "2,36,26,佐藤,花子,50")});
+        auto [preview, table] = prepare(c, {sj(woman == 31 ? "2,31,26,佐藤,花子,50" : "2,36,26,佐藤,花子,50")});
         writeImport(grade.folder.path(), c, preview, table);
         EXPECT_EQ(grade.subject(1)[75].total(1, TKyoukaRec::Column1), 50) << woman;
     }

@@ -44,13 +44,10 @@ struct NcheckScreen : ::testing::Test
         for (int k = 0; k < 21; ++k)
             records[size_t(k)].setTotal(1, TKyoukaRec::Combined, 50);
         grade.writeSubject(3, records);
+        Settings::in(grade.folder.path()).ini().writeInteger(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), 5);
         Settings::in(grade.folder.path())
             .ini()
-            .writeInteger(QStringLiteral("Basic"), QStringLiteral("ClassSecond"), 5);
-        Settings::in(grade.folder.path())
-            .ini()
-            .writeString(QStringLiteral("Testname"), QStringLiteral("No01"),
-                         QStringLiteral("中間テスト"));
+            .writeString(QStringLiteral("Testname"), QStringLiteral("No01"), QStringLiteral("中間テスト"));
         writeSession({false, true, false}, false);
 
         context.programFolder = grade.folder.path();
@@ -117,9 +114,7 @@ TEST_F(NcheckScreen, EachCaptionStandsOverItsOwnClassAndSubject)
                 return label;
         return nullptr;
     };
-    const auto inWindow = [&w](QWidget *from, const QRect &r) {
-        return QRect(from->mapTo(&w, r.topLeft()), r.size());
-    };
+    const auto inWindow = [&w](QWidget *from, const QRect &r) { return QRect(from->mapTo(&w, r.topLeft()), r.size()); };
     for (int c = 1; c <= 9; ++c) {
         QLabel *label = labelNamed(classCaption(c, true));
         ASSERT_NE(label, nullptr) << c;
@@ -130,9 +125,7 @@ TEST_F(NcheckScreen, EachCaptionStandsOverItsOwnClassAndSubject)
     }
     // The window stands in the middle of the screen.
     EXPECT_LE(
-        (w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
-            .manhattanLength(),
-        4);
+        (w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center()).manhattanLength(), 4);
     for (int r = 1; r <= 11; ++r) {
         QLabel *label = labelNamed(inputstatus::rowLabel(r));
         ASSERT_NE(label, nullptr) << r;
@@ -146,8 +139,7 @@ TEST_F(NcheckScreen, EachCaptionStandsOverItsOwnClassAndSubject)
 TEST_F(NcheckScreen, WithoutAnyGradeRightGradeThreeIsChosen)
 {
     writeSession({false, false, false}, false);
-    grade.folder.write(QStringLiteral("data/third/tvr3.dat"),
-                       grade.folder.read(grade.rosterFile()));
+    grade.folder.write(QStringLiteral("data/third/tvr3.dat"), grade.folder.read(grade.rosterFile()));
     Tncheckw w(context);
     w.show();
     w.windowstart();
@@ -186,8 +178,7 @@ TEST_F(NcheckScreen, TheEraseButtonNeedsTheAccessWordAndErasesNothing)
         if (!c.accessWord.isEmpty())
             Settings::in(grade.folder.path())
                 .ini()
-                .writeString(QStringLiteral("Security"), QStringLiteral("AccessWord"),
-                             c.accessWord);
+                .writeString(QStringLiteral("Security"), QStringLiteral("AccessWord"), c.accessWord);
         context.arguments = c.arguments;
         Tncheckw w(context);
         w.show();
@@ -203,9 +194,8 @@ TEST_F(NcheckScreen, TheEraseButtonNeedsTheAccessWordAndErasesNothing)
     checkAndFire(w.RB[0], true);
     const QByteArray before = grade.folder.read(grade.subjectFile(3));
     w.BitBtn2Click();
-    EXPECT_EQ(dialogs.messages(),
-              (QStringList{QStringLiteral("消去する学年とテストを選択して下さい"),
-                           QStringLiteral("消去するテストを選択して下さい")}));
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("消去する学年とテストを選択して下さい"),
+                                               QStringLiteral("消去するテストを選択して下さい")}));
     EXPECT_FALSE(w.RB[0]->isChecked());
     EXPECT_EQ(w.SG1->cells(0, 2), QStringLiteral("OK"));
     EXPECT_EQ(grade.folder.read(grade.subjectFile(3)), before);

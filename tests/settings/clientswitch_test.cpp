@@ -63,8 +63,8 @@ TEST(ClientSwitch, RecordsTheFolderAndRemovesThePCsGradeDataOnly)
 {
     TwoFolders f;
     const QString own = f.own.path();
-    const QStringList gone = {QStringLiteral("data/first/tvr11.dat"), QStringLiteral("data/third/tvr39.dat"),
-                              QStringLiteral("data/first/tvr1s1.dat"), QStringLiteral("data/second/tvr2s11.dat"),
+    const QStringList gone = {QStringLiteral("data/first/tvr11.dat"),   QStringLiteral("data/third/tvr39.dat"),
+                              QStringLiteral("data/first/tvr1s1.dat"),  QStringLiteral("data/second/tvr2s11.dat"),
                               QStringLiteral("data/first/tvr1t15.dat"), QStringLiteral("data/first/tvr1.dat"),
                               QStringLiteral("data/third/tvr3.dat")};
     const QStringList kept = {QStringLiteral("data/first/tvr1s.dat"), QStringLiteral("data/teacher/master.dat"),

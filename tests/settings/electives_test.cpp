@@ -29,16 +29,25 @@ TEST(Electives, WithoutASettingsFileTheGridsShowTheirDefaults)
 {
     TempFolder folder;
     const ElectiveValues v = readElectives(IniFile(folder.file(QStringLiteral("Tavrino.ini"))));
-    struct Name { int grade, subject, group; const char *name; };
+    struct Name
+    {
+        int grade, subject, group;
+        const char *name;
+    };
     for (const Name &c : {Name{1, 1, 1, "選択1"}, Name{2, 5, 9, "選択9"}, Name{3, 9, 12, "選択12"}}) {
         EXPECT_EQ(v.names[c.grade - 1][c.subject - 1][c.group - 1], u(c.name)) << c.grade << c.subject << c.group;
         EXPECT_EQ(v.categories[c.grade - 1][c.subject - 1][c.group - 1], QStringLiteral("0"));
     }
-    struct Viewpoint { int subject, n; const char *name; };
-    for (const Viewpoint &c : {Viewpoint{1, 1, "国語への関心・意欲・態度"}, Viewpoint{1, 5, "言語についての知識・理解・技能"},
-                               Viewpoint{2, 5, ""}, Viewpoint{5, 1, "コミュニケーションへの関心・意欲・態度"},
-                               Viewpoint{8, 2, "運動や健康・安全についての思考・判断"}, Viewpoint{9, 4, "生活や技術についての知識・理解"},
-                               Viewpoint{9, 5, ""}})
+    struct Viewpoint
+    {
+        int subject, n;
+        const char *name;
+    };
+    for (const Viewpoint &c :
+         {Viewpoint{1, 1, "国語への関心・意欲・態度"}, Viewpoint{1, 5, "言語についての知識・理解・技能"},
+          Viewpoint{2, 5, ""}, Viewpoint{5, 1, "コミュニケーションへの関心・意欲・態度"},
+          Viewpoint{8, 2, "運動や健康・安全についての思考・判断"}, Viewpoint{9, 4, "生活や技術についての知識・理解"},
+          Viewpoint{9, 5, ""}})
         EXPECT_EQ(v.viewpoints[c.subject - 1][c.n - 1], u(c.name)) << c.subject << c.n;
 }
 
@@ -59,7 +68,11 @@ TEST(Electives, NamesGoUnderTheirKeysAndOnlyCategoriesZeroToSixAreSaved)
     EXPECT_TRUE(readElectives(ini).names[0][0][0].isEmpty());
 
     // Every category was "4" in the file; what is typed over it.
-    struct Case { const char *typed; const char *stored; };
+    struct Case
+    {
+        const char *typed;
+        const char *stored;
+    };
     const Case cases[] = {{"0", "0"}, {"6", "6"}, {"7", "4"}, {"３", "4"}, {" 3", "4"}, {"", "4"}, {"12", "4"}};
     for (int i = 0; i < int(std::size(cases)); ++i) {
         ini.writeString(Sentakusyurui, QStringLiteral("S2%1").arg(200 + i + 1), QStringLiteral("4"));
@@ -88,11 +101,14 @@ TEST(Electives, NamesThatCannotBeStoredAreRefusedBeforeAnyWrite)
         }
         EXPECT_FALSE(folder.exists(QStringLiteral("Tavrino.ini")));
     };
-    refused([](ElectiveValues &v) { v.names[2][8][11] = u("情報技術基礎"); }, "３年技術家庭の選12名が長すぎます（全角4文字以内）");
-    refused([](ElectiveValues &v) { v.names[0][0][0] = QStringLiteral("ABCDEFGHI"); }, "１年国語の選1名が長すぎます（全角4文字以内）");
+    refused([](ElectiveValues &v) { v.names[2][8][11] = u("情報技術基礎"); },
+            "３年技術家庭の選12名が長すぎます（全角4文字以内）");
+    refused([](ElectiveValues &v) { v.names[0][0][0] = QStringLiteral("ABCDEFGHI"); },
+            "１年国語の選1名が長すぎます（全角4文字以内）");
     refused([](ElectiveValues &v) { v.names[1][4][2] = u("書写\r\n"); }, "２年英語の選3名に改行は使用できません");
     refused([](ElectiveValues &v) { v.viewpoints[0][1] = u("話す\n聞く"); }, "国語の観点2に改行は使用できません");
-    refused([](ElectiveValues &v) { v.viewpoints[3][0] = u("観察😀"); }, "理科の観点1に使用できない文字が含まれています");
+    refused([](ElectiveValues &v) { v.viewpoints[3][0] = u("観察😀"); },
+            "理科の観点1に使用できない文字が含まれています");
 
     ElectiveValues fits = good;
     fits.names[0][0][0] = u("情報基礎");

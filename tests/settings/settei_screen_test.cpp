@@ -39,7 +39,8 @@ struct Window
     }
     Tsetteiw &open()
     {
-        w = std::make_unique<Tsetteiw>(own.path(), dialogs, QStringList{QStringLiteral("Printer A"), QStringLiteral("PDF")});
+        w = std::make_unique<Tsetteiw>(own.path(), dialogs,
+                                       QStringList{QStringLiteral("Printer A"), QStringLiteral("PDF")});
         w->show();
         return *w;
     }
@@ -102,7 +103,8 @@ TEST(SetteiScreen, ClosingNeedsAGradeAndThenSavesEveryTab)
     for (QCheckBox *box : w.CheckBox)
         box->setChecked(false);
     w.BitBtn1->click();
-    EXPECT_EQ(x.dialogs.messages(), QStringList{QStringLiteral("このＰＣで処理する学年を少なくとも１つ選択して下さい")});
+    EXPECT_EQ(x.dialogs.messages(),
+              QStringList{QStringLiteral("このＰＣで処理する学年を少なくとも１つ選択して下さい")});
     EXPECT_FALSE(x.own.exists(QStringLiteral("Tavrino.ini")));
     EXPECT_FALSE(w.finished());
 

@@ -24,7 +24,12 @@ QList<QByteArray> linesOf(const QByteArray &text)
     return lines;
 }
 
-enum class Op { Same, Removed, Added };
+enum class Op
+{
+    Same,
+    Removed,
+    Added
+};
 
 // Edit script between a and b: common prefix and suffix trimmed, the middle
 // by longest common subsequence when small enough, else all removed then
@@ -46,8 +51,7 @@ std::vector<std::pair<Op, QByteArray>> editScript(const QList<QByteArray> &a, co
         std::vector<std::vector<int>> lcs(size_t(n + 1), std::vector<int>(size_t(m + 1), 0));
         for (qsizetype i = n - 1; i >= 0; --i)
             for (qsizetype j = m - 1; j >= 0; --j)
-                lcs[i][j] = a[pre + i] == b[pre + j] ? lcs[i + 1][j + 1] + 1
-                                                     : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+                lcs[i][j] = a[pre + i] == b[pre + j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
         qsizetype i = 0, j = 0;
         while (i < n || j < m) {
             if (i < n && j < m && a[pre + i] == b[pre + j]) {
@@ -119,8 +123,7 @@ void expectGolden(const QByteArray &actual, const QString &caseName, const QStri
     }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no golden file " << path.toStdString()
-                      << " (run with TAVRINO_UPDATE_GOLDEN=1 to write it)";
+        ADD_FAILURE() << "no golden file " << path.toStdString() << " (run with TAVRINO_UPDATE_GOLDEN=1 to write it)";
         return;
     }
     const QByteArray stored = in.readAll();

@@ -16,8 +16,7 @@ namespace tvr::test {
 // A missing file fails too. To accept a changed or new dump on purpose, run
 // the tests with TAVRINO_UPDATE_GOLDEN=1: the files are rewritten (the test
 // passes) and the change shows in git's diff.
-void expectGolden(const QByteArray &actual, const QString &caseName,
-                  const QString &file = QStringLiteral("page.txt"));
+void expectGolden(const QByteArray &actual, const QString &caseName, const QString &file = QStringLiteral("page.txt"));
 
 // The path of a file under tests/data/.
 QString goldenPath(const QString &caseName, const QString &file);

@@ -53,8 +53,7 @@ private:
 };
 
 // A change to record `index` of a fixed-size record file, for OtherPcWrite.
-template <typename Rec>
-std::function<void(QByteArray &)> changeRecord(int index, std::function<void(Rec &)> change)
+template <typename Rec> std::function<void(QByteArray &)> changeRecord(int index, std::function<void(Rec &)> change)
 {
     return [=](QByteArray &bytes) {
         const qsizetype at = qsizetype(index) * Rec::Size;
