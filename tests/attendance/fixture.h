@@ -21,6 +21,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
+#include "tests/support/loginsession.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
@@ -74,15 +75,10 @@ struct AttendanceScreens : ::testing::Test
     // Session lines 31..36: role, grade-administrator flags, homeroom grade and class.
     void setSession(const char *role, std::array<bool, 3> gradeAdmin, int homeroomGrade, int homeroomClass)
     {
-        QList<QByteArray> lines = session::defaultLines();
+        QList<QByteArray> lines = sessionLines(role, gradeAdmin, homeroomGrade, homeroomClass);
         while (lines.size() < session::LoginLineCount)
             lines << "0";
-        lines[31] = role;
-        for (int g = 0; g < 3; ++g)
-            lines[32 + g] = gradeAdmin[size_t(g)] ? "t" : "f";
-        lines[35] = QByteArray::number(homeroomGrade);
-        lines[36] = QByteArray::number(homeroomClass);
-        linefile::save(session::path(dir.path()), lines);
+        writeSessionFile(dir.path(), lines);
     }
 
     void setting(const QString &section, const QString &key, const QString &value)

@@ -1,7 +1,7 @@
 #include "core/lib/loginlog.h"
 #include "core/logcheck.h"
 #include "core/screennames.h"
-#include "menu_fixture.h"
+#include "tests/support/programstart.h"
 #include "platform/ui/grid.h"
 
 using namespace tvr;
@@ -9,7 +9,7 @@ using namespace tvr::test;
 
 namespace {
 
-Tlogcheckw *history(const MenuStart &m) { return m.windows().find<Tlogcheckw>(screen::Tlogcheckw); }
+Tlogcheckw *history(const ProgramStart &m) { return m.windows().find<Tlogcheckw>(screen::Tlogcheckw); }
 
 QStringList row(const Tlogcheckw &w, int r)
 {
@@ -23,7 +23,7 @@ QStringList row(const Tlogcheckw &w, int r)
 
 TEST(LoginHistory, ShowsTheLogWithRowNumbersAndShortSubjectNames)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "31", [](TSenseiRec &r) { r.setGradeAdminFlag(1, true); });
     m.p.write(QStringLiteral("Tavrino.log"), sj("7,木村,82,2024/05/01,10:00:00,Login\r\n"
@@ -70,7 +70,7 @@ TEST(LoginHistory, ShowsTheLogWithRowNumbersAndShortSubjectNames)
 
 TEST(LoginHistory, TheAdministratorClearsTheLogToItsLastLine)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.log"), ",,,2024/05/01,11:00:00,Logout\r\n");
     ASSERT_TRUE(m.start());
@@ -96,7 +96,7 @@ TEST(LoginHistory, TheAdministratorClearsTheLogToItsLastLine)
 
 TEST(LoginHistory, AnEmptyLogHidesTheGrid)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);

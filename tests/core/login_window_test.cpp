@@ -1,6 +1,6 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/session.h"
-#include "menu_fixture.h"
+#include "tests/support/programstart.h"
 #include "platform/linefile.h"
 
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ int lineCount(const TempFolder &p, const char *file) { return int(linefile::load
 
 TEST(LoginWindow, AnEmptyFolderStartsWithTheDataFilesAndTheTeacherList)
 {
-    MenuStart m;
+    ProgramStart m;
     ASSERT_TRUE(m.start());
     EXPECT_TRUE(m.p.exists(QStringLiteral("data/teacher/master.dat")));
     EXPECT_TRUE(m.p.exists(QStringLiteral("data/third/tvr39.dat")));
@@ -46,7 +46,7 @@ TEST(LoginWindow, AnEmptyFolderStartsWithTheDataFilesAndTheTeacherList)
 
 TEST(LoginWindow, TheAdministratorPasswordComesFromTheSettings)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p, false);
     m.p.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAdminPassword=s3cret\r\n");
     ASSERT_TRUE(m.start());
@@ -59,7 +59,7 @@ TEST(LoginWindow, TheAdministratorPasswordComesFromTheSettings)
 
 TEST(LoginWindow, RefusalsShowTheirMessagesAndTheWindowStays)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "41");
     makeTeacher(m, 2, "", "51"); // an entry that shows nothing
@@ -102,7 +102,7 @@ TEST(LoginWindow, RefusalsShowTheirMessagesAndTheWindowStays)
 TEST(LoginWindow, GradesFromTheSettingsAndTheOnlyGradeIsChosenAtShow)
 {
     {
-        MenuStart m;
+        ProgramStart m;
         installDataFiles(m.p);
         m.p.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nFirst=0\r\nSecond=1\r\nThird=0\r\n");
         ASSERT_TRUE(m.start());
@@ -115,7 +115,7 @@ TEST(LoginWindow, GradesFromTheSettingsAndTheOnlyGradeIsChosenAtShow)
         EXPECT_EQ(w.workingGrade(), 2);
     }
     {
-        MenuStart m;
+        ProgramStart m;
         installDataFiles(m.p);
         m.p.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nFirst=0\r\nSecond=0\r\nThird=0\r\n");
         ASSERT_TRUE(m.start());
@@ -126,7 +126,7 @@ TEST(LoginWindow, GradesFromTheSettingsAndTheOnlyGradeIsChosenAtShow)
 
 TEST(LoginWindow, UpAndDownInThePasswordFieldMoveThroughTheList)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "41");
     ASSERT_TRUE(m.start());
@@ -149,7 +149,7 @@ TEST(LoginWindow, UpAndDownInThePasswordFieldMoveThroughTheList)
 
 TEST(LoginWindow, CancelEndsTheProgramWithoutReleasingOrLogging)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=3\r\n2Grade=1\r\n1Koku=1\r\n");
     ASSERT_TRUE(m.start());
@@ -166,7 +166,7 @@ TEST(LoginWindow, CancelEndsTheProgramWithoutReleasingOrLogging)
 
 TEST(LoginWindow, PasswordChange)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "41");
     ASSERT_TRUE(m.start());

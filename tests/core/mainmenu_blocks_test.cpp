@@ -1,7 +1,7 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/screennames.h"
-#include "menu_fixture.h"
+#include "tests/support/programstart.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -36,7 +36,7 @@ QStringList sorted(QStringList list)
 
 // Record 1: a plain teacher; record 2: grade administrator of grade 2; both
 // 数学 with classes in grade 2 only.
-void makeStaff(const MenuStart &m)
+void makeStaff(const ProgramStart &m)
 {
     makeTeacher(m, 1, "山田", "31", [](TSenseiRec &r) { r.setClassFlag(2, 3, true); });
     makeTeacher(m, 2, "佐藤", "32", [](TSenseiRec &r) { r.setGradeAdminFlag(2, true); });
@@ -46,7 +46,7 @@ void makeStaff(const MenuStart &m)
 
 TEST(MainMenuBlocks, TheAdministratorSeesBothBlocksWithTheAdministratorButtons)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);
@@ -67,7 +67,7 @@ TEST(MainMenuBlocks, TheAdministratorSeesBothBlocksWithTheAdministratorButtons)
 TEST(MainMenuBlocks, APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWithoutAdministratorButtons)
 {
     {
-        MenuStart m;
+        ProgramStart m;
         installDataFiles(m.p);
         makeStaff(m);
         ASSERT_TRUE(m.start());
@@ -90,7 +90,7 @@ TEST(MainMenuBlocks, APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWit
         EXPECT_TRUE(m.p.exists(QStringLiteral("qorel.ini")));
     }
     {
-        MenuStart m;
+        ProgramStart m;
         installDataFiles(m.p);
         makeStaff(m);
         ASSERT_TRUE(m.start());
@@ -107,7 +107,7 @@ TEST(MainMenuBlocks, APlainTeacherSeesTheUpperBlockAndAGradeAdministratorBothWit
 
 TEST(MainMenuBlocks, AClientPcShowsTheUpperBlockWhoeverLogsIn)
 {
-    MenuStart m;
+    ProgramStart m;
     TempFolder d;
     installDataFiles(d);
     d.write(executableName(QStringLiteral("Tavrino")), "exe");
@@ -125,7 +125,7 @@ TEST(MainMenuBlocks, AClientPcShowsTheUpperBlockWhoeverLogsIn)
 
 TEST(MainMenuBlocks, ButtonsOfScreensNotBuiltYetStayDisabled)
 {
-    MenuStart m;
+    ProgramStart m;
     m.stubs = false;
     installDataFiles(m.p);
     ASSERT_TRUE(m.start());
@@ -144,7 +144,7 @@ TEST(MainMenuBlocks, ButtonsOfScreensNotBuiltYetStayDisabled)
 
 TEST(MainMenuBlocks, TheSchoolRecordGivesTheNameAndTheCaption)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     Record school(TSchoolRec::Size);
     school.setString(23, 40, sj("校長 一郎"));
@@ -156,7 +156,7 @@ TEST(MainMenuBlocks, TheSchoolRecordGivesTheNameAndTheCaption)
     EXPECT_EQ(m.main().windowTitle(), QStringLiteral("TavrinoV3 メインメニュー : 管理者 校長 一郎先生"));
 
     // A record too short for record 0 reads as no record.
-    MenuStart s;
+    ProgramStart s;
     installDataFiles(s.p);
     s.p.write(QStringLiteral("data/tvrreg.dat"), "short");
     ASSERT_TRUE(s.start());
@@ -165,7 +165,7 @@ TEST(MainMenuBlocks, TheSchoolRecordGivesTheNameAndTheCaption)
 
 TEST(MainMenuBlocks, TheContextHoldsTheSettingsOfThisPcAndTheShared)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nclassno=0\r\nPrintgx=12\r\nPrintgy=-7\r\n["
                                              "Insatu]\r\nDP=-3\r\n[End]\r\nTime=0\r\n");
@@ -187,7 +187,7 @@ TEST(MainMenuBlocks, TheContextHoldsTheSettingsOfThisPcAndTheShared)
 
 TEST(MainMenuBlocks, TheStatusBarShowsTheHintOfTheControlUnderTheMouse)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     ASSERT_TRUE(m.start());
     QStatusTipEvent tip(m.main().BitBtn19->statusTip());

@@ -4,7 +4,7 @@
 #include "core/lib/session.h"
 #include "core/screennames.h"
 #include "platform/linefile.h"
-#include "menu_fixture.h"
+#include "tests/support/programstart.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,7 @@ using namespace tvr::test;
 namespace {
 
 // 山田: 体育 "81", homeroom teacher of 3-2.
-void loginYamada(MenuStart &m, int grade = 2)
+void loginYamada(ProgramStart &m, int grade = 2)
 {
     makeTeacher(m, 1, "山田", "81", [grade](TSenseiRec &r) {
         r.setHomeroomGrade(3);
@@ -29,7 +29,7 @@ void loginYamada(MenuStart &m, int grade = 2)
     ASSERT_TRUE(m.main().isVisible());
 }
 
-void expectReleased(const MenuStart &m)
+void expectReleased(const ProgramStart &m)
 {
     EXPECT_EQ(m.shared().user(), 0);
     EXPECT_EQ(m.shared().homeroomCounter(3), 0);
@@ -51,7 +51,7 @@ void blockSettingsLock(const QString &dataFolder)
 
 TEST(MainMenuExit, ExitLogsOutReleasesAndEndsTheProgram)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     loginYamada(m);
     EXPECT_EQ(m.shared().user(), 1);
@@ -69,7 +69,7 @@ TEST(MainMenuExit, ExitLogsOutReleasesAndEndsTheProgram)
 
 TEST(MainMenuExit, TheIdleLimitEndsTheProgramAsExitDoes)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.ini"), "[End]\r\nTime=5\r\n");
     loginYamada(m);
@@ -85,7 +85,7 @@ TEST(MainMenuExit, TheIdleLimitEndsTheProgramAsExitDoes)
 
 TEST(MainMenuExit, NoIdleExitWhileAScreenIsOpen)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.ini"), "[End]\r\nTime=5\r\n");
     loginYamada(m);
@@ -109,7 +109,7 @@ TEST(MainMenuExit, NoIdleExitWhileAScreenIsOpen)
 
 TEST(MainMenuExit, NothingIsCountedBeforeTheLogin)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.ini"), "[End]\r\nTime=1\r\n");
     ASSERT_TRUE(m.start());
@@ -121,7 +121,7 @@ TEST(MainMenuExit, NothingIsCountedBeforeTheLogin)
 
 TEST(MainMenuExit, SettingsClosesWithoutALogLineAndStartsTheSettingsProgramWithTheAccessWord)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     m.p.write(QStringLiteral("Tavrino.ini"), "[Security]\r\nAccessWord=opensesame\r\n");
     ASSERT_TRUE(m.start());
@@ -147,7 +147,7 @@ TEST(MainMenuExit, SettingsClosesWithoutALogLineAndStartsTheSettingsProgramWithT
 
 TEST(MainMenuExit, TheCloseDuringBulkEntryReleasesTheRealSession)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     loginYamada(m);
     session::saveBackup(m.p.path());
@@ -162,7 +162,7 @@ TEST(MainMenuExit, TheCloseDuringBulkEntryReleasesTheRealSession)
 
 TEST(MainMenuExit, ASessionLeftByAKilledRunIsReleasedAtTheStartAndTheCloseGivesBackOnlyItsOwn)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     // An earlier run of this PC was killed during bulk entry: its real session
     // (grade 2, 国語) stayed as the copy, and its count and lock 2Koku with it.
@@ -187,7 +187,7 @@ TEST(MainMenuExit, ASessionLeftByAKilledRunIsReleasedAtTheStartAndTheCloseGivesB
 
 TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionForTheNextStart)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     loginYamada(m);
     NetworkLock::setTiming(5, 200);
@@ -212,7 +212,7 @@ TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionF
 
 TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothing)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "81", [](TSenseiRec &r) { r.setClassFlag(2, 1, true); });
     // A run of this PC was killed while 山田 worked on 体育 of grade 2.
@@ -258,7 +258,7 @@ TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothi
 
 TEST(MainMenuExit, AMenuThatCannotBeSetUpAfterTheLoginEndsTheProgramAndReleases)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeTeacher(m, 1, "山田", "81", [](TSenseiRec &r) {
         r.setHomeroomGrade(3);

@@ -1,7 +1,7 @@
 #include "core/lib/session.h"
 #include "core/opening.h"
 #include "core/screennames.h"
-#include "menu_fixture.h"
+#include "tests/support/programstart.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -13,7 +13,7 @@ using namespace tvr::test;
 // homeroom teacher of 1-4.
 namespace {
 
-void makeStaff(const MenuStart &m)
+void makeStaff(const ProgramStart &m)
 {
     makeTeacher(m, 1, "山田", "31", [](TSenseiRec &r) {
         r.setClassFlag(2, 3, true);
@@ -29,7 +29,7 @@ void makeStaff(const MenuStart &m)
 
 TEST(MainMenuOpen, DailyWorkIsRefusedWithoutClassesInTheWorkingGrade)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeStaff(m);
     ASSERT_TRUE(m.start());
@@ -54,7 +54,7 @@ TEST(MainMenuOpen, DailyWorkIsRefusedWithoutClassesInTheWorkingGrade)
 
 TEST(MainMenuOpen, AScreenOpensWithItsEntryAndItsReturnWakesTheMenu)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeStaff(m);
     ASSERT_TRUE(m.start());
@@ -81,7 +81,7 @@ TEST(MainMenuOpen, AScreenOpensWithItsEntryAndItsReturnWakesTheMenu)
 
 TEST(MainMenuOpen, TheHomeroomGate)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeStaff(m);
     ASSERT_TRUE(m.start());
@@ -103,7 +103,7 @@ TEST(MainMenuOpen, TheHomeroomGate)
 
 TEST(MainMenuOpen, TheHomeroomGateRefusesATeacherWithoutHomeroom)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     makeStaff(m);
     ASSERT_TRUE(m.start());
@@ -115,7 +115,7 @@ TEST(MainMenuOpen, TheHomeroomGateRefusesATeacherWithoutHomeroom)
 
 TEST(MainMenuOpen, TheAboutWindowDisablesTheMenuUntilOk)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);
@@ -144,7 +144,7 @@ TEST(MainMenuOpen, TheAboutWindowDisablesTheMenuUntilOk)
 
 TEST(MainMenuOpen, TheAdministrationButtonsOpenTheirScreens)
 {
-    MenuStart m;
+    ProgramStart m;
     installDataFiles(m.p);
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 1);

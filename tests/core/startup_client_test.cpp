@@ -1,6 +1,6 @@
 #include "core/lib/clientstart.h"
 #include "core/lib/loginlog.h"
-#include "menu_fixture.h"
+#include "tests/support/programstart.h"
 #include "platform/instancelock.h"
 
 using namespace tvr;
@@ -9,7 +9,7 @@ using namespace tvr::test;
 namespace {
 
 // A client PC whose data folder holds a complete installation and Tavrino.
-struct ClientStartFixture : MenuStart
+struct ClientStartFixture : ProgramStart
 {
     TempFolder d;
 
@@ -32,7 +32,7 @@ struct ClientStartFixture : MenuStart
 TEST(StartupClient, AnotherMainWindowStopsTheStartSilently)
 {
     for (const QString &windowClass : InstanceLocks::windowClasses()) {
-        MenuStart m;
+        ProgramStart m;
         InstanceLocks other(m.lockFolder.path());
         ASSERT_TRUE(other.take(windowClass));
         EXPECT_FALSE(m.start());

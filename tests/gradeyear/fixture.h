@@ -11,6 +11,7 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 #include "tests/scores/import_fixture.h"
+#include "tests/support/loginsession.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ struct GradeYearScreens : ::testing::Test
                 records[size_t(k)].setTotal(12, TKyoukaRec::Combined, qint16(values[k]));
             grade.writeSubject(s, records);
         }
-        writeSession("teacher", {"f", "t", "f"});
+        writeSession("teacher", {false, true, false});
         printers.setSystemPrinters({QStringLiteral("事務室"), QStringLiteral("職員室")});
         printers.setRecordingDevice(&device);
         context.programFolder = grade.folder.path();
@@ -55,14 +56,11 @@ struct GradeYearScreens : ::testing::Test
         registerGradeyearScreens(windows, context);
     }
 
-    void writeSession(const QByteArray &role, std::array<const char *, 3> admin, int lines = 38)
+    void writeSession(const QByteArray &role, std::array<bool, 3> admin, int lines = 38)
     {
-        QList<QByteArray> l = session::defaultLines();
+        QList<QByteArray> l = sessionLines(role, admin);
         l[0] = "tvr2";
-        l[31] = role;
-        for (int g = 0; g < 3; ++g)
-            l[32 + g] = admin[size_t(g)];
-        linefile::save(session::path(grade.folder.path()), l.mid(0, lines));
+        writeSessionFile(grade.folder.path(), l.mid(0, lines));
     }
 
     Tgsyoriw &open()

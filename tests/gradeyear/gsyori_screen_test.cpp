@@ -45,7 +45,7 @@ TEST_F(GsyoriScreen, GradesFollowTheSessionsRights)
         EXPECT_FALSE(box->isChecked());
     windows.leave(w);
 
-    writeSession("schoolmaster", {"f", "f", "f"});
+    writeSession("schoolmaster", {false, false, false});
     Tgsyoriw &admin = open();
     EXPECT_TRUE(admin.RadioButton3->isEnabled());
     EXPECT_TRUE(admin.RadioButton1->isChecked());
@@ -53,7 +53,7 @@ TEST_F(GsyoriScreen, GradesFollowTheSessionsRights)
 
 TEST_F(GsyoriScreen, AShortSessionFileStopsTheOpeningWithAMessage)
 {
-    writeSession("teacher", {"f", "t", "f"}, 34);
+    writeSession("teacher", {false, true, false}, 34);
     EXPECT_ANY_THROW(open());
 }
 

@@ -33,10 +33,7 @@ TEST(EndToEndCore, AfterTheResetOfAllTeachersTheAdministratorLogsInWithTheFirstP
     ASSERT_TRUE(run.startProgram());
     Tsentakuw &login = run.login();
     // A typo in the second entry of a new password changes nothing.
-    login.show();
-    login.ListBox1->setCurrentRow(0);
-    emit login.ListBox1->itemClicked(login.ListBox1->item(0));
-    login.Edit1->setText(first);
+    run.pickTeacher(0, first);
     run.dialogs.answerInput(QStringLiteral("neu1")).answerInput(QStringLiteral("nue1"));
     login.BitBtn3->click();
     EXPECT_EQ(run.dialogs.messages().last(),

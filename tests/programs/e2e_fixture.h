@@ -7,7 +7,7 @@
 // keep a picture of each window.
 
 #include "programs/allscreens/allscreens.h"
-#include "tests/core/menu_fixture.h"
+#include "tests/support/programstart.h"
 #include "tests/roster/fixture.h"
 #include "tests/support/screen.h"
 
@@ -80,7 +80,7 @@ private:
     int m_pressed = 0;
 };
 
-struct ProgramRun : MenuStart
+struct ProgramRun : ProgramStart
 {
     // Starts the program with every subsystem's screens, as Tavrino's entry does.
     bool startProgram() { return startWith(registerAllScreens); }

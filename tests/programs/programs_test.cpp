@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/registry.h"
 #include "platform/ui/speaker.h"
+#include "tests/support/programstart.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -186,18 +187,10 @@ TEST(Programs, TvrcfgWithTheAccessWordShowsItsWindowOnTheScreen)
 // to the test output folder.
 TEST(Programs, ScreenshotsOfTheLoginWindowAndTheMainMenu)
 {
-    TempFolder p, locks;
-    ScriptedDialogs dialogs;
-    TestClock clock(QDateTime(QDate(2024, 6, 3), QTime(8, 30)));
-    RecordingSpeaker speaker;
-    Startup::Options options;
-    options.programFolder = p.path();
-    options.lockFolder = locks.path();
-    options.dialogs = &dialogs;
-    options.clock = &clock;
-    options.speaker = &speaker;
-    Startup startup(options);
-    ASSERT_TRUE(startup.prepare(registerCoreScreens));
+    tvr::test::ProgramStart start;
+    ASSERT_TRUE(start.startWith(registerCoreScreens));
+    Startup &startup = *start.startup;
+    ScriptedDialogs &dialogs = start.dialogs;
 
     const QString out = tvr::test::outputFolder();
     Tsentakuw &login = *startup.loginWindow();

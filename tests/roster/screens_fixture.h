@@ -8,6 +8,7 @@
 #include "platform/ui/registry.h"
 #include "roster/screens.h"
 #include "tests/roster/fixture.h"
+#include "tests/support/loginsession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,16 +52,11 @@ struct RosterScreens
     void writeSession(const QByteArray &role, std::array<bool, 3> gradeAdmin, int homeroomGrade = 0,
                       int homeroomClass = 0, const QByteArray &subjectCode = "11", int teacherNo = 2)
     {
-        QList<QByteArray> lines = session::defaultLines();
+        QList<QByteArray> lines = sessionLines(role, gradeAdmin, homeroomGrade, homeroomClass);
         lines[0] = "tvr1";
         lines[3] = subjectCode;
-        lines[31] = role;
-        for (int g = 0; g < 3; ++g)
-            lines[32 + g] = gradeAdmin[size_t(g)] ? "t" : "f";
-        lines[35] = QByteArray::number(homeroomGrade);
-        lines[36] = QByteArray::number(homeroomClass);
         lines.append(QByteArray::number(teacherNo));
-        folder.write(QStringLiteral("qorel.ini"), lines.join("\r\n") + "\r\n");
+        writeSessionFile(folder.path(), lines);
     }
 
     void writeIni(const char *utf8) { folder.write(QStringLiteral("Tavrino.ini"), sj(utf8)); }

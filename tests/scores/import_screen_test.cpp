@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "scores/lib/importwrite.h"
 #include "tests/scores/import_fixture.h"
+#include "tests/support/loginsession.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -61,16 +62,13 @@ struct InportScreen : ::testing::Test
     void writeSession(const QByteArray &prefix, const QByteArray &code, std::array<bool, 3> classes,
                       std::array<bool, 3> gradeAdmin, bool administrator)
     {
-        QList<QByteArray> lines = session::defaultLines();
+        QList<QByteArray> lines = test::sessionLines(administrator ? "schoolmaster" : "teacher", gradeAdmin);
         lines[0] = prefix;
         lines[3] = code;
         const int g = prefix.right(1).toInt();
         for (int c = 0; c < 3 && g >= 1; ++c)
             lines[4 + 9 * (g - 1) + c] = classes[size_t(c)] ? "t" : "f";
-        lines[31] = administrator ? "schoolmaster" : "teacher";
-        for (int i = 0; i < 3; ++i)
-            lines[32 + i] = gradeAdmin[size_t(i)] ? "t" : "f";
-        linefile::save(session::path(grade.folder.path()), lines);
+        test::writeSessionFile(grade.folder.path(), lines);
     }
 
     QString csvPath() const { return grade.folder.file(QStringLiteral("scores.csv")); }

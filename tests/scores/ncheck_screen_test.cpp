@@ -12,6 +12,7 @@
 #include "scores/lib/inputstatus.h"
 #include "scores/screens.h"
 #include "tests/scores/import_fixture.h"
+#include "tests/support/loginsession.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,12 +58,9 @@ struct NcheckScreen : ::testing::Test
 
     void writeSession(std::array<bool, 3> gradeAdmin, bool administrator)
     {
-        QList<QByteArray> lines = session::defaultLines();
+        QList<QByteArray> lines = test::sessionLines(administrator ? "schoolmaster" : "teacher", gradeAdmin);
         lines[0] = "tvr2";
-        lines[31] = administrator ? "schoolmaster" : "teacher";
-        for (int g = 0; g < 3; ++g)
-            lines[32 + g] = gradeAdmin[size_t(g)] ? "t" : "f";
-        linefile::save(session::path(grade.folder.path()), lines);
+        test::writeSessionFile(grade.folder.path(), lines);
     }
 };
 

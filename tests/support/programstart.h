@@ -62,7 +62,7 @@ inline const QList<std::pair<QString, QString>> &menuScreens()
     return screens;
 }
 
-struct MenuStart
+struct ProgramStart
 {
     TempFolder p;
     TempFolder lockFolder;
@@ -74,7 +74,7 @@ struct MenuStart
     bool stubs = true;   // register stand-ins for the later screens
     QStringList entered; // "Class.entry" of every entry operation called
 
-    MenuStart()
+    ProgramStart()
     {
         dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
     }
@@ -131,8 +131,8 @@ struct MenuStart
         });
     }
 
-    // Picks list entry `row`, types the password, chooses the grade and presses OK.
-    void tryLogin(int row, const QString &password, int grade) const
+    // Shows the login window, picks list entry `row` and types the password.
+    void pickTeacher(int row, const QString &password) const
     {
         Tsentakuw &w = login();
         if (!w.isVisible())
@@ -140,6 +140,13 @@ struct MenuStart
         w.ListBox1->setCurrentRow(row);
         emit w.ListBox1->itemClicked(w.ListBox1->item(row));
         w.Edit1->setText(password);
+    }
+
+    // Picks list entry `row`, types the password, chooses the grade and presses OK.
+    void tryLogin(int row, const QString &password, int grade) const
+    {
+        pickTeacher(row, password);
+        Tsentakuw &w = login();
         QRadioButton *radios[] = {w.RadioButton1, w.RadioButton2, w.RadioButton3};
         if (grade >= 1 && grade <= 3)
             checkAndFire(radios[grade - 1], true);
@@ -150,7 +157,7 @@ struct MenuStart
 };
 
 // A teacher in record `index`: name, password "pw", subject code, and what the caller sets.
-inline void makeTeacher(const MenuStart &m, int index, const char *name, const QByteArray &subject,
+inline void makeTeacher(const ProgramStart &m, int index, const char *name, const QByteArray &subject,
                         const std::function<void(TSenseiRec &)> &more = {})
 {
     m.editTeacher(index, [&](TSenseiRec &r) {
