@@ -389,4 +389,23 @@ void Tgsyoriw::setGauge(int step)
     SGauge1->repaint();
 }
 
+int Tgsyoriw::checkedGrade() const
+{
+    const QRadioButton *const grades[] = {RadioButton1, RadioButton2, RadioButton3};
+    int grade = 0;
+    for (int g = 1; g <= GradeCount; ++g)
+        if (grades[g - 1]->isChecked())
+            grade = g;
+    return grade;
+}
+
+int Tgsyoriw::checkedTest() const
+{
+    int test = 0;
+    for (int n = 1; n <= TestCount; ++n)
+        if (RB[n - 1]->isChecked())
+            test = n;
+    return test;
+}
+
 } // namespace tvr

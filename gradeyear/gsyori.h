@@ -27,6 +27,10 @@ public:
 
     void windowstart();
 
+    // The grade (1..3) and test (1..15) whose buttons are checked now, 0 for none.
+    int checkedGrade() const;
+    int checkedTest() const;
+
     void RadioButtonClick(int grade); // RadioButton1Click .. RadioButton3Click
     void RBClick(int test);           // RB1Click .. RB15Click
     void optionread();

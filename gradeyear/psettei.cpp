@@ -1,6 +1,7 @@
 #include "gradeyear/psettei.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
@@ -103,7 +104,7 @@ void Tpsetteiw::FormShow()
 
 Tgsyoriw *Tpsetteiw::owner() const
 {
-    return m_context.windows ? m_context.windows->find<Tgsyoriw>(QStringLiteral("Tgsyoriw")) : nullptr;
+    return m_context.windows ? m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw) : nullptr;
 }
 
 void Tpsetteiw::storeChoice()

@@ -5,6 +5,7 @@
 #include "core/lib/records.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "gradeyear/lib/resultfile.h"
 #include "gradeyear/psettei.h"
@@ -173,20 +174,13 @@ void Tgkohyouw::windowstart()
 {
     for (int k = 1; k <= 9; ++k)
         classBoxes[size_t(k - 1)]->setText(classCaption(k, m_context.classno));
-    const auto *screen = m_context.windows->find<Tgsyoriw>(QStringLiteral("Tgsyoriw"));
+    const auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
     if (!screen)
         throw Error(QStringLiteral("学年成績処理の画面が開かれていません"));
-    const QRadioButton *const grades[] = {screen->RadioButton1, screen->RadioButton2, screen->RadioButton3};
-    gradeNo = 0;
-    for (int g = 1; g <= GradeCount; ++g)
-        if (grades[g - 1]->isChecked())
-            gradeNo = g;
-    testNo = 0;
-    for (int n = 1; n <= TestCount; ++n)
-        if (screen->RB[n - 1]->isChecked()) {
-            testNo = n;
-            testName = screen->RB[n - 1]->text();
-        }
+    gradeNo = screen->checkedGrade();
+    testNo = screen->checkedTest();
+    if (testNo)
+        testName = screen->RB[testNo - 1]->text();
     setWindowTitle(testName + QStringLiteral(" 個人成績票印刷"));
     for (QCheckBox *box : classBoxes)
         box->setChecked(false);
@@ -397,7 +391,7 @@ void Tgkohyouw::printStudent(PrintDevice &device, int slot, const std::vector<TM
 
 void Tgkohyouw::BitBtn2Click()
 {
-    auto *screen = m_context.windows->find<Tgsyoriw>(QStringLiteral("Tgsyoriw"));
+    auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
     if (m_context.windows->find(objectName()) == this)
         m_context.windows->leave(this);
     else
