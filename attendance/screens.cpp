@@ -3,6 +3,7 @@
 #include "attendance/syukketu.h"
 #include "attendance/tsyusseki.h"
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/registry.h"
 
 namespace tvr {
@@ -10,8 +11,8 @@ namespace tvr {
 void registerAttendanceScreens(WindowRegistry &windows, AppContext &context)
 {
     windows.add(
-        QStringLiteral("Ttsyussekiw"), [&context] { return new Ttsyussekiw(context); }, WindowRegistry::Lifetime::Kept);
-    windows.add(QStringLiteral("Tsyukketuw"), [&context] { return new Tsyukketuw(context); });
+        screen::Ttsyussekiw, [&context] { return new Ttsyussekiw(context); }, WindowRegistry::Lifetime::Kept);
+    windows.add(screen::Tsyukketuw, [&context] { return new Tsyukketuw(context); });
 }
 
 } // namespace tvr

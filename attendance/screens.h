@@ -5,7 +5,7 @@ namespace tvr {
 struct AppContext;
 class WindowRegistry;
 
-// Registers the attendance entry "Ttsyussekiw" and the attendance statistics "Tsyukketuw"
+// Registers the attendance entry Ttsyussekiw and the attendance statistics Tsyukketuw
 // with their entry operations.
 void registerAttendanceScreens(WindowRegistry &windows, AppContext &context);
 

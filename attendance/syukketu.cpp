@@ -5,6 +5,7 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
@@ -51,7 +52,7 @@ void spinOnly(QSpinBox *box)
 Tsyukketuw::Tsyukketuw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tsyukketuw"));
+    setObjectName(screen::Tsyukketuw.name());
     setWindowTitle(QStringLiteral("出欠統計"));
     buildControls();
 }

@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
@@ -29,8 +30,8 @@ namespace {
 
 const QString charRefused = QStringLiteral("その文字は使用できません");
 const QString aboveLimit = QStringLiteral("255を超える数は入力できません");
-const QString gradeList = QStringLiteral("Tclasshw");
-const QString gradeListEntry = QStringLiteral("classhstart");
+constexpr ScreenId gradeList = screen::Tclasshw;
+constexpr EntryId gradeListEntry = entry::classhstart;
 
 constexpr int NameCol = 1;
 constexpr int FirstCount = 2;  // categories 1..8 of the chosen week in columns 2..9
@@ -61,7 +62,7 @@ Ttsyussekiw::Ttsyussekiw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Ttsyussekiw"));
+    setObjectName(screen::Ttsyussekiw.name());
     setWindowTitle(QStringLiteral("出欠管理"));
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), font().pointSize()));
     buildControls();

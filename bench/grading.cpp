@@ -5,6 +5,7 @@
 // settings file and the subject file, each measured on its own.
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "grading/hyotei.h"
 #include "grading/lib/calcsave.h"
 #include "grading/lib/calcsettings.h"
@@ -54,10 +55,9 @@ struct Bench
         context.dialogs = &dialogs;
         context.windows = &windows;
         registerGradingScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         menu.show();
-        wizard = dynamic_cast<THyoteiw *>(
-            windows.openNamed(QStringLiteral("THyoteiw"), &menu, QStringLiteral("hyoteistart")));
+        wizard = dynamic_cast<THyoteiw *>(windows.openNamed(screen::THyoteiw, &menu, entry::hyoteistart));
         wizard->BBP12Click();
         for (QCheckBox *box : wizard->CBK)
             box->setChecked(true);

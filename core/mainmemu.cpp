@@ -53,7 +53,7 @@ QString noClass() { return QStringLiteral("担当クラスがありません"); 
 Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
-    setObjectName(screen::Tmain);
+    setObjectName(screen::Tmain.name());
     m_startProcess = startProgram;
 
     m_folders = settleFolders(programFolder);
@@ -240,12 +240,12 @@ void Tmain::buildControls()
         {BitBtn8, screen::THyoteiw, entry::hyoteistart, Rule::Daily},
         {BitBtn15, screen::Tinportw, entry::windowstart2, Rule::Daily},
         {BitBtn11, screen::Tsyuuseiw, entry::windowstart, Rule::Daily},
-        {BitBtn20, screen::Tmeihyow, QString(), Rule::Overall},
+        {BitBtn20, screen::Tmeihyow, {}, Rule::Overall},
         {BitBtn12, screen::Ttmenuw, entry::windowstart, Rule::Homeroom},
-        {BitBtn3, QString(), QString(), Rule::Always},
+        {BitBtn3, {}, {}, Rule::Always},
         {BitBtn14, screen::Tncheckw, entry::windowstart, Rule::Always},
         {BitBtn6, screen::Tgsyoriw, entry::windowstart, Rule::Always},
-        {BitBtn4, QString(), QString(), Rule::AdminOnly},
+        {BitBtn4, {}, {}, Rule::AdminOnly},
         {BitBtn13, screen::Tkanriw, entry::windowstart, Rule::Always},
         {BitBtn5, screen::Tinportw, entry::windowstart, Rule::Always},
         {BitBtn1, screen::Tsenseit, entry::windowstart, Rule::AdminOnly},
@@ -253,8 +253,8 @@ void Tmain::buildControls()
         {BitBtn9, screen::Tnewrec, entry::start, Rule::Always},
         {BitBtn10, screen::Tmeibo, entry::windowstart, Rule::AdminOnly},
         {BitBtn17, screen::Tgkimatuw, entry::windowstart, Rule::Always},
-        {BitBtn2, screen::Tsyukketuw, QString(), Rule::Always},
-        {BitBtn19, screen::Tlogcheckw, QString(), Rule::Always},
+        {BitBtn2, screen::Tsyukketuw, {}, Rule::Always},
+        {BitBtn19, screen::Tlogcheckw, {}, Rule::Always},
     };
 
     Dialogs &dialogs = *m_context.dialogs;
@@ -270,10 +270,11 @@ void Tmain::buildControls()
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, &Tmain::SpeedButton1Click, dialogs);
     // The other administration buttons only open their screen.
     for (const MenuButton &b : std::as_const(m_buttons)) {
-        if (b.rule == Rule::Daily || b.rule == Rule::Overall || b.rule == Rule::Homeroom || b.className.isEmpty()
+        if (b.rule == Rule::Daily || b.rule == Rule::Overall || b.rule == Rule::Homeroom || !b.className
             || b.button == BitBtn19)
             continue;
-        const QString name = b.className, entry = b.entry;
+        const ScreenId name = *b.className;
+        const EntryId entry = b.entry;
         const bool administratorOnly = b.rule == Rule::AdminOnly;
         connect(b.button, &QPushButton::clicked, this, guarded(dialogs, [this, name, entry, administratorOnly] {
                     if (administrationAllowed(administratorOnly))
@@ -311,16 +312,16 @@ QList<ScreenEntry> Tmain::screensOpened() const
 {
     QList<ScreenEntry> out;
     for (const MenuButton &b : m_buttons)
-        if (!b.className.isEmpty())
-            out.push_back({b.className, b.entry});
+        if (b.className)
+            out.push_back({*b.className, b.entry});
     return out;
 }
 
 bool Tmain::registered(const MenuButton &b) const
 {
-    if (b.className.isEmpty())
+    if (!b.className)
         return true;
-    return m_context.windows && m_context.windows->canOpen(b.className, b.entry);
+    return m_context.windows && m_context.windows->canOpen(*b.className, b.entry);
 }
 
 void Tmain::updateButtons()
@@ -396,13 +397,13 @@ void Tmain::Timer1Timer()
     BlinkLabel1->setHidden(!BlinkLabel1->isHidden());
 }
 
-void Tmain::openScreen(const QString &className, const QString &entry)
+void Tmain::openScreen(ScreenId className, EntryId entry)
 {
     m_idleOn = false;
     m_context.windows->openNamed(className, this, entry);
 }
 
-void Tmain::openCounted(int count, const QString &className, const QString &entry)
+void Tmain::openCounted(int count, ScreenId className, EntryId entry)
 {
     if (count == 0) {
         m_context.dialogs->message(noClass());
@@ -421,7 +422,7 @@ void Tmain::BitBtn7Click() { openCounted(m_gradeCount, screen::Tinputwindow, ent
 void Tmain::BitBtn8Click() { openCounted(m_gradeCount, screen::THyoteiw, entry::hyoteistart); }
 void Tmain::BitBtn15Click() { openCounted(m_gradeCount, screen::Tinportw, entry::windowstart2); }
 void Tmain::BitBtn11Click() { openCounted(m_gradeCount, screen::Tsyuuseiw, entry::windowstart); }
-void Tmain::BitBtn20Click() { openCounted(countallclass(), screen::Tmeihyow, QString()); }
+void Tmain::BitBtn20Click() { openCounted(countallclass(), screen::Tmeihyow, {}); }
 
 void Tmain::BitBtn12Click()
 {
@@ -460,7 +461,7 @@ void Tmain::BitBtn19Click()
     auto *history = qobject_cast<Tlogcheckw *>(windows.create(screen::Tlogcheckw));
     if (history)
         history->BitBtn2->setEnabled(loadSession().isAdministrator());
-    openScreen(screen::Tlogcheckw, QString());
+    openScreen(screen::Tlogcheckw, {});
 }
 
 void Tmain::SpeedButton1Click()

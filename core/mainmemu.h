@@ -2,20 +2,22 @@
 
 // Screens of later subsystems join the main menu without editing it: each
 // subsystem has `void registerXxxScreens(tvr::WindowRegistry &, tvr::AppContext &)`
-// in its own folder that adds a factory per class name (windows.add("Tmeibo", ...))
-// and its named entry operations (windows.addEntry<Tmeibo>("Tmeibo", "windowstart",
+// in its own folder that adds a factory per class name (windows.add(screen::Tmeibo, ...))
+// and its named entry operations (windows.addEntry<Tmeibo>(screen::Tmeibo, entry::windowstart,
 // &Tmeibo::windowstart)); programs/tavrino/main.cpp calls it, one line per
 // subsystem. A main-menu button whose class (and entry) is not registered stays disabled.
 
 #include "core/appcontext.h"
 #include "core/lib/clientstart.h"
 #include "core/lib/network.h"
+#include "platform/ui/screenid.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -115,8 +117,8 @@ private:
     struct MenuButton
     {
         QPushButton *button;
-        QString className; // the screen it opens (empty: none)
-        QString entry;     // its entry operation (empty: none)
+        std::optional<ScreenId> className; // the screen it opens (none: no screen)
+        EntryId entry;                     // its entry operation (empty: none)
         Rule rule;
     };
 
@@ -131,8 +133,8 @@ private:
     // A size at 96 pixels per inch in this screen's pixels.
     int px(int size96) const;
     Session loadSession() const;
-    void openScreen(const QString &className, const QString &entry);
-    void openCounted(int count, const QString &className, const QString &entry);
+    void openScreen(ScreenId className, EntryId entry);
+    void openCounted(int count, ScreenId className, EntryId entry);
     // Whether the session has the rights of a lower-block button: the
     // administrator or a grade administrator on a stand-alone PC, and the
     // administrator alone for the administrator's buttons.

@@ -43,7 +43,7 @@ bool Startup::prepare(const ScreenRegistration &registerScreens)
 {
     m_locks = m_options.lockFolder.isEmpty() ? std::make_unique<InstanceLocks>()
                                              : std::make_unique<InstanceLocks>(m_options.lockFolder);
-    if (m_locks->anyHeld() || !m_locks->take(screen::Tmain))
+    if (m_locks->anyHeld() || !m_locks->take(screen::Tmain.name()))
         return false;
 
     auto waiting = std::make_unique<Twaitingw>(m_options.programFolder, *m_options.dialogs);

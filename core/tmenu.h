@@ -16,7 +16,7 @@ struct ScreenEntry;
 // and career-guidance data (grade 3). Opened by the main menu's homeroom gate,
 // entry `windowstart`; its screens return to it, it returns to the main menu.
 //
-// The career-data screen "Ttvsinput3w" gets the homeroom class number (1..9)
+// The career-data screen Ttvsinput3w gets the homeroom class number (1..9)
 // as its property "homeroomClass", set after the window is created and before
 // it is shown and started.
 class Ttmenuw : public QWidget

@@ -15,7 +15,7 @@ namespace tvr {
 Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_dialogs(dialogs)
 {
-    setObjectName(screen::Twaitingw);
+    setObjectName(screen::Twaitingw.name());
 
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);

@@ -5,6 +5,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "gradeyear/lib/exports.h"
 #include "gradeyear/lib/processing.h"
 #include "gradeyear/lib/resultprint.h"
@@ -72,7 +73,7 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setUpScreen(this, QStringLiteral("Tgsyoriw"), QStringLiteral("学年の成績処理"));
+    setUpScreen(this, screen::Tgsyoriw, QStringLiteral("学年の成績処理"));
     setFixedSize(577, 424);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -282,23 +283,20 @@ void Tgsyoriw::BitBtn1Click()
     optionread();
 }
 
-void Tgsyoriw::BitBtn2Click() { openReport(QStringLiteral("Tgichiranw")); }
-void Tgsyoriw::BitBtn3Click() { openReport(QStringLiteral("Tgkohyouw")); }
+void Tgsyoriw::BitBtn2Click() { openReport(screen::Tgichiranw); }
+void Tgsyoriw::BitBtn3Click() { openReport(screen::Tgkohyouw); }
 
-void Tgsyoriw::openReport(const QString &name)
-{
-    m_context.windows->openSubNamed(name, this, QStringLiteral("windowstart"));
-}
+void Tgsyoriw::openReport(ScreenId name) { m_context.windows->openSubNamed(name, this, entry::windowstart); }
 
 void Tgsyoriw::BitBtn7Click()
 {
-    if (auto *chooser = dynamic_cast<Tpsetteiw *>(m_context.windows->openSub(QStringLiteral("Tpsetteiw"), this)))
+    if (auto *chooser = dynamic_cast<Tpsetteiw *>(m_context.windows->openSub(screen::Tpsetteiw, this)))
         chooser->setPrintout(Tpsetteiw::Printout::Results);
 }
 
 void Tgsyoriw::BitBtn6Click()
 {
-    if (auto *chooser = dynamic_cast<Tpsetteiw *>(m_context.windows->openSub(QStringLiteral("Tpsetteiw"), this)))
+    if (auto *chooser = dynamic_cast<Tpsetteiw *>(m_context.windows->openSub(screen::Tpsetteiw, this)))
         chooser->setPrintout(Tpsetteiw::Printout::Distribution);
 }
 
@@ -316,7 +314,7 @@ void Tgsyoriw::BitBtn5Click()
 
 void Tgsyoriw::BitBtn4Click()
 {
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tgsyoriw) == this)
         m_context.windows->leave(this);
     else
         close();
@@ -367,10 +365,8 @@ void Tgsyoriw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.win
 void Tgsyoriw::setResultButtons(bool enabled)
 {
     const bool reports = enabled && m_context.windows;
-    BitBtn2->setEnabled(reports
-                        && m_context.windows->canOpen(QStringLiteral("Tgichiranw"), QStringLiteral("windowstart")));
-    BitBtn3->setEnabled(reports
-                        && m_context.windows->canOpen(QStringLiteral("Tgkohyouw"), QStringLiteral("windowstart")));
+    BitBtn2->setEnabled(reports && m_context.windows->canOpen(screen::Tgichiranw, entry::windowstart));
+    BitBtn3->setEnabled(reports && m_context.windows->canOpen(screen::Tgkohyouw, entry::windowstart));
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtn5, BitBtn6, BitBtn7, BitBtn8, CheckBox1})
         w->setEnabled(enabled);
 }

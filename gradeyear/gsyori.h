@@ -14,6 +14,7 @@ class QRadioButton;
 namespace tvr {
 
 struct AppContext;
+class ScreenId;
 
 // "学年の成績処理": the administrator or a grade administrator chooses a grade
 // and test, processes it for the whole grade into its result file, prints
@@ -71,7 +72,7 @@ private:
     void setResultButtons(bool enabled);
     void setDefaultSubjects();
     void setGauge(int step);
-    void openReport(const QString &name);
+    void openReport(ScreenId name);
     void preparePrinter();
 
     AppContext &m_context;

@@ -22,7 +22,7 @@ namespace tvr {
 
 Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, QStringLiteral("Tpsetteiw"), QStringLiteral("プリンタ設定"));
+    setUpScreen(this, screen::Tpsetteiw, QStringLiteral("プリンタ設定"));
     setFixedSize(272, 114);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -140,7 +140,7 @@ void Tpsetteiw::BitBtnc3Click() { leave(); }
 
 void Tpsetteiw::leave()
 {
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tpsetteiw) == this)
         m_context.windows->leave(this);
     else
         close();

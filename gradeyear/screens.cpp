@@ -1,6 +1,7 @@
 #include "gradeyear/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "gradeyear/psettei.h"
 #include "platform/ui/registry.h"
@@ -9,9 +10,9 @@ namespace tvr {
 
 void registerGradeyearScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Tgsyoriw"), [&context] { return new Tgsyoriw(context); });
-    windows.addEntry<Tgsyoriw>(QStringLiteral("Tgsyoriw"), QStringLiteral("windowstart"), &Tgsyoriw::windowstart);
-    windows.add(QStringLiteral("Tpsetteiw"), [&context] { return new Tpsetteiw(context); });
+    windows.add(screen::Tgsyoriw, [&context] { return new Tgsyoriw(context); });
+    windows.addEntry<Tgsyoriw>(screen::Tgsyoriw, entry::windowstart, &Tgsyoriw::windowstart);
+    windows.add(screen::Tpsetteiw, [&context] { return new Tpsetteiw(context); });
 }
 
 } // namespace tvr

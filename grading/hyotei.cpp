@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "grading/lib/calcsave.h"
 #include "grading/lib/calcsettings.h"
 #include "grading/lib/headcount.h"
@@ -106,7 +107,7 @@ const char *const viewpointLetters[ViewpointCount] = {"A", "B", "C", "D", "E"};
 THyoteiw::THyoteiw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("THyoteiw"));
+    setObjectName(screen::THyoteiw.name());
     setWindowTitle(QStringLiteral("評定の自動計算"));
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);

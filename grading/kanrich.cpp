@@ -4,6 +4,7 @@
 #include "core/lib/network.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/ui/dialogs.h"
@@ -36,7 +37,7 @@ const char *const rowHeads[11] = {"１０", "９", "８", "７", "６", "５", "
 Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tkanrichw"));
+    setObjectName(screen::Tkanrichw.name());
     setWindowTitle(QStringLiteral("評定のチェック"));
     Dialogs &dialogs = *context.dialogs;
 

@@ -1,6 +1,7 @@
 #include "grading/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "grading/hyotei.h"
 #include "grading/kanrich.h"
 #include "platform/ui/registry.h"
@@ -9,10 +10,10 @@ namespace tvr {
 
 void registerGradingScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("THyoteiw"), [&context] { return new THyoteiw(context); });
-    windows.addEntry<THyoteiw>(QStringLiteral("THyoteiw"), QStringLiteral("hyoteistart"), &THyoteiw::hyoteistart);
-    windows.add(QStringLiteral("Tkanrichw"), [&context] { return new Tkanrichw(context); });
-    windows.addEntry<Tkanrichw>(QStringLiteral("Tkanrichw"), QStringLiteral("windowstart"), &Tkanrichw::windowstart);
+    windows.add(screen::THyoteiw, [&context] { return new THyoteiw(context); });
+    windows.addEntry<THyoteiw>(screen::THyoteiw, entry::hyoteistart, &THyoteiw::hyoteistart);
+    windows.add(screen::Tkanrichw, [&context] { return new Tkanrichw(context); });
+    windows.addEntry<Tkanrichw>(screen::Tkanrichw, entry::windowstart, &Tkanrichw::windowstart);
 }
 
 } // namespace tvr

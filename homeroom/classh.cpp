@@ -4,6 +4,7 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
@@ -54,7 +55,7 @@ Tclasshw::Tclasshw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tclasshw"));
+    setObjectName(screen::Tclasshw.name());
     setWindowTitle(QStringLiteral("成績一覧表の印刷"));
     setFixedSize(559, 553);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -464,7 +465,7 @@ void Tclasshw::writeCsv()
 
 void Tclasshw::BitBtn4Click()
 {
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tclasshw) == this)
         m_context.windows->leave(this);
     else
         close();

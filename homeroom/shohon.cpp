@@ -5,6 +5,7 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "homeroom/lib/careerfiles.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -71,7 +72,7 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Tshohonw"));
+    setObjectName(screen::Tshohonw.name());
     setWindowTitle(QStringLiteral("抄本の印刷"));
     setFixedSize(760, 604);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -419,7 +420,7 @@ void Tshohonw::shohondata()
 
 void Tshohonw::BitBtn4Click()
 {
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tshohonw) == this)
         m_context.windows->leave(this);
     else
         close();

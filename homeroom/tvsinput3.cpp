@@ -4,6 +4,7 @@
 #include "core/lib/network.h"
 #include "core/lib/printing.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "homeroom/lib/careergrid.h"
 #include "homeroom/lib/careerlist.h"
 #include "platform/error.h"
@@ -66,7 +67,7 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("Ttvsinput3w"));
+    setObjectName(screen::Ttvsinput3w.name());
     setWindowTitle(QStringLiteral("進路データインプット"));
     setFixedSize(801, 581);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -412,7 +413,7 @@ void Ttvsinput3w::BitBtn2Click()
 
 void Ttvsinput3w::BitBtn1Click()
 {
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Ttvsinput3w) == this)
         m_context.windows->leave(this);
     else
         close();

@@ -56,7 +56,7 @@ QGroupBox *group(QWidget *parent, const QString &title, int x, int y, int w, int
 Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tgichiranw"));
+    setObjectName(screen::Tgichiranw.name());
     setWindowTitle(QStringLiteral("一覧表印刷"));
     setFixedSize(364, 262);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -291,7 +291,7 @@ void Tgichiranw::printClassLists(const std::vector<TMeiboRec> &roster, const std
 void Tgichiranw::BitBtn2Click()
 {
     auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
-    if (m_context.windows->find(objectName()) == this)
+    if (m_context.windows->find(screen::Tgichiranw) == this)
         m_context.windows->leave(this);
     else
         close();

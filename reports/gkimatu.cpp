@@ -4,6 +4,7 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "gradeyear/psettei.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -51,7 +52,7 @@ void choose(QComboBox *box, int item) { box->setCurrentIndex(item >= 0 && item <
 Tgkimatuw::Tgkimatuw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tgkimatuw"));
+    setObjectName(screen::Tgkimatuw.name());
     setWindowTitle(QStringLiteral("懇談用個人成績票印刷"));
     buildControls();
 }

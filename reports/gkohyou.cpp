@@ -60,7 +60,7 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &text, int x, 
 Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("Tgkohyouw"));
+    setObjectName(screen::Tgkohyouw.name());
     setWindowTitle(QStringLiteral("個票印刷"));
     setFixedSize(572, 376);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -392,7 +392,7 @@ void Tgkohyouw::printStudent(PrintDevice &device, int slot, const std::vector<TM
 void Tgkohyouw::BitBtn2Click()
 {
     auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
-    if (m_context.windows->find(objectName()) == this)
+    if (m_context.windows->find(screen::Tgkohyouw) == this)
         m_context.windows->leave(this);
     else
         close();

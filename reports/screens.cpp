@@ -1,6 +1,7 @@
 #include "reports/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/registry.h"
 #include "reports/gichiran.h"
 #include "reports/gkohyou.h"
@@ -10,12 +11,12 @@ namespace tvr {
 
 void registerReportsScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Tgichiranw"), [&context] { return new Tgichiranw(context); });
-    windows.addEntry<Tgichiranw>(QStringLiteral("Tgichiranw"), QStringLiteral("windowstart"), &Tgichiranw::windowstart);
-    windows.add(QStringLiteral("Tgkohyouw"), [&context] { return new Tgkohyouw(context); });
-    windows.addEntry<Tgkohyouw>(QStringLiteral("Tgkohyouw"), QStringLiteral("windowstart"), &Tgkohyouw::windowstart);
-    windows.add(QStringLiteral("Tgkimatuw"), [&context] { return new Tgkimatuw(context); });
-    windows.addEntry<Tgkimatuw>(QStringLiteral("Tgkimatuw"), QStringLiteral("windowstart"), &Tgkimatuw::windowstart);
+    windows.add(screen::Tgichiranw, [&context] { return new Tgichiranw(context); });
+    windows.addEntry<Tgichiranw>(screen::Tgichiranw, entry::windowstart, &Tgichiranw::windowstart);
+    windows.add(screen::Tgkohyouw, [&context] { return new Tgkohyouw(context); });
+    windows.addEntry<Tgkohyouw>(screen::Tgkohyouw, entry::windowstart, &Tgkohyouw::windowstart);
+    windows.add(screen::Tgkimatuw, [&context] { return new Tgkimatuw(context); });
+    windows.addEntry<Tgkimatuw>(screen::Tgkimatuw, entry::windowstart, &Tgkimatuw::windowstart);
 }
 
 } // namespace tvr

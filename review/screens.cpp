@@ -1,6 +1,7 @@
 #include "review/screens.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/registry.h"
 #include "review/syuusei.h"
 #include "review/syuuseiI.h"
@@ -12,15 +13,15 @@ namespace tvr {
 
 void registerReviewScreens(WindowRegistry &windows, AppContext &context)
 {
-    windows.add(QStringLiteral("Tsyuuseiw"), [&context] { return new Tsyuuseiw(context); });
-    windows.addEntry<Tsyuuseiw>(QStringLiteral("Tsyuuseiw"), QStringLiteral("windowstart"), &Tsyuuseiw::windowstart);
-    windows.addEntry<Tsyuuseiw>(QStringLiteral("Tsyuuseiw"), QStringLiteral("syuuseikanri"), &Tsyuuseiw::syuuseikanri);
+    windows.add(screen::Tsyuuseiw, [&context] { return new Tsyuuseiw(context); });
+    windows.addEntry<Tsyuuseiw>(screen::Tsyuuseiw, entry::windowstart, &Tsyuuseiw::windowstart);
+    windows.addEntry<Tsyuuseiw>(screen::Tsyuuseiw, entry::syuuseikanri, &Tsyuuseiw::syuuseikanri);
     windows.add(
-        QStringLiteral("Tsyuuseikw"), [&context] { return new Tsyuuseikw(context); }, WindowRegistry::Lifetime::Kept);
-    windows.add(QStringLiteral("TsyuuseiIw"), [&context] { return new TsyuuseiIw(context); });
-    windows.add(QStringLiteral("TsyuuseiPw"), [&context] { return new TsyuuseiPw(context); });
+        screen::Tsyuuseikw, [&context] { return new Tsyuuseikw(context); }, WindowRegistry::Lifetime::Kept);
+    windows.add(screen::TsyuuseiIw, [&context] { return new TsyuuseiIw(context); });
+    windows.add(screen::TsyuuseiPw, [&context] { return new TsyuuseiPw(context); });
     windows.add(
-        QStringLiteral("Ttvspeechhw"), [&context] { return new Ttvspeechhw(context); }, WindowRegistry::Lifetime::Kept);
+        screen::Ttvspeechhw, [&context] { return new Ttvspeechhw(context); }, WindowRegistry::Lifetime::Kept);
 }
 
 } // namespace tvr

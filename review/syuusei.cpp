@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/canvas.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -111,7 +112,7 @@ bool isDigits(const QString &text)
 
 Tsyuuseiw::Tsyuuseiw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, QStringLiteral("Tsyuuseiw"), QStringLiteral("評定の確認と修正"));
+    setUpScreen(this, screen::Tsyuuseiw, QStringLiteral("評定の確認と修正"));
     buildControls();
 }
 
@@ -450,9 +451,9 @@ void Tsyuuseiw::slotfill()
     LabelCode->setVisible(true);
     BitBtn3->setVisible(true);
     // The print and read-aloud windows open once they are part of the program.
-    BitBtn3->setEnabled(m_context.windows->has(QStringLiteral("Ttvspeechhw")));
-    BitBtn4->setEnabled(m_context.windows->has(QStringLiteral("TsyuuseiIw")));
-    BitBtn8->setEnabled(m_context.windows->has(QStringLiteral("TsyuuseiPw")));
+    BitBtn3->setEnabled(m_context.windows->has(screen::Ttvspeechhw));
+    BitBtn4->setEnabled(m_context.windows->has(screen::TsyuuseiIw));
+    BitBtn8->setEnabled(m_context.windows->has(screen::TsyuuseiPw));
     const std::vector<GridRow> rows = gridRows();
     const CodeCounts counts = countCodes(rows);
     for (int c = 1; c <= 7; ++c)
@@ -589,7 +590,7 @@ void Tsyuuseiw::SG1DblClick(int col, int row)
     // The heading row and a row that names no student open nothing.
     if (row < 1 || row >= SG1->rowCount() || !gridSlot(SG1->gridModel()->rowTexts(row), m_setup.woman))
         return;
-    m_context.windows->openSub(QStringLiteral("Tsyuuseikw"), this, [this, period, row](QWidget *w) {
+    m_context.windows->openSub(screen::Tsyuuseikw, this, [this, period, row](QWidget *w) {
         if (auto *view = dynamic_cast<Tsyuuseikw *>(w))
             view->start(this, period, row, m_setup.woman);
     });
@@ -600,7 +601,7 @@ bool Tsyuuseiw::confirmOrder() { return m_context.dialogs->confirm(orderQuestion
 void Tsyuuseiw::BitBtn3Click()
 {
     const int woman = m_setup.woman;
-    m_context.windows->openSub(QStringLiteral("Ttvspeechhw"), this, [this, woman](QWidget *w) {
+    m_context.windows->openSub(screen::Ttvspeechhw, this, [this, woman](QWidget *w) {
         if (auto *speech = dynamic_cast<Ttvspeechhw *>(w))
             speech->start(this, woman);
     });
@@ -610,7 +611,7 @@ void Tsyuuseiw::BitBtn4Click()
 {
     if (!confirmOrder())
         return;
-    m_context.windows->openSub(QStringLiteral("TsyuuseiIw"), this, [this](QWidget *w) {
+    m_context.windows->openSub(screen::TsyuuseiIw, this, [this](QWidget *w) {
         if (auto *options = dynamic_cast<TsyuuseiIw *>(w))
             options->start(this);
     });
@@ -620,7 +621,7 @@ void Tsyuuseiw::BitBtn8Click()
 {
     if (!confirmOrder())
         return;
-    m_context.windows->openSub(QStringLiteral("TsyuuseiPw"), this, [this](QWidget *w) {
+    m_context.windows->openSub(screen::TsyuuseiPw, this, [this](QWidget *w) {
         if (auto *options = dynamic_cast<TsyuuseiPw *>(w))
             options->start(this);
     });

@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/recordfile.h"
 #include "platform/ui/controls.h"
@@ -30,7 +31,7 @@ namespace tvr {
 
 TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, QStringLiteral("TsyuuseiIw"), QStringLiteral("評定一覧の印刷"));
+    setUpScreen(this, screen::TsyuuseiIw, QStringLiteral("評定一覧の印刷"));
     Dialogs &dialogs = *context.dialogs;
     auto box = [this, &dialogs](const QString &caption, const QString &name, QWidget *parent) {
         auto *b = new QCheckBox(caption, parent);

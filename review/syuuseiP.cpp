@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -30,7 +31,7 @@ namespace tvr {
 
 TsyuuseiPw::TsyuuseiPw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, QStringLiteral("TsyuuseiPw"), QStringLiteral("学習記録の印刷"));
+    setUpScreen(this, screen::TsyuuseiPw, QStringLiteral("学習記録の印刷"));
     auto *about = new QLabel(QStringLiteral("保存用の評価一覧（「学習記録」）を印刷します"), this);
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
     Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));

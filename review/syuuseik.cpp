@@ -1,6 +1,7 @@
 #include "review/syuuseik.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -22,7 +23,7 @@ namespace tvr {
 
 Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, QStringLiteral("Tsyuuseikw"), QStringLiteral("評定確認"));
+    setUpScreen(this, screen::Tsyuuseikw, QStringLiteral("評定確認"));
     SGk = new Grid(this);
     SGk->setObjectName(QStringLiteral("SGk"));
     SGk->setColCount(8);

@@ -1,6 +1,7 @@
 #include "review/tvspeechh.h"
 
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -26,7 +27,7 @@ Ttvspeechhw::Ttvspeechhw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setUpScreen(this, QStringLiteral("Ttvspeechhw"), QStringLiteral("データ確認"));
+    setUpScreen(this, screen::Ttvspeechhw, QStringLiteral("データ確認"));
     BitBtn1 = new QPushButton(QStringLiteral("読み上げ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);

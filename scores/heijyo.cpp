@@ -103,7 +103,7 @@ void Theijyow::closeEvent(QCloseEvent *event)
 
 void Theijyow::reopenEntry()
 {
-    const QString entry = m_returnEntry;
+    const EntryId entry = m_returnEntry;
     m_context.windows->replace(this, screen::Tinputwindow, [entry](QWidget *w) {
         if (auto *input = dynamic_cast<Tinputwindow *>(w)) {
             if (entry == entry::inputkanri)

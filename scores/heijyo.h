@@ -27,8 +27,8 @@ public:
     // Set by the score-entry screen before the editor is shown.
     void setTeacherNo(int teacherNo) { m_teacherNo = teacherNo; }
     void setShownNames(const QStringList &names);
-    // "windowstart" or "inputkanri": how the score-entry screen is reopened.
-    void setReturnEntry(const QString &entry) { m_returnEntry = entry; }
+    // entry::windowstart or entry::inputkanri: how the score-entry screen is reopened.
+    void setReturnEntry(EntryId entry) { m_returnEntry = entry; }
 
     void BitBtn1Click();
 
@@ -47,7 +47,7 @@ private:
 
     AppContext &m_context;
     int m_teacherNo = 0;
-    QString m_returnEntry = entry::windowstart;
+    EntryId m_returnEntry = entry::windowstart;
     DailyNames m_stored;
     bool m_read = false;
 };

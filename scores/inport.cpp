@@ -477,7 +477,7 @@ void Tinportw::BitBtn3Click()
 
 void Tinportw::BitBtn1Click()
 {
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tinportw) == this)
         m_context.windows->leave(this);
     else
         close();

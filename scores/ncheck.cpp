@@ -211,7 +211,7 @@ void Tncheckw::BitBtn1Click()
     for (QRadioButton *rb : {RBG1, RBG2, RBG3})
         checkAndFire(rb, false);
     m_grade = 0;
-    if (m_context.windows && m_context.windows->find(objectName()) == this)
+    if (m_context.windows && m_context.windows->find(screen::Tncheckw) == this)
         m_context.windows->leave(this);
     else
         close();

@@ -4,6 +4,7 @@
 #include "core/lib/records.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
@@ -64,7 +65,7 @@ Tsetteiw::Tsetteiw(const QString &ownFolder, Dialogs &dialogs, const QStringList
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ownFolder(ownFolder),
       m_dialogs(dialogs), m_printers(printers)
 {
-    setObjectName(QStringLiteral("Tsetteiw"));
+    setObjectName(screen::Tsetteiw.name());
     setWindowTitle(QStringLiteral("設定"));
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);

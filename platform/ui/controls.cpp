@@ -5,9 +5,9 @@
 
 namespace tvr {
 
-void setUpScreen(QWidget *screen, const QString &name, const QString &title)
+void setUpScreen(QWidget *screen, ScreenId name, const QString &title)
 {
-    screen->setObjectName(name);
+    screen->setObjectName(name.name());
     screen->setWindowTitle(title);
 }
 

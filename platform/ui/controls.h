@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/screenid.h"
+
 #include <QString>
 #include <Qt>
 
@@ -13,7 +15,7 @@ namespace tvr {
 inline constexpr Qt::WindowFlags ScreenWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // Gives a screen window its class name (its objectName) and its title.
-void setUpScreen(QWidget *screen, const QString &name, const QString &title);
+void setUpScreen(QWidget *screen, ScreenId name, const QString &title);
 
 // Gives a control its name (objectName) and returns it, so that a control is
 // made and named in one line: `Edit1 = named(new QLineEdit(this), "Edit1");`.

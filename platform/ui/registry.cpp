@@ -35,87 +35,85 @@ WindowRegistry::~WindowRegistry()
     }
 }
 
-void WindowRegistry::add(const QString &name, Factory factory, Lifetime lifetime)
+void WindowRegistry::add(ScreenId name, Factory factory, Lifetime lifetime)
 {
-    auto &slot = m_slots[name];
+    auto &slot = m_slots[name.name()];
     if (!slot) {
         slot = std::make_shared<Slot>();
-        slot->name = name;
+        slot->name = name.name();
     }
     slot->factory = std::move(factory);
     slot->lifetime = lifetime;
     slot->adopted = false;
 }
 
-void WindowRegistry::adopt(const QString &name, QWidget *window)
+void WindowRegistry::adopt(ScreenId name, QWidget *window)
 {
-    auto &slot = m_slots[name];
+    auto &slot = m_slots[name.name()];
     if (!slot) {
         slot = std::make_shared<Slot>();
-        slot->name = name;
+        slot->name = name.name();
     }
     slot->lifetime = Lifetime::Kept;
     slot->adopted = true;
     slot->window = window;
     if (window->objectName().isEmpty())
-        window->setObjectName(name);
+        window->setObjectName(name.name());
     watch(*slot);
 }
 
-void WindowRegistry::addEntry(const QString &name, const QString &entryName, Entry entry)
+void WindowRegistry::addEntry(ScreenId name, EntryId entryName, Entry entry)
 {
-    m_entries[name][entryName] = std::move(entry);
+    m_entries[name.name()][entryName.name()] = std::move(entry);
 }
 
-bool WindowRegistry::hasEntry(const QString &name, const QString &entryName) const
+bool WindowRegistry::hasEntry(ScreenId name, EntryId entryName) const
 {
-    const auto it = m_entries.constFind(name);
-    return it != m_entries.constEnd() && it->contains(entryName);
+    const auto it = m_entries.constFind(name.name());
+    return it != m_entries.constEnd() && it->contains(entryName.name());
 }
 
-bool WindowRegistry::canOpen(const QString &name, const QString &entryName) const
+bool WindowRegistry::canOpen(ScreenId name, EntryId entryName) const
 {
     return has(name) && (entryName.isEmpty() || hasEntry(name, entryName));
 }
 
-QWidget *WindowRegistry::openNamed(const QString &name, QWidget *opener, const QString &entryName)
+WindowRegistry::Entry WindowRegistry::entryNamed(ScreenId name, EntryId entryName) const
 {
     if (entryName.isEmpty())
-        return open(name, opener);
+        return {};
     if (!hasEntry(name, entryName))
-        throw std::logic_error("entry not registered: " + name.toStdString() + "." + entryName.toStdString());
-    return open(name, opener, m_entries.value(name).value(entryName));
+        throw std::logic_error("entry not registered: " + name.name().toStdString() + "."
+                               + entryName.name().toStdString());
+    return m_entries.value(name.name()).value(entryName.name());
 }
 
-QWidget *WindowRegistry::openSubNamed(const QString &name, QWidget *opener, const QString &entryName)
+QWidget *WindowRegistry::openNamed(ScreenId name, QWidget *opener, EntryId entryName)
 {
-    if (entryName.isEmpty())
-        return openSub(name, opener);
-    if (!hasEntry(name, entryName))
-        throw std::logic_error("entry not registered: " + name.toStdString() + "." + entryName.toStdString());
-    return openSub(name, opener, m_entries.value(name).value(entryName));
+    return open(name, opener, entryNamed(name, entryName));
 }
 
-QWidget *WindowRegistry::replaceNamed(QWidget *current, const QString &name, const QString &entryName)
+QWidget *WindowRegistry::openSubNamed(ScreenId name, QWidget *opener, EntryId entryName)
 {
-    if (entryName.isEmpty())
-        return replace(current, name);
-    if (!hasEntry(name, entryName))
-        throw std::logic_error("entry not registered: " + name.toStdString() + "." + entryName.toStdString());
-    return replace(current, name, m_entries.value(name).value(entryName));
+    return openSub(name, opener, entryNamed(name, entryName));
 }
 
-QWidget *WindowRegistry::find(const QString &name) const
+QWidget *WindowRegistry::replaceNamed(QWidget *current, ScreenId name, EntryId entryName)
 {
-    const auto it = m_slots.constFind(name);
+    return replace(current, name, entryNamed(name, entryName));
+}
+
+QWidget *WindowRegistry::find(ScreenId name) const
+{
+    const auto it = m_slots.constFind(name.name());
     return it == m_slots.constEnd() ? nullptr : (*it)->window.data();
 }
 
-WindowRegistry::Slot &WindowRegistry::slotNamed(const QString &name)
+WindowRegistry::Slot &WindowRegistry::slotNamed(ScreenId name)
 {
-    const auto it = m_slots.find(name);
+    const auto it = m_slots.find(name.name());
     if (it == m_slots.end())
-        throw std::logic_error("window not registered: " + name.toStdString());
+        throw std::logic_error("window not registered: " + name.name().toStdString());
     return **it;
 }
 
@@ -129,16 +127,16 @@ WindowRegistry::Slot *WindowRegistry::slotOf(const QWidget *window) const
     return nullptr;
 }
 
-QWidget *WindowRegistry::create(const QString &name)
+QWidget *WindowRegistry::create(ScreenId name)
 {
     Slot &slot = slotNamed(name);
     if (slot.window)
         return slot.window;
     if (!slot.factory)
-        throw std::logic_error("window has no factory: " + name.toStdString());
+        throw std::logic_error("window has no factory: " + name.name().toStdString());
     QWidget *w = slot.factory();
     if (w->objectName().isEmpty())
-        w->setObjectName(name);
+        w->setObjectName(name.name());
     slot.window = w;
     slot.mode = Mode::Closed;
     watch(slot);
@@ -177,17 +175,17 @@ void WindowRegistry::runOpenHook(QWidget *opener)
         it->second.onOpen();
 }
 
-QWidget *WindowRegistry::open(const QString &name, QWidget *opener, const Entry &entry)
+QWidget *WindowRegistry::open(ScreenId name, QWidget *opener, const Entry &entry)
 {
     return openAs(name, opener, entry, Mode::Screen);
 }
 
-QWidget *WindowRegistry::openSub(const QString &name, QWidget *opener, const Entry &entry)
+QWidget *WindowRegistry::openSub(ScreenId name, QWidget *opener, const Entry &entry)
 {
     return openAs(name, opener, entry, Mode::Sub);
 }
 
-QWidget *WindowRegistry::openAs(const QString &name, QWidget *opener, const Entry &entry, Mode mode)
+QWidget *WindowRegistry::openAs(ScreenId name, QWidget *opener, const Entry &entry, Mode mode)
 {
     Slot &slot = slotNamed(name);
     runOpenHook(opener);
@@ -239,7 +237,7 @@ void WindowRegistry::dispose(Slot &slot)
     w->deleteLater();
 }
 
-QWidget *WindowRegistry::replace(QWidget *current, const QString &name, const Entry &entry)
+QWidget *WindowRegistry::replace(QWidget *current, ScreenId name, const Entry &entry)
 {
     Slot &next = slotNamed(name);
     QPointer<QWidget> opener;

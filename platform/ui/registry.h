@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/screenid.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +13,8 @@
 
 namespace tvr {
 
-// The program's windows by class name ("Tinputwindow", "Tlogcheckw", ...) and
-// the one way of opening and leaving them.
+// The program's windows by class name (screen::Tinputwindow, ...) and the one
+// way of opening and leaving them.
 //
 // Opening a screen (open): the opener's leave hook runs (the main menu stops
 // its idle count); the window is created by its factory when it does not
@@ -49,53 +51,53 @@ public:
 
     // Registers how to make the window of a class name. Registering a name
     // again replaces its factory (an existing window stays).
-    void add(const QString &name, Factory factory, Lifetime lifetime = Lifetime::DestroyOnClose);
+    void add(ScreenId name, Factory factory, Lifetime lifetime = Lifetime::DestroyOnClose);
     // Registers a window made elsewhere (the main menu, windows made at
     // start-up) under a name. It is Kept and never deleted by the registry.
-    void adopt(const QString &name, QWidget *window);
+    void adopt(ScreenId name, QWidget *window);
 
     // Whether a class name is registered (by add or adopt).
-    bool has(const QString &name) const { return m_slots.contains(name); }
+    bool has(ScreenId name) const { return m_slots.contains(name.name()); }
 
-    // Named entry operations of a registered class ("windowstart",
-    // "inputkanri", ...), so an opener can name the entry it calls without
-    // knowing the screen's type:
-    //   windows.addEntry<Tinputwindow>("Tinputwindow", "windowstart", &Tinputwindow::windowstart);
-    //   windows.openNamed("Tinputwindow", this, "windowstart");
-    void addEntry(const QString &name, const QString &entryName, Entry entry);
-    template <typename T> void addEntry(const QString &name, const QString &entryName, void (T::*entry)())
+    // Named entry operations of a registered class (entry::windowstart,
+    // entry::inputkanri, ...), so an opener can name the entry it calls
+    // without knowing the screen's type:
+    //   windows.addEntry<Tinputwindow>(screen::Tinputwindow, entry::windowstart, &Tinputwindow::windowstart);
+    //   windows.openNamed(screen::Tinputwindow, this, entry::windowstart);
+    void addEntry(ScreenId name, EntryId entryName, Entry entry);
+    template <typename T> void addEntry(ScreenId name, EntryId entryName, void (T::*entry)())
     {
         addEntry(name, entryName, [entry](QWidget *w) {
             if (auto *t = dynamic_cast<T *>(w))
                 (t->*entry)();
         });
     }
-    bool hasEntry(const QString &name, const QString &entryName) const;
+    bool hasEntry(ScreenId name, EntryId entryName) const;
     // Whether openNamed(name, ..., entryName) has its class and its entry (an
     // empty entryName needs none): a menu button for it can be enabled.
-    bool canOpen(const QString &name, const QString &entryName) const;
+    bool canOpen(ScreenId name, EntryId entryName) const;
     // open() with the named entry operation; an empty entryName calls none.
     // Throws std::logic_error for an entry nobody registered.
-    QWidget *openNamed(const QString &name, QWidget *opener, const QString &entryName);
+    QWidget *openNamed(ScreenId name, QWidget *opener, EntryId entryName);
 
     // openSub() with the named entry operation (a screen opening a report
     // screen registered by another subsystem).
-    QWidget *openSubNamed(const QString &name, QWidget *opener, const QString &entryName);
+    QWidget *openSubNamed(ScreenId name, QWidget *opener, EntryId entryName);
     // The existing window of a name, or nullptr (not created yet, or destroyed).
-    QWidget *find(const QString &name) const;
-    template <typename T> T *find(const QString &name) const { return dynamic_cast<T *>(find(name)); }
+    QWidget *find(ScreenId name) const;
+    template <typename T> T *find(ScreenId name) const { return dynamic_cast<T *>(find(name)); }
     // The existing window of a name, created (not shown) when missing.
     // Throws std::logic_error for a name nobody registered.
-    QWidget *create(const QString &name);
+    QWidget *create(ScreenId name);
 
     // Opens a screen as described above and returns it. `entry` (may be empty)
     // gets the window. opener may be nullptr (nothing is hidden). A screen that
     // is already open is only shown and raised. Exceptions from the entry
     // propagate to the caller (a guarded handler); the screen stays open.
-    QWidget *open(const QString &name, QWidget *opener, const Entry &entry = {});
+    QWidget *open(ScreenId name, QWidget *opener, const Entry &entry = {});
     // The same with the entry operation as a member function of the screen:
-    //   windows.open<Tinputwindow>("Tinputwindow", this, &Tinputwindow::windowstart);
-    template <typename T> T *open(const QString &name, QWidget *opener, void (T::*entry)())
+    //   windows.open<Tinputwindow>(screen::Tinputwindow, this, &Tinputwindow::windowstart);
+    template <typename T> T *open(ScreenId name, QWidget *opener, void (T::*entry)())
     {
         return dynamic_cast<T *>(open(name, opener, [entry](QWidget *w) {
             if (auto *t = dynamic_cast<T *>(w))
@@ -105,8 +107,8 @@ public:
 
     // Opens a sub-window: it is created when missing and shown, the opener is
     // disabled (not hidden), then `entry` runs.
-    QWidget *openSub(const QString &name, QWidget *opener, const Entry &entry = {});
-    template <typename T> T *openSub(const QString &name, QWidget *opener, void (T::*entry)())
+    QWidget *openSub(ScreenId name, QWidget *opener, const Entry &entry = {});
+    template <typename T> T *openSub(ScreenId name, QWidget *opener, void (T::*entry)())
     {
         return dynamic_cast<T *>(openSub(name, opener, [entry](QWidget *w) {
             if (auto *t = dynamic_cast<T *>(w))
@@ -118,10 +120,10 @@ public:
     // place with the same opener (the name editor closing the score entry; the
     // attendance screen handing over to the class grade list). Returns the new
     // window, or nullptr when `current` refused to close (nothing opened).
-    QWidget *replace(QWidget *current, const QString &name, const Entry &entry = {});
+    QWidget *replace(QWidget *current, ScreenId name, const Entry &entry = {});
     // replace() with the named entry operation; an empty entryName calls none.
     // Throws std::logic_error for an entry nobody registered.
-    QWidget *replaceNamed(QWidget *current, const QString &name, const QString &entryName);
+    QWidget *replaceNamed(QWidget *current, ScreenId name, EntryId entryName);
 
     // Ends the visit of `window` (see above). Returns false when the window
     // refused to close (its close event was ignored): then nothing else happens.
@@ -167,7 +169,10 @@ private:
     };
 
     Slot *slotOf(const QWidget *window) const;
-    Slot &slotNamed(const QString &name);
+    Slot &slotNamed(ScreenId name);
+    // The entry operation of a name (none for the empty entryName); throws
+    // std::logic_error for an entry nobody registered.
+    Entry entryNamed(ScreenId name, EntryId entryName) const;
     void watch(Slot &slot);
     // Closes the window without returning to anyone; false when refused.
     bool closeQuietly(Slot &slot);
@@ -175,7 +180,7 @@ private:
     void returnTo(QWidget *target, Mode mode);
     void runOpenHook(QWidget *opener);
     // open() and openSub(): mode Screen hides the opener, Sub disables it.
-    QWidget *openAs(const QString &name, QWidget *opener, const Entry &entry, Mode mode);
+    QWidget *openAs(ScreenId name, QWidget *opener, const Entry &entry, Mode mode);
 
     QHash<QString, std::shared_ptr<Slot>> m_slots;
     QHash<QString, QHash<QString, Entry>> m_entries;

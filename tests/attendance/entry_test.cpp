@@ -1,5 +1,6 @@
 #include "attendance/lib/entrylist.h"
 #include "attendance/tsyusseki.h"
+#include "core/screennames.h"
 #include "platform/ui/checkfire.h"
 #include "tests/attendance/fixture.h"
 
@@ -81,7 +82,7 @@ struct EntryScreen : AttendanceScreens
 
     Ttsyussekiw *open()
     {
-        auto *w = dynamic_cast<Ttsyussekiw *>(windows.openNamed(QStringLiteral("Ttsyussekiw"), &menu, QString()));
+        auto *w = dynamic_cast<Ttsyussekiw *>(windows.openNamed(screen::Ttsyussekiw, &menu, {}));
         settle();
         return w;
     }
@@ -390,8 +391,8 @@ TEST_F(EntryScreen, AFailedWriteBackLetsTheTeacherStayOrLeaveWithoutSaving)
 TEST_F(EntryScreen, TheGradeListButtonStoresTheYearBeforeTheListReadsIt)
 {
     int seen = -1;
-    windows.add(QStringLiteral("Tclasshw"), [] { return new QWidget; });
-    windows.addEntry(QStringLiteral("Tclasshw"), QStringLiteral("classhstart"), [this, &seen](QWidget *) {
+    windows.add(screen::Tclasshw, [] { return new QWidget; });
+    windows.addEntry(screen::Tclasshw, entry::classhstart, [this, &seen](QWidget *) {
         seen = readSummaries(dir.path(), Grade)[size_t(Base)].monthTotal(1, 6);
     });
     Ttsyussekiw *w = open();
@@ -405,7 +406,7 @@ TEST_F(EntryScreen, TheGradeListButtonStoresTheYearBeforeTheListReadsIt)
     settle();
     EXPECT_EQ(seen, 2);
     EXPECT_FALSE(w->isVisible());
-    QWidget *list = windows.find(QStringLiteral("Tclasshw"));
+    QWidget *list = windows.find(screen::Tclasshw);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     windows.leave(list);

@@ -12,6 +12,7 @@
 #include "core/lib/records.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/canvas.h"
 #include "platform/codec.h"
 #include "platform/inifile.h"
@@ -57,7 +58,7 @@ struct AttendanceScreens : ::testing::Test
         context.printing = &printing;
         context.wakeup = [this] { ++wakeups; };
         registerAttendanceScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         windows.setOpenerHooks(&menu, {}, context.wakeup);
         menu.show();
         for (int g = 1; g <= GradeCount; ++g) {

@@ -1,6 +1,7 @@
 #include "attendance/lib/statistics.h"
 #include "attendance/lib/statisticsprint.h"
 #include "attendance/syukketu.h"
+#include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
 #include "tests/attendance/fixture.h"
@@ -214,7 +215,7 @@ struct StatisticsScreen : AttendanceScreens
 
     Tsyukketuw *open()
     {
-        auto *w = dynamic_cast<Tsyukketuw *>(windows.openNamed(QStringLiteral("Tsyukketuw"), &menu, QString()));
+        auto *w = dynamic_cast<Tsyukketuw *>(windows.openNamed(screen::Tsyukketuw, &menu, {}));
         settle();
         return w;
     }

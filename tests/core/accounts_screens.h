@@ -37,7 +37,7 @@ struct AccountScreens
         menu.show();
     }
 
-    template <typename T> T *open(const QString &name)
+    template <typename T> T *open(ScreenId name)
     {
         return qobject_cast<T *>(windows.openNamed(name, &menu, entry::windowstart));
     }

@@ -38,11 +38,10 @@ protected:
         r.setGenderScope('m');
         return r;
     }
-    void registerScreen(const char *name, const char *entry)
+    void registerScreen(ScreenId className, EntryId entry)
     {
-        const QString className = QString::fromLatin1(name);
         s.windows.add(className, [] { return new QWidget; });
-        s.windows.addEntry(className, QString::fromLatin1(entry), [this, className](QWidget *) {
+        s.windows.addEntry(className, entry, [this, className](QWidget *) {
             entered.append(className);
             sessionsSeen.append(linefile::load(session::path(s.folder.path())));
         });
@@ -54,7 +53,7 @@ protected:
 
     test::AccountScreens s;
     QByteArray loginSession;
-    QStringList entered;
+    QList<ScreenId> entered;
     QList<QList<QByteArray>> sessionsSeen;
 };
 
@@ -97,8 +96,8 @@ TEST_F(KanriTest, TheAdministratorChoosesEveryGrade)
 
 TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
 {
-    registerScreen("Tinputwindow", "inputkanri");
-    registerScreen("Tsyuuseiw", "syuuseikanri");
+    registerScreen(screen::Tinputwindow, entry::inputkanri);
+    registerScreen(screen::Tsyuuseiw, entry::syuuseikanri);
     s.folder.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nClassFirst=4\r\nClassSecond=3\r\nClassThird=0\r\n");
     Tkanriw *w = open(gradeAdmin2());
     const QList<QByteArray> saved = linefile::load(session::path(s.folder.path()));
@@ -108,7 +107,7 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     ASSERT_TRUE(button(w, "BitBtn2")->isEnabled());
     ASSERT_TRUE(button(w, "BitBtn3")->isEnabled());
     button(w, "BitBtn2")->click();
-    EXPECT_EQ(entered, QStringList{screen::Tinputwindow});
+    EXPECT_EQ(entered, QList<ScreenId>{screen::Tinputwindow});
     EXPECT_FALSE(w->isVisible());
 
     ASSERT_EQ(sessionsSeen.size(), 1);

@@ -66,7 +66,7 @@ TEST(MainMenuOpen, AScreenOpensWithItsEntryAndItsReturnWakesTheMenu)
     EXPECT_EQ(main.idleCount(), 2);
 
     main.BitBtn15->click();
-    EXPECT_EQ(m.entered, QStringList{QStringLiteral("Tinportw.windowstart2")});
+    EXPECT_EQ(m.entered, (QList<ScreenEntry>{{screen::Tinportw, entry::windowstart2}}));
     QWidget *screen = m.windows().find(screen::Tinportw);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isVisible());
@@ -98,7 +98,7 @@ TEST(MainMenuOpen, TheHomeroomGate)
     EXPECT_EQ(m.dialogs.messages(), QStringList{QStringLiteral("現在他の先生が作業中のため､実行できません")});
     Settings::in(m.p.path()).ini().writeBool(QStringLiteral("Network"), QStringLiteral("1Rika"), false);
     main.BitBtn12->click(); // the own lock 1Eigo does not count
-    EXPECT_EQ(m.entered, QStringList{QStringLiteral("Ttmenuw.windowstart")});
+    EXPECT_EQ(m.entered, (QList<ScreenEntry>{{screen::Ttmenuw, entry::windowstart}}));
 }
 
 TEST(MainMenuOpen, TheHomeroomGateRefusesATeacherWithoutHomeroom)
@@ -153,14 +153,18 @@ TEST(MainMenuOpen, TheAdministrationButtonsOpenTheirScreens)
                            main.BitBtn9, main.BitBtn10, main.BitBtn17, main.BitBtn2}) {
         b->click();
         EXPECT_FALSE(main.isVisible()) << b->objectName().toStdString();
-        for (const auto &[name, entry] : menuScreens())
-            if (QWidget *w = m.windows().find(name); w && w->isVisible())
+        for (const ScreenEntry &s : menuScreens())
+            if (QWidget *w = m.windows().find(s.screen); w && w->isVisible())
                 m.windows().leave(w);
         EXPECT_TRUE(main.isVisible());
     }
-    EXPECT_EQ(m.entered, (QStringList{QStringLiteral("Tncheckw.windowstart"), QStringLiteral("Tgsyoriw.windowstart"),
-                                      QStringLiteral("Tkanriw.windowstart"), QStringLiteral("Tinportw.windowstart"),
-                                      QStringLiteral("Tsenseit.windowstart"), QStringLiteral("Tkanrichw.windowstart"),
-                                      QStringLiteral("Tnewrec.start"), QStringLiteral("Tmeibo.windowstart"),
-                                      QStringLiteral("Tgkimatuw.windowstart")}));
+    EXPECT_EQ(m.entered, (QList<ScreenEntry>{{screen::Tncheckw, entry::windowstart},
+                                             {screen::Tgsyoriw, entry::windowstart},
+                                             {screen::Tkanriw, entry::windowstart},
+                                             {screen::Tinportw, entry::windowstart},
+                                             {screen::Tsenseit, entry::windowstart},
+                                             {screen::Tkanrichw, entry::windowstart},
+                                             {screen::Tnewrec, entry::start},
+                                             {screen::Tmeibo, entry::windowstart},
+                                             {screen::Tgkimatuw, entry::windowstart}}));
 }

@@ -31,11 +31,10 @@ protected:
         return s.open<Ttmenuw>(screen::Ttmenuw);
     }
     // Stands in for a screen of a later subsystem; records its entry.
-    void registerScreen(const char *name, const char *entry)
+    void registerScreen(ScreenId className, EntryId entry)
     {
-        const QString className = QString::fromLatin1(name);
         s.windows.add(className, [] { return new QWidget; });
-        s.windows.addEntry(className, QString::fromLatin1(entry), [this, className](QWidget *w) {
+        s.windows.addEntry(className, entry, [this, className](QWidget *w) {
             entered.append(className);
             classNumbers.append(w->property("homeroomClass").toInt());
         });
@@ -43,7 +42,7 @@ protected:
     QPushButton *button(Ttmenuw *w, const char *name) { return w->findChild<QPushButton *>(QString::fromLatin1(name)); }
 
     test::AccountScreens s;
-    QStringList entered;
+    QList<ScreenId> entered;
     QList<int> classNumbers;
 };
 
@@ -62,7 +61,7 @@ TEST_F(TmenuTest, ShowsTheHomeroomClassAndKeepsButtonsOfMissingScreensDisabled)
 
 TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumber)
 {
-    registerScreen("Ttvsinput3w", "Start");
+    registerScreen(screen::Ttvsinput3w, entry::Start);
     s.folder.write(executableName(QStringLiteral("TVSinro")), "");
     Ttmenuw *w = open(3, 4);
     ASSERT_TRUE(button(w, "BitBtn5")->isEnabled());
@@ -79,7 +78,7 @@ TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumbe
          {"data/sinro/koukou.dat", "data/sinro/tvs.dat", "data/sinro/tvsj.dat", "data/sinro/syoken.dat"})
         s.folder.write(QString::fromLatin1(file), "x");
     button(w, "BitBtn5")->click();
-    EXPECT_EQ(entered, QStringList{screen::Ttvsinput3w});
+    EXPECT_EQ(entered, QList<ScreenId>{screen::Ttvsinput3w});
     EXPECT_EQ(classNumbers, QList<int>{4});
     EXPECT_FALSE(w->isVisible());
 
@@ -97,7 +96,7 @@ TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumbe
 
 TEST_F(TmenuTest, ClassChangeGateRefusesInOrderAndOpensTheCategories)
 {
-    registerScreen("Tbunruiw", "windowstarta");
+    registerScreen(screen::Tbunruiw, entry::windowstarta);
     Ttmenuw *w = open(3, 1);
     ASSERT_TRUE(button(w, "BitBtn3")->isEnabled());
     button(w, "BitBtn3")->click();
@@ -119,14 +118,14 @@ TEST_F(TmenuTest, ClassChangeGateRefusesInOrderAndOpensTheCategories)
 
     QFile::remove(s.folder.file(QStringLiteral("data/class/onetwo2.dat")));
     button(w, "BitBtn3")->click();
-    EXPECT_EQ(entered, QStringList{screen::Tbunruiw});
+    EXPECT_EQ(entered, QList<ScreenId>{screen::Tbunruiw});
     EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(TmenuTest, ScreensOpenFromTheMenuAndTheReturnWakesTheMainMenu)
 {
-    registerScreen("Tclasshw", "classhstart");
-    registerScreen("Tshohonw", "shohonstart");
+    registerScreen(screen::Tclasshw, entry::classhstart);
+    registerScreen(screen::Tshohonw, entry::shohonstart);
     s.windows.add(screen::Ttsyussekiw, [] { return new QWidget; });
     Ttmenuw *w = open(2, 5);
     ASSERT_TRUE(button(w, "BitBtn1")->isEnabled());
@@ -138,7 +137,7 @@ TEST_F(TmenuTest, ScreensOpenFromTheMenuAndTheReturnWakesTheMainMenu)
     s.windows.leave(s.windows.find(screen::Tclasshw));
     button(w, "BitBtn6")->click();
     s.windows.leave(s.windows.find(screen::Tshohonw));
-    EXPECT_EQ(entered, (QStringList{screen::Tclasshw, screen::Tshohonw}));
+    EXPECT_EQ(entered, (QList<ScreenId>{screen::Tclasshw, screen::Tshohonw}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(s.menu.isVisible());
 

@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
+#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "gradeyear/screens.h"
 #include "platform/canvas.h"
@@ -65,8 +66,7 @@ struct GradeYearScreens : ::testing::Test
 
     Tgsyoriw &open()
     {
-        w = dynamic_cast<Tgsyoriw *>(
-            windows.openNamed(QStringLiteral("Tgsyoriw"), nullptr, QStringLiteral("windowstart")));
+        w = dynamic_cast<Tgsyoriw *>(windows.openNamed(screen::Tgsyoriw, nullptr, entry::windowstart));
         return *w;
     }
 

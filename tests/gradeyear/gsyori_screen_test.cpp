@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "tests/gradeyear/fixture.h"
 #include "gradeyear/lib/resultfile.h"
@@ -127,7 +128,7 @@ TEST_F(GsyoriScreen, PrinterChooserPrintsTheResultListAndTheDistribution)
     s.BitBtn1->click();
 
     s.BitBtn7->click();
-    auto *chooser = windows.find<Tpsetteiw>(QStringLiteral("Tpsetteiw"));
+    auto *chooser = windows.find<Tpsetteiw>(screen::Tpsetteiw);
     ASSERT_TRUE(chooser);
     EXPECT_TRUE(chooser->isVisible());
     EXPECT_FALSE(s.isEnabled());
@@ -148,7 +149,7 @@ TEST_F(GsyoriScreen, PrinterChooserPrintsTheResultListAndTheDistribution)
 
     // distribution: a typed name that is no printer goes to the first printer
     s.BitBtn6->click();
-    chooser = windows.find<Tpsetteiw>(QStringLiteral("Tpsetteiw"));
+    chooser = windows.find<Tpsetteiw>(screen::Tpsetteiw);
     ASSERT_TRUE(chooser);
     EXPECT_TRUE(chooser->BitBtn3->isVisible());
     EXPECT_FALSE(chooser->BitBtnc2->isVisible());
@@ -169,7 +170,7 @@ TEST_F(GsyoriScreen, AResultFileDeletedAfterTheChoicePrintsNothing)
     s.BitBtn1->click();
     QFile::remove(resultFile());
     s.BitBtn6->click();
-    auto *chooser = windows.find<Tpsetteiw>(QStringLiteral("Tpsetteiw"));
+    auto *chooser = windows.find<Tpsetteiw>(screen::Tpsetteiw);
     ASSERT_TRUE(chooser);
     chooser->BitBtn3->click();
     EXPECT_EQ(dialogs.errors().size(), 1);
@@ -211,7 +212,7 @@ TEST_F(GsyoriScreen, PdfPagesOfBothPrintoutsForAPersonToLookAt)
     const char *names[2] = {"gradeyear_result_list.pdf", "gradeyear_distribution.pdf"};
     for (int k = 0; k < 2; ++k) {
         (k == 0 ? s.BitBtn7 : s.BitBtn6)->click();
-        auto *chooser = windows.find<Tpsetteiw>(QStringLiteral("Tpsetteiw"));
+        auto *chooser = windows.find<Tpsetteiw>(screen::Tpsetteiw);
         ASSERT_TRUE(chooser);
         EXPECT_EQ(chooser->ComboBox1->currentText(), QStringLiteral("PDF"));
         (k == 0 ? chooser->BitBtn2 : chooser->BitBtn3)->click();

@@ -1,4 +1,5 @@
 #include "core/appcontext.h"
+#include "core/screennames.h"
 #include "grading/hyotei.h"
 #include "grading/lib/calcsettings.h"
 #include "grading/screens.h"
@@ -42,15 +43,14 @@ struct Wizard
         context.dialogs = &dialogs;
         context.windows = &windows;
         registerGradingScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         menu.show();
     }
 
     THyoteiw *open()
     {
         f.write();
-        return dynamic_cast<THyoteiw *>(
-            windows.openNamed(QStringLiteral("THyoteiw"), &menu, QStringLiteral("hyoteistart")));
+        return dynamic_cast<THyoteiw *>(windows.openNamed(screen::THyoteiw, &menu, entry::hyoteistart));
     }
 };
 
@@ -81,7 +81,7 @@ TEST(HyoteiScreen, PeriodLocksAndElectiveGroupsDecideTheSlotsOffered)
     EXPECT_EQ(h->Label53->text(), QStringLiteral("２年"));
     h->BitBtn1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(w.windows.find(QStringLiteral("THyoteiw")));
+    EXPECT_FALSE(w.windows.find(screen::THyoteiw));
     EXPECT_TRUE(w.menu.isVisible());
 
     Wizard all;

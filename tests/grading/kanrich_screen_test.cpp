@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "grading/screens.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
@@ -64,7 +65,7 @@ struct KanrichScreen : ::testing::Test
         context.dialogs = &dialogs;
         context.windows = &windows;
         registerGradingScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         menu.show();
     }
     void writeSession(const QByteArray &prefix)
@@ -75,8 +76,7 @@ struct KanrichScreen : ::testing::Test
     }
     Tkanrichw *open()
     {
-        return dynamic_cast<Tkanrichw *>(
-            windows.openNamed(QStringLiteral("Tkanrichw"), &menu, QStringLiteral("windowstart")));
+        return dynamic_cast<Tkanrichw *>(windows.openNamed(screen::Tkanrichw, &menu, entry::windowstart));
     }
     static void settle()
     {
@@ -191,7 +191,7 @@ TEST_F(KanrichScreen, LeavingEmptiesTheWindowAndShowsTheMenu)
     checkAndFire(w->RadioButton[0], true);
     w->BitBtn1->click();
     settle();
-    EXPECT_FALSE(windows.find(QStringLiteral("Tkanrichw")));
+    EXPECT_FALSE(windows.find(screen::Tkanrichw));
     EXPECT_TRUE(menu.isVisible());
 }
 
@@ -208,7 +208,7 @@ TEST_F(KanrichScreen, ABadSessionOrAShortFileSaysSoAndLeaves)
         open();
         settle();
         EXPECT_EQ(dialogs.errors().size(), 1) << what;
-        EXPECT_FALSE(windows.find(QStringLiteral("Tkanrichw"))) << what;
+        EXPECT_FALSE(windows.find(screen::Tkanrichw)) << what;
         EXPECT_TRUE(menu.isVisible());
     }
 }

@@ -51,7 +51,7 @@ struct ClassListScreen : ::testing::Test
         context.printers = &printers;
         context.printing = &printing;
         registerHomeroomScreens(windows, context);
-        windows.adopt(QStringLiteral("Ttmenuw"), &menu);
+        windows.adopt(screen::Ttmenuw, &menu);
         menu.show();
     }
 

@@ -2,6 +2,7 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "homeroom/screens.h"
 #include "homeroom/shohon.h"
 #include "platform/canvas.h"
@@ -66,7 +67,7 @@ struct TranscriptScreen : ::testing::Test
         context.printers = &printers;
         context.printing = &printing;
         registerHomeroomScreens(windows, context);
-        windows.adopt(QStringLiteral("Ttmenuw"), &menu);
+        windows.adopt(screen::Ttmenuw, &menu);
         menu.show();
         writeRoster(p, 1, [](int slot, TMeiboRec &rec) {
             const int place = placeOfSlot(slot);
@@ -101,8 +102,7 @@ struct TranscriptScreen : ::testing::Test
 
     Tshohonw *open()
     {
-        return dynamic_cast<Tshohonw *>(
-            windows.openNamed(QStringLiteral("Tshohonw"), &menu, QStringLiteral("shohonstart")));
+        return dynamic_cast<Tshohonw *>(windows.openNamed(screen::Tshohonw, &menu, entry::shohonstart));
     }
     int jobs() const { return device.jobs(); }
 };

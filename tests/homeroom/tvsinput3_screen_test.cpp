@@ -1,6 +1,7 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "homeroom/screens.h"
 #include "homeroom/tvsinput3.h"
 #include "platform/canvas.h"
@@ -56,15 +57,14 @@ struct CareerScreen : ::testing::Test
         context.printers = &printers;
         context.printing = &printing;
         registerHomeroomScreens(windows, context);
-        windows.adopt(QStringLiteral("Ttmenuw"), &menu);
+        windows.adopt(screen::Ttmenuw, &menu);
         menu.show();
     }
 
     Ttvsinput3w *open(int cls = 3)
     {
-        windows.create(QStringLiteral("Ttvsinput3w"))->setProperty("homeroomClass", cls);
-        return dynamic_cast<Ttvsinput3w *>(
-            windows.openNamed(QStringLiteral("Ttvsinput3w"), &menu, QStringLiteral("Start")));
+        windows.create(screen::Ttvsinput3w)->setProperty("homeroomClass", cls);
+        return dynamic_cast<Ttvsinput3w *>(windows.openNamed(screen::Ttvsinput3w, &menu, entry::Start));
     }
     static void settle()
     {
@@ -149,7 +149,7 @@ TEST_F(CareerScreen, EditsPicksAndSortsAreSavedOnLeavingWithYes)
     w->BitBtn1Click();
     settle();
     EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(windows.find(QStringLiteral("Ttvsinput3w")), nullptr);
+    EXPECT_EQ(windows.find(screen::Ttvsinput3w), nullptr);
     EXPECT_EQ(dialogs.questions(), QStringList{QStringLiteral("データを保存しますか？")});
     EXPECT_EQ(files.sinro(101).byte(2), 12);
     EXPECT_EQ(files.sinro(101).int32(4), 1233);
@@ -202,7 +202,7 @@ TEST_F(CareerScreen, AMissingFileStopsStartAndNothingIsWrittenOnLeaving)
 {
     QFile::remove(p.file(QStringLiteral("data/sinro/tvsj.dat")));
     runGuarded(dialogs, [this] { open(); });
-    auto *w = windows.find<Ttvsinput3w>(QStringLiteral("Ttvsinput3w"));
+    auto *w = windows.find<Ttvsinput3w>(screen::Ttvsinput3w);
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(dialogs.errors().size(), 1);
     w->BitBtn1Click();

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "platform/clock.h"
 #include "platform/instancelock.h"
 #include "platform/ui/checkfire.h"
@@ -61,14 +62,14 @@ TEST(InstanceLocks, SecondTakerSeesTheLockHeldUntilReleased)
     test::TempFolder folder;
     InstanceLocks first(folder.path()), second(folder.path());
     EXPECT_FALSE(second.anyHeld());
-    ASSERT_TRUE(first.take(QStringLiteral("Tmain")));
-    EXPECT_TRUE(second.isHeld(QStringLiteral("Tmain")));
+    ASSERT_TRUE(first.take(screen::Tmain.name()));
+    EXPECT_TRUE(second.isHeld(screen::Tmain.name()));
     EXPECT_TRUE(second.anyHeld());
-    EXPECT_FALSE(second.take(QStringLiteral("Tmain")));
-    EXPECT_FALSE(first.take(QStringLiteral("Tmain")));
-    first.release(QStringLiteral("Tmain"));
+    EXPECT_FALSE(second.take(screen::Tmain.name()));
+    EXPECT_FALSE(first.take(screen::Tmain.name()));
+    first.release(screen::Tmain.name());
     EXPECT_FALSE(second.anyHeld());
-    EXPECT_TRUE(second.take(QStringLiteral("Tmain")));
+    EXPECT_TRUE(second.take(screen::Tmain.name()));
 }
 
 TEST(InstanceLocks, SiblingProgramsCountAndDeadOwnersDoNot)

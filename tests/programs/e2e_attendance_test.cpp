@@ -101,9 +101,9 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
 
     {
         SCOPED_TRACE("attendance entry from the homeroom menu");
-        QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"));
+        QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw);
         ASSERT_TRUE(menu);
-        QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn1"), QStringLiteral("Ttsyussekiw"));
+        QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn1"), screen::Ttsyussekiw);
         ASSERT_TRUE(entry);
         entry->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
@@ -209,7 +209,7 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
 
     {
         SCOPED_TRACE("attendance statistics from the main menu");
-        auto *stats = dynamic_cast<Tsyukketuw *>(run.openFrom(&main, main.BitBtn2, QStringLiteral("Tsyukketuw")));
+        auto *stats = dynamic_cast<Tsyukketuw *>(run.openFrom(&main, main.BitBtn2, screen::Tsyukketuw));
         ASSERT_TRUE(stats);
         EXPECT_TRUE(stats->CBa[0]->isEnabled());
         EXPECT_FALSE(stats->CBa[1]->isEnabled()) << "grade 2 is not this teacher's";

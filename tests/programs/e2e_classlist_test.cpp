@@ -90,14 +90,13 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
     run.tryLogin(1, QStringLiteral("pw"), 1);
     ASSERT_TRUE(main.isVisible());
     main.Timer1->stop();
-    QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"), QStringLiteral("Ttmenuw_grade1"));
+    QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw, QStringLiteral("Ttmenuw_grade1"));
     ASSERT_TRUE(menu);
 
     // From the attendance screen: it stores the class's year, then hands over to the list.
-    QWidget *attendance = run.openFrom(menu, run.button(menu, "BitBtn1"), QStringLiteral("Ttsyussekiw"));
+    QWidget *attendance = run.openFrom(menu, run.button(menu, "BitBtn1"), screen::Ttsyussekiw);
     ASSERT_TRUE(attendance);
-    auto *w = dynamic_cast<Tclasshw *>(run.openFrom(attendance, run.button(attendance, "BBi"),
-                                                    QStringLiteral("Tclasshw"), QStringLiteral("Tclasshw")));
+    auto *w = dynamic_cast<Tclasshw *>(run.openFrom(attendance, run.button(attendance, "BBi"), screen::Tclasshw));
     ASSERT_TRUE(w);
     ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(w->Label1->text(), QStringLiteral("1"));
@@ -109,7 +108,7 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
     run.leaveBy(w, "BitBtn4", menu);
 
     // From the homeroom menu: period 1, mark A, and the attendance of April and May.
-    w = dynamic_cast<Tclasshw *>(run.openFrom(menu, run.button(menu, "BitBtn2"), QStringLiteral("Tclasshw")));
+    w = dynamic_cast<Tclasshw *>(run.openFrom(menu, run.button(menu, "BitBtn2"), screen::Tclasshw));
     ASSERT_TRUE(w);
     w->CheckBox1->click();
     w->CheckBox3->click();

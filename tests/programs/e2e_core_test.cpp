@@ -21,7 +21,7 @@ TEST(EndToEndCore, AfterTheResetOfAllTeachersTheAdministratorLogsInWithTheFirstP
     ASSERT_TRUE(main.isVisible());
     main.Timer1->stop();
 
-    QWidget *teachers = run.openFrom(&main, main.BitBtn1, QStringLiteral("Tsenseit"));
+    QWidget *teachers = run.openFrom(&main, main.BitBtn1, screen::Tsenseit);
     ASSERT_TRUE(teachers);
     run.dialogs.answerYes();
     run.button(teachers, "BitBtn5")->click();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -112,17 +113,17 @@ struct ProgramRun : ProgramStart
 
     // Presses `press` on `opener` and checks that the window `name` is shown
     // and the opener hidden. Returns the window (nullptr when none opened).
-    QWidget *openFrom(QWidget *opener, QAbstractButton *press, const QString &name, const QString &tag = QString())
+    QWidget *openFrom(QWidget *opener, QAbstractButton *press, ScreenId name, const QString &tag = QString())
     {
         if (!press)
             return nullptr;
         EXPECT_TRUE(press->isEnabled()) << press->objectName().toStdString();
         press->click();
         QWidget *window = windows().find(name);
-        EXPECT_TRUE(window && window->isVisible()) << name.toStdString() << " is not shown";
+        EXPECT_TRUE(window && window->isVisible()) << name.name().toStdString() << " is not shown";
         EXPECT_FALSE(opener->isVisible()) << opener->objectName().toStdString() << " stays shown";
         if (window)
-            picture(window, tag.isEmpty() ? name : tag);
+            picture(window, tag.isEmpty() ? name.name() : tag);
         return window;
     }
 
@@ -133,10 +134,10 @@ struct ProgramRun : ProgramStart
         if (!window)
             return;
         const QString name = window->objectName();
+        const QPointer<QWidget> still = window;
         if (QAbstractButton *b = button(window, returnButton))
             b->click();
         settle();
-        QWidget *still = windows().find(name);
         EXPECT_FALSE(still && still->isVisible()) << name.toStdString() << " stays shown";
         EXPECT_TRUE(opener->isVisible()) << opener->objectName().toStdString() << " is not shown again";
     }

@@ -67,7 +67,7 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
     RecordingDevice device;
     main.context().printers->setRecordingDevice(&device);
 
-    QWidget *screen = run.openFrom(&main, main.BitBtn6, QStringLiteral("Tgsyoriw"));
+    QWidget *screen = run.openFrom(&main, main.BitBtn6, screen::Tgsyoriw);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(main.idleOn());
     auto radio = [&](const char *name) { return screen->findChild<QRadioButton *>(QLatin1String(name)); };
@@ -97,10 +97,10 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
 
     // The result list, through the printer chooser.
     run.button(screen, "BitBtn7")->click();
-    QWidget *chooser = run.windows().find(QStringLiteral("Tpsetteiw"));
+    QWidget *chooser = run.windows().find(screen::Tpsetteiw);
     ASSERT_TRUE(chooser && chooser->isVisible());
     EXPECT_FALSE(screen->isEnabled());
-    run.picture(chooser, QStringLiteral("Tpsetteiw"));
+    run.picture(chooser, screen::Tpsetteiw.name());
     chooser->findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2);
     run.button(chooser, "BitBtn2")->click();
     run.settle();
@@ -110,7 +110,7 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
 
     // A second slip: the distribution chooser cancelled prints nothing.
     run.button(screen, "BitBtn6")->click();
-    chooser = run.windows().find(QStringLiteral("Tpsetteiw"));
+    chooser = run.windows().find(screen::Tpsetteiw);
     ASSERT_TRUE(chooser);
     run.button(chooser, "BitBtnc3")->click();
     run.settle();
@@ -119,7 +119,7 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
     // Then the distribution with the two lowest bands together.
     box("CheckBox1")->setChecked(true);
     run.button(screen, "BitBtn6")->click();
-    chooser = run.windows().find(QStringLiteral("Tpsetteiw"));
+    chooser = run.windows().find(screen::Tpsetteiw);
     ASSERT_TRUE(chooser);
     run.button(chooser, "BitBtn3")->click();
     run.settle();
@@ -134,11 +134,11 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
 
     // The class result lists: a slip (no class ticked), then classes 1 and 9.
     run.button(screen, "BitBtn2")->click();
-    QWidget *lists = run.windows().find(QStringLiteral("Tgichiranw"));
+    QWidget *lists = run.windows().find(screen::Tgichiranw);
     ASSERT_TRUE(lists && lists->isVisible());
     EXPECT_FALSE(screen->isEnabled());
     EXPECT_EQ(lists->windowTitle(), QStringLiteral("テスト１ 一覧表印刷"));
-    run.picture(lists, QStringLiteral("Tgichiranw"));
+    run.picture(lists, screen::Tgichiranw.name());
     run.button(lists, "BitBtn1")->click();
     EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("クラスが選択されていません"));
     lists->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
@@ -156,7 +156,7 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
     EXPECT_EQ(device.jobs(), 6);
     run.button(lists, "BitBtn2")->click();
     run.settle();
-    EXPECT_FALSE(run.windows().find(QStringLiteral("Tgichiranw")));
+    EXPECT_FALSE(run.windows().find(screen::Tgichiranw));
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_TRUE(screen->isVisible());
 

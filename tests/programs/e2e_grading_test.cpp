@@ -76,7 +76,7 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     main.Timer1->stop();
 
     auto *wizard = dynamic_cast<THyoteiw *>(
-        run.openFrom(&main, main.BitBtn8, QStringLiteral("THyoteiw"), QStringLiteral("THyoteiw_page1")));
+        run.openFrom(&main, main.BitBtn8, screen::THyoteiw, QStringLiteral("THyoteiw_page1")));
     ASSERT_TRUE(wizard);
     EXPECT_FALSE(main.idleOn());
     EXPECT_EQ(wizard->Label52->text(), QStringLiteral("国語科"));
@@ -133,7 +133,7 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     run.dialogs.answerYes();
     wizard->BBP42->click();
     run.settle();
-    EXPECT_FALSE(run.windows().find(QStringLiteral("THyoteiw")));
+    EXPECT_FALSE(run.windows().find(screen::THyoteiw));
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.idleOn());
     EXPECT_EQ(run.dialogs.questions().last(),
@@ -150,7 +150,7 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
 
     // Opened again, the wizard starts on page 1 and restores the saved targets.
     wizard = dynamic_cast<THyoteiw *>(
-        run.openFrom(&main, main.BitBtn8, QStringLiteral("THyoteiw"), QStringLiteral("THyoteiw_again")));
+        run.openFrom(&main, main.BitBtn8, screen::THyoteiw, QStringLiteral("THyoteiw_again")));
     ASSERT_TRUE(wizard);
     wizard->BBP12->click();
     EXPECT_TRUE(wizard->CBH2->isChecked());

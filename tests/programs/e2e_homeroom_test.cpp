@@ -68,11 +68,10 @@ TEST(EndToEndHomeroom, TheGradeThreeHomeroomTeacherEntersCareerDataAndLeaves)
     run.tryLogin(1, QStringLiteral("pw"), 3);
     ASSERT_TRUE(main.isVisible());
     main.Timer1->stop();
-    QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"), QStringLiteral("Ttmenuw_grade3"));
+    QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw, QStringLiteral("Ttmenuw_grade3"));
     ASSERT_TRUE(menu);
 
-    auto *w
-        = dynamic_cast<Ttvsinput3w *>(run.openFrom(menu, run.button(menu, "BitBtn5"), QStringLiteral("Ttvsinput3w")));
+    auto *w = dynamic_cast<Ttvsinput3w *>(run.openFrom(menu, run.button(menu, "BitBtn5"), screen::Ttvsinput3w));
     ASSERT_TRUE(w);
     ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     Grid *g = w->StringGrid1;

@@ -73,7 +73,7 @@ TEST(EndToEndReports, TheAdministratorPrintsConferenceSheetsOfAFullGrade)
     RecordingDevice device;
     main.context().printers->setRecordingDevice(&device);
 
-    QWidget *w = run.openFrom(&main, main.BitBtn17, QStringLiteral("Tgkimatuw"));
+    QWidget *w = run.openFrom(&main, main.BitBtn17, screen::Tgkimatuw);
     ASSERT_TRUE(w);
     auto radio = [&](const char *name) { return w->findChild<QRadioButton *>(QLatin1String(name)); };
     auto box = [&](const char *name) { return w->findChild<QCheckBox *>(QLatin1String(name)); };

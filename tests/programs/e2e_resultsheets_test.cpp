@@ -52,7 +52,7 @@ TEST(EndToEndResultSheets, TheAdministratorPrintsResultSheetsOfAClassAndOfOneStu
     RecordingDevice device;
     main.context().printers->setRecordingDevice(&device);
 
-    QWidget *year = run.openFrom(&main, main.BitBtn6, QStringLiteral("Tgsyoriw"));
+    QWidget *year = run.openFrom(&main, main.BitBtn6, screen::Tgsyoriw);
     ASSERT_TRUE(year);
     checkAndFire(year->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
     for (int n = 10; n <= 18; ++n)
@@ -61,12 +61,12 @@ TEST(EndToEndResultSheets, TheAdministratorPrintsResultSheetsOfAClassAndOfOneStu
     EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("処理が終了しました"));
 
     run.button(year, "BitBtn3")->click();
-    auto *sheets = run.windows().find<Tgkohyouw>(QStringLiteral("Tgkohyouw"));
+    auto *sheets = run.windows().find<Tgkohyouw>(screen::Tgkohyouw);
     ASSERT_TRUE(sheets && sheets->isVisible());
     EXPECT_FALSE(year->isEnabled());
     EXPECT_EQ(sheets->windowTitle(), QStringLiteral("テスト１ 個人成績票印刷"));
     EXPECT_EQ(sheets->CBn->count(), 360);
-    run.picture(sheets, QStringLiteral("Tgkohyouw"));
+    run.picture(sheets, screen::Tgkohyouw.name());
 
     // Class 3 seven a page with ranks and deviation values: 20 boys and 20
     // girls fill three pages each.
@@ -103,7 +103,7 @@ TEST(EndToEndResultSheets, TheAdministratorPrintsResultSheetsOfAClassAndOfOneStu
 
     run.button(sheets, "BitBtn2")->click();
     run.settle();
-    EXPECT_FALSE(run.windows().find(QStringLiteral("Tgkohyouw")));
+    EXPECT_FALSE(run.windows().find(screen::Tgkohyouw));
     EXPECT_TRUE(year->isEnabled());
     run.leaveBy(year, "BitBtn4", &main);
     EXPECT_TRUE(main.idleOn());

@@ -91,12 +91,12 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
     ASSERT_TRUE(main.isVisible());
     main.Timer1->stop();
     // The per-student view is made at start, before anyone opens the review.
-    ASSERT_TRUE(run.windows().find(QStringLiteral("Tsyuuseikw")));
+    ASSERT_TRUE(run.windows().find(screen::Tsyuuseikw));
     const QString subject = run.p.file(QStringLiteral("data/first/tvr11.dat"));
 
     {
         SCOPED_TRACE("review screen");
-        QWidget *review = run.openFrom(&main, main.BitBtn11, QStringLiteral("Tsyuuseiw"));
+        QWidget *review = run.openFrom(&main, main.BitBtn11, screen::Tsyuuseiw);
         ASSERT_TRUE(review);
         auto *period2 = review->findChild<QRadioButton *>(QStringLiteral("RB2"));
         period2->click();
@@ -122,10 +122,10 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
         run.button(review, "BBs11")->click();
         EXPECT_EQ(grid->cells(4, 1), u("99"));
         emit grid->cellDoubleClicked(13, 1);
-        QWidget *view = run.windows().find(QStringLiteral("Tsyuuseikw"));
+        QWidget *view = run.windows().find(screen::Tsyuuseikw);
         ASSERT_TRUE(view && view->isVisible());
         EXPECT_FALSE(review->isEnabled());
-        run.picture(view, QStringLiteral("Tsyuuseikw"));
+        run.picture(view, screen::Tsyuuseikw.name());
         run.button(view, "BitBtn3")->click();
         run.button(view, "BitBtn1")->click();
         EXPECT_TRUE(review->isEnabled());
@@ -135,12 +135,12 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
             SCOPED_TRACE("grade-list print");
             run.dialogs.answerYes(); // print in the order shown
             run.button(review, "BitBtn4")->click();
-            QWidget *options = run.windows().find(QStringLiteral("TsyuuseiIw"));
+            QWidget *options = run.windows().find(screen::TsyuuseiIw);
             ASSERT_TRUE(options && options->isVisible());
             EXPECT_FALSE(review->isEnabled());
             for (const char *box : {"CBH1", "CBH11", "CBH3"})
                 run.button(options, box)->click();
-            run.picture(options, QStringLiteral("TsyuuseiIw"));
+            run.picture(options, screen::TsyuuseiIw.name());
             auto *printer = options->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
             printer->setCurrentIndex(printer->count() - 1); // "PDF"
             run.dialogs.answerYes();                        // the paper is set
@@ -152,9 +152,9 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
             SCOPED_TRACE("learning record");
             run.dialogs.answerYes();
             run.button(review, "BitBtn8")->click();
-            QWidget *options = run.windows().find(QStringLiteral("TsyuuseiPw"));
+            QWidget *options = run.windows().find(screen::TsyuuseiPw);
             ASSERT_TRUE(options && options->isVisible());
-            run.picture(options, QStringLiteral("TsyuuseiPw"));
+            run.picture(options, screen::TsyuuseiPw.name());
             auto *printer = options->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
             printer->setCurrentIndex(printer->count() - 1);
             run.dialogs.answerYes();
@@ -167,10 +167,10 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
         {
             SCOPED_TRACE("read-aloud");
             run.button(review, "BitBtn3")->click();
-            QWidget *speech = run.windows().find(QStringLiteral("Ttvspeechhw"));
+            QWidget *speech = run.windows().find(screen::Ttvspeechhw);
             ASSERT_TRUE(speech && speech->isVisible());
             run.button(speech, "CheckBox1")->click();
-            run.picture(speech, QStringLiteral("Ttvspeechhw"));
+            run.picture(speech, screen::Ttvspeechhw.name());
             run.button(speech, "BitBtn1")->click();
             run.button(speech, "BitBtn1")->click();
             EXPECT_EQ(run.speaker.spoken.size(), 2);
@@ -192,7 +192,7 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
 
     {
         SCOPED_TRACE("distribution check and lock");
-        QWidget *check = run.openFrom(&main, main.BitBtn18, QStringLiteral("Tkanrichw"));
+        QWidget *check = run.openFrom(&main, main.BitBtn18, screen::Tkanrichw);
         ASSERT_TRUE(check);
         check->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
         auto *grid = check->findChild<Grid *>(QStringLiteral("SG"));
@@ -209,13 +209,13 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
 
     {
         SCOPED_TRACE("a locked period from the bulk-entry menu");
-        QWidget *menu = run.openFrom(&main, main.BitBtn13, QStringLiteral("Tkanriw"));
+        QWidget *menu = run.openFrom(&main, main.BitBtn13, screen::Tkanriw);
         ASSERT_TRUE(menu);
         checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RadioButton1")), true);
         checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
         run.dialogs.clearShown();
-        QWidget *review = run.openFrom(menu, run.button(menu, "BitBtn3"), QStringLiteral("Tsyuuseiw"),
-                                       QStringLiteral("Tsyuuseiw_kanri"));
+        QWidget *review
+            = run.openFrom(menu, run.button(menu, "BitBtn3"), screen::Tsyuuseiw, QStringLiteral("Tsyuuseiw_kanri"));
         ASSERT_TRUE(review);
         review->findChild<QRadioButton *>(QStringLiteral("RB2"))->click();
         EXPECT_EQ(run.dialogs.messages().size(), 1) << "the lock message";

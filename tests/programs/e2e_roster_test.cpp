@@ -57,7 +57,7 @@ TEST(EndToEndRoster, TheAdministratorImportsAFullGradeManagesItAndImportsItsScor
 
     {
         SCOPED_TRACE("名簿作成");
-        QWidget *meibo = run.openFrom(&main, main.BitBtn10, QStringLiteral("Tmeibo"));
+        QWidget *meibo = run.openFrom(&main, main.BitBtn10, screen::Tmeibo);
         ASSERT_TRUE(meibo);
         run.dialogs.answerYes();
         run.button(meibo, "BitBtn2")->click();
@@ -91,7 +91,7 @@ TEST(EndToEndRoster, TheAdministratorImportsAFullGradeManagesItAndImportsItsScor
 
     {
         SCOPED_TRACE("名簿管理");
-        QWidget *manage = run.openFrom(&main, main.BitBtn9, QStringLiteral("Tnewrec"));
+        QWidget *manage = run.openFrom(&main, main.BitBtn9, screen::Tnewrec);
         ASSERT_TRUE(manage);
         manage->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(manage));
@@ -117,7 +117,7 @@ TEST(EndToEndRoster, TheAdministratorImportsAFullGradeManagesItAndImportsItsScor
 
     {
         SCOPED_TRACE("インポート");
-        auto *import = qobject_cast<Tinportw *>(run.openFrom(&main, main.BitBtn5, QStringLiteral("Tinportw")));
+        auto *import = qobject_cast<Tinportw *>(run.openFrom(&main, main.BitBtn5, screen::Tinportw));
         ASSERT_TRUE(import);
         QByteArray scores;
         for (int k = 0; k < 40; ++k) {

@@ -53,7 +53,7 @@ TEST(EndToEndScores, ATeacherEntersAFullGradeWithASlipOverOneHundredAndSwitchesC
     main.Timer1->stop();
 
     auto *entry = qobject_cast<Tinputwindow *>(
-        run.openFrom(&main, main.BitBtn7, QStringLiteral("Tinputwindow"), QStringLiteral("Tinputwindow_fullgrade")));
+        run.openFrom(&main, main.BitBtn7, screen::Tinputwindow, QStringLiteral("Tinputwindow_fullgrade")));
     ASSERT_TRUE(entry);
     entry->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));

@@ -95,7 +95,7 @@ TEST(EndToEndSettings, TheAdministratorNamesElectivesAndAViewpointWithATooLongNa
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     EXPECT_EQ(w->Lschool->text(), u("港区立青葉中学校"));
     EXPECT_TRUE(run.dialogs.shown().empty());
-    run.picture(w.get(), QStringLiteral("Tsetteiw"));
+    run.picture(w.get(), screen::Tsetteiw.name());
 
     // Grade 1: 国語's first elective becomes 書写 in group 1.
     w->PageControl1->setCurrentIndex(10);

@@ -79,7 +79,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     EXPECT_TRUE(main.Bevel2->isVisibleTo(&main));
     // The test ticks the idle count itself.
     main.Timer1->stop();
-    run.picture(&main, screen::Tmain);
+    run.picture(&main, screen::Tmain.name());
 
     // Every button whose screen is built.
     QStringList built;
@@ -93,9 +93,9 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
     struct Visit
     {
         QPushButton *press;
-        const char *name;
+        ScreenId name;
         const char *back;
-        const char *tag;
+        const char *tag; // the picture's name when not the screen's
         std::function<void(QWidget *)> then = {};
     };
     const auto chooseTestOne = [&run](QWidget *status) {
@@ -112,20 +112,20 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
                 << grid->cells(col, 1).toStdString();
     };
     const Visit visits[] = {
-        {main.BitBtn7, "Tinputwindow", "SB3", "Tinputwindow"},
-        {main.BitBtn15, "Tinportw", "BitBtn1", "Tinportw_own"},
-        {main.BitBtn20, "Tmeihyow", "BitBtn1", "Tmeihyow"},
-        {main.BitBtn14, "Tncheckw", "BitBtn1", "Tncheckw", chooseTestOne},
-        {main.BitBtn5, "Tinportw", "BitBtn1", "Tinportw"},
-        {main.BitBtn1, "Tsenseit", "BitBtn6", "Tsenseit"},
-        {main.BitBtn9, "Tnewrec", "BitBtn2", "Tnewrec"},
-        {main.BitBtn10, "Tmeibo", "BitBtn5", "Tmeibo"},
-        {main.BitBtn19, "Tlogcheckw", "BitBtn1", "Tlogcheckw", readableTimes},
+        {main.BitBtn7, screen::Tinputwindow, "SB3", ""},
+        {main.BitBtn15, screen::Tinportw, "BitBtn1", "Tinportw_own"},
+        {main.BitBtn20, screen::Tmeihyow, "BitBtn1", ""},
+        {main.BitBtn14, screen::Tncheckw, "BitBtn1", "", chooseTestOne},
+        {main.BitBtn5, screen::Tinportw, "BitBtn1", ""},
+        {main.BitBtn1, screen::Tsenseit, "BitBtn6", ""},
+        {main.BitBtn9, screen::Tnewrec, "BitBtn2", ""},
+        {main.BitBtn10, screen::Tmeibo, "BitBtn5", ""},
+        {main.BitBtn19, screen::Tlogcheckw, "BitBtn1", "", readableTimes},
     };
     for (const Visit &v : visits) {
-        SCOPED_TRACE(v.tag);
+        SCOPED_TRACE(v.name.name().toStdString() + " " + v.tag);
         main.Timer1Timer();
-        QWidget *screen = run.openFrom(&main, v.press, QString::fromLatin1(v.name), QString::fromLatin1(v.tag));
+        QWidget *screen = run.openFrom(&main, v.press, v.name, QString::fromLatin1(v.tag));
         EXPECT_FALSE(main.idleOn());
         if (screen && v.then)
             v.then(screen);
@@ -150,7 +150,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         ASSERT_TRUE(speech && speech->isVisible());
         EXPECT_TRUE(entry->isVisible());
         EXPECT_FALSE(entry->isEnabled());
-        run.picture(speech, screen::Ttvspeechsw);
+        run.picture(speech, screen::Ttvspeechsw.name());
         run.button(speech, "BitBtn3")->click();
         run.settle();
         EXPECT_FALSE(speech->isVisible());
@@ -161,7 +161,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         QWidget *names = run.windows().find(screen::Theijyow);
         ASSERT_TRUE(names && names->isVisible());
         EXPECT_FALSE(main.isVisible());
-        run.picture(names, screen::Theijyow);
+        run.picture(names, screen::Theijyow.name());
         run.button(names, "BitBtn1")->click();
         run.settle();
         entry = run.windows().find(screen::Tinputwindow);
@@ -216,7 +216,7 @@ TEST(EndToEnd, TheAdministratorOpensAndLeavesEveryBuiltScreenAndEnds)
         QWidget *about = run.windows().find(screen::Topeningw);
         ASSERT_TRUE(about && about->isVisible());
         EXPECT_FALSE(main.isEnabled());
-        run.picture(about, screen::Topeningw);
+        run.picture(about, screen::Topeningw.name());
         run.button(about, "BitBtn1")->click();
         run.settle();
         EXPECT_TRUE(main.isEnabled());

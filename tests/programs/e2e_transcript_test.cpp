@@ -72,9 +72,9 @@ TEST(EndToEndTranscript, AHomeroomTeacherPrintsTheAbstractsOfTheClass)
     run.tryLogin(1, QStringLiteral("pw"), 2);
     ASSERT_TRUE(main.isVisible());
     main.Timer1->stop();
-    QWidget *menu = run.openFrom(&main, main.BitBtn12, QStringLiteral("Ttmenuw"), QStringLiteral("Ttmenuw_grade2"));
+    QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw, QStringLiteral("Ttmenuw_grade2"));
     ASSERT_TRUE(menu);
-    auto *w = dynamic_cast<Tshohonw *>(run.openFrom(menu, run.button(menu, "BitBtn6"), QStringLiteral("Tshohonw")));
+    auto *w = dynamic_cast<Tshohonw *>(run.openFrom(menu, run.button(menu, "BitBtn6"), screen::Tshohonw));
     ASSERT_TRUE(w);
     ASSERT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(w->CBn->count(), 40);

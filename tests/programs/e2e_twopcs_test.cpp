@@ -73,11 +73,11 @@ TEST(EndToEnd, TwoPcsEnteringOneStudentKeepBothScoresAndTheTotal)
     Tmain &clientMain = client.main();
 
     // Server: bulk entry of grade 1, 国語1; A of test 1 := 22.
-    QWidget *menu = server.openFrom(&serverMain, serverMain.BitBtn13, QStringLiteral("Tkanriw"));
+    QWidget *menu = server.openFrom(&serverMain, serverMain.BitBtn13, screen::Tkanriw);
     ASSERT_TRUE(menu);
     checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RadioButton1")), true);
     checkAndFire(menu->findChild<QRadioButton *>(QStringLiteral("RB1")), true);
-    QWidget *bulk = server.openFrom(menu, server.button(menu, "BitBtn2"), QStringLiteral("Tinputwindow"),
+    QWidget *bulk = server.openFrom(menu, server.button(menu, "BitBtn2"), screen::Tinputwindow,
                                     QStringLiteral("Tinputwindow_server"));
     ASSERT_TRUE(bulk);
     auto *bulkGrid = bulk->findChild<Grid *>(QStringLiteral("SG1"));
@@ -85,8 +85,8 @@ TEST(EndToEnd, TwoPcsEnteringOneStudentKeepBothScoresAndTheTotal)
     bulkGrid->setCells(6, 1, QStringLiteral("22"));
 
     // Client: the teacher's own entry; B of test 1 := 11, saved first.
-    QWidget *entry = client.openFrom(&clientMain, clientMain.BitBtn7, QStringLiteral("Tinputwindow"),
-                                     QStringLiteral("Tinputwindow_client"));
+    QWidget *entry
+        = client.openFrom(&clientMain, clientMain.BitBtn7, screen::Tinputwindow, QStringLiteral("Tinputwindow_client"));
     ASSERT_TRUE(entry);
     auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
     ASSERT_TRUE(grid && grid->rowCount() >= 2);
@@ -169,7 +169,7 @@ TEST(EndToEnd, AnUndeletableLockFileOfTheSubjectFileIsReportedAndTheEntryGoesOn)
     ASSERT_NO_FATAL_FAILURE(startClientOf(client, server));
     Tmain &clientMain = client.main();
 
-    QWidget *entry = client.openFrom(&clientMain, clientMain.BitBtn7, QStringLiteral("Tinputwindow"),
+    QWidget *entry = client.openFrom(&clientMain, clientMain.BitBtn7, screen::Tinputwindow,
                                      QStringLiteral("Tinputwindow_lockfile"));
     ASSERT_TRUE(entry);
     auto *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));

@@ -12,7 +12,7 @@ namespace {
 
 std::string named(const ScreenEntry &s)
 {
-    return (s.screen + (s.entry.isEmpty() ? QString() : QLatin1Char('.') + s.entry)).toStdString();
+    return (s.screen.name() + (s.entry.isEmpty() ? QString() : QLatin1Char('.') + s.entry.name())).toStdString();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "reports/gichiran.h"
 #include "reports/screens.h"
 #include "tests/gradeyear/fixture.h"
@@ -40,7 +41,7 @@ struct GichiranScreen : test::GradeYearScreens
         EXPECT_TRUE(s.BitBtn2->isEnabled());
         EXPECT_TRUE(s.BitBtn3->isEnabled());
         s.BitBtn2->click();
-        return windows.find<Tgichiranw>(QStringLiteral("Tgichiranw"));
+        return windows.find<Tgichiranw>(screen::Tgichiranw);
     }
 };
 
@@ -62,7 +63,7 @@ TEST_F(GichiranScreen, OpensFromTheGradeYearScreenWithItsTestAndClasses)
 
     list->BitBtn2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(windows.find(QStringLiteral("Tgichiranw")));
+    EXPECT_FALSE(windows.find(screen::Tgichiranw));
     EXPECT_TRUE(w->isEnabled());
 }
 

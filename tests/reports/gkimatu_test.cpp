@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "gradeyear/lib/resultfile.h"
 #include "platform/ui/checkfire.h"
 #include "reports/gkimatu.h"
@@ -38,8 +39,7 @@ struct ConferenceScreen : test::AttendanceScreens
 
     Tgkimatuw *open()
     {
-        auto *w = dynamic_cast<Tgkimatuw *>(
-            windows.openNamed(QStringLiteral("Tgkimatuw"), &menu, QStringLiteral("windowstart")));
+        auto *w = dynamic_cast<Tgkimatuw *>(windows.openNamed(screen::Tgkimatuw, &menu, entry::windowstart));
         QApplication::processEvents();
         return w;
     }

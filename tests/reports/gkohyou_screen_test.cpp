@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "reports/gkohyou.h"
 #include "reports/screens.h"
 #include "tests/gradeyear/fixture.h"
@@ -48,7 +49,7 @@ struct KohyouScreen : test::GradeYearScreens
         s.BitBtn1->click();
         EXPECT_TRUE(s.BitBtn3->isEnabled());
         s.BitBtn3->click();
-        return windows.find<Tgkohyouw>(QStringLiteral("Tgkohyouw"));
+        return windows.find<Tgkohyouw>(screen::Tgkohyouw);
     }
 
     void leave(Tgkohyouw *sheets)
@@ -105,7 +106,7 @@ TEST_F(KohyouScreen, OpensWithItsTestClassesAndStudents)
 
     sheets->BitBtn2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(windows.find(QStringLiteral("Tgkohyouw")));
+    EXPECT_FALSE(windows.find(screen::Tgkohyouw));
     EXPECT_TRUE(w->isEnabled());
 }
 

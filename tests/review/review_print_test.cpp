@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "review/syuusei.h"
 #include "review/syuuseiI.h"
 #include "review/syuuseiP.h"
@@ -61,13 +62,12 @@ struct PrintScreens : ::testing::Test, test::ScreenHost
     }
     Tsyuuseiw *openPeriod(int period)
     {
-        auto *w = dynamic_cast<Tsyuuseiw *>(
-            windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
+        auto *w = dynamic_cast<Tsyuuseiw *>(windows.openNamed(screen::Tsyuuseiw, &menu, entry::windowstart));
         if (w)
             checkAndFire(w->RB[size_t(period - 1)], true);
         return w;
     }
-    template <typename T> T *sub(const char *name) const { return windows.find<T>(QLatin1String(name)); }
+    template <typename T> T *sub(ScreenId name) const { return windows.find<T>(name); }
     int jobs() const { return int(device.calls(DrawCall::BeginJob).size()); }
 };
 
@@ -76,10 +76,10 @@ TEST_F(PrintScreens, TheGradeListOptionsCountWhatFits)
     Tsyuuseiw *w = openPeriod(2);
     dialogs.answerNo();
     w->BitBtn4->click();
-    EXPECT_FALSE(sub<TsyuuseiIw>("TsyuuseiIw")) << "No: nothing opens";
+    EXPECT_FALSE(sub<TsyuuseiIw>(screen::TsyuuseiIw)) << "No: nothing opens";
     dialogs.answerYes();
     w->BitBtn4->click();
-    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o && o->isVisible());
     EXPECT_FALSE(w->isEnabled());
     EXPECT_EQ(o->Label9->text(), u("0"));
@@ -125,7 +125,7 @@ TEST_F(PrintScreens, TheGradeListPrintsAPagePerClassInCharge)
     w->SG1->setCells(GridCol::MarkA, 1, u("9")); // typed, not written back
     dialogs.answerYes();
     w->BitBtn4->click();
-    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o);
     o->CBH[0]->click();
     o->CBH[2]->click();
@@ -142,7 +142,7 @@ TEST_F(PrintScreens, TheGradeListPrintsAPagePerClassInCharge)
     EXPECT_TRUE(texts.contains(u("9")));
     EXPECT_TRUE(texts.contains(u("B")));
     EXPECT_TRUE(texts.contains(u("KA")));
-    EXPECT_FALSE(sub<TsyuuseiIw>("TsyuuseiIw") && sub<TsyuuseiIw>("TsyuuseiIw")->isVisible());
+    EXPECT_FALSE(sub<TsyuuseiIw>(screen::TsyuuseiIw) && sub<TsyuuseiIw>(screen::TsyuuseiIw)->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(w->reviewTable().cell(0, ReviewCol::code(2, ReviewCol::MarkA)), "9") << "written back first";
 }
@@ -156,7 +156,7 @@ TEST_F(PrintScreens, StudentsWithoutAPlaceAreNamedAfterTheMixedOrderPrint)
     w->findChild<QPushButton *>(QStringLiteral("BBs1"))->click();
     dialogs.answerYes();
     w->BitBtn4->click();
-    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o);
     o->CBH[0]->click();
     dialogs.answerYes();
@@ -172,7 +172,7 @@ TEST_F(PrintScreens, AFailedPrintLeavesBothWindowsUsable)
     Tsyuuseiw *w = openPeriod(2);
     dialogs.answerYes();
     w->BitBtn4->click();
-    auto *o = sub<TsyuuseiIw>("TsyuuseiIw");
+    auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o);
     o->CBH[0]->click();
     deleteFile(f.subjectPath());
@@ -191,7 +191,7 @@ TEST_F(PrintScreens, ALearningRecordInAnOrderItCannotPlaceIsRefused)
     w->findChild<QPushButton *>(QStringLiteral("BBsA1"))->click();
     dialogs.answerYes();
     w->BitBtn8->click();
-    auto *o = sub<TsyuuseiPw>("TsyuuseiPw");
+    auto *o = sub<TsyuuseiPw>(screen::TsyuuseiPw);
     ASSERT_TRUE(o && o->isVisible());
     EXPECT_EQ(o->Edit1->text(), u("学習記録"));
     EXPECT_EQ(o->RBhyo2->text(), u("５段階"));
@@ -210,7 +210,7 @@ TEST_F(PrintScreens, ALearningRecordInAnOrderItCannotPlaceIsRefused)
     w->findChild<QPushButton *>(QStringLiteral("BBs0"))->click();
     dialogs.answerYes();
     w->BitBtn8->click();
-    o = sub<TsyuuseiPw>("TsyuuseiPw");
+    o = sub<TsyuuseiPw>(screen::TsyuuseiPw);
     ASSERT_TRUE(o);
     o->CBC[0]->setChecked(false);
     o->CBC[2]->setChecked(false);
@@ -231,7 +231,7 @@ TEST_F(PrintScreens, TheReadAloudSpeaksTheGridInItsOrderAndStartsAgainOnReopenin
 {
     Tsyuuseiw *w = openPeriod(2);
     w->BitBtn3->click();
-    auto *speech = sub<Ttvspeechhw>("Ttvspeechhw");
+    auto *speech = sub<Ttvspeechhw>(screen::Ttvspeechhw);
     ASSERT_TRUE(speech && speech->isVisible());
     EXPECT_FALSE(w->isEnabled());
     speech->CheckBox[0]->click();
@@ -263,7 +263,7 @@ TEST_F(PrintScreens, OneLearningRecordPageToPdfForAPersonToLookAt)
     Tsyuuseiw *w = openPeriod(2);
     dialogs.answerYes();
     w->BitBtn8->click();
-    auto *o = sub<TsyuuseiPw>("TsyuuseiPw");
+    auto *o = sub<TsyuuseiPw>(screen::TsyuuseiPw);
     ASSERT_TRUE(o);
     o->CBC[2]->setChecked(false);
     o->Edit3->setText(u("佐藤"));

@@ -1,3 +1,4 @@
+#include "core/screennames.h"
 #include "review/syuusei.h"
 #include "review/syuuseik.h"
 
@@ -53,7 +54,7 @@ struct ReviewScreen : ::testing::Test
         context.windows = &windows;
         context.wakeup = [this] { ++wakeups; };
         registerReviewScreens(windows, context);
-        windows.adopt(QStringLiteral("Tmain"), &menu);
+        windows.adopt(screen::Tmain, &menu);
         windows.setOpenerHooks(&menu, {}, context.wakeup);
         menu.show();
         for (int cls = 1; cls <= 3; ++cls)
@@ -79,12 +80,12 @@ struct ReviewScreen : ::testing::Test
         f.setSubjectRecord(slot, k);
     }
 
-    Tsyuuseiw *open(const QString &entry = QStringLiteral("windowstart"))
+    Tsyuuseiw *open(EntryId entry = entry::windowstart)
     {
         f.write();
-        return dynamic_cast<Tsyuuseiw *>(windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, entry));
+        return dynamic_cast<Tsyuuseiw *>(windows.openNamed(screen::Tsyuuseiw, &menu, entry));
     }
-    Tsyuuseiw *review() const { return windows.find<Tsyuuseiw>(QStringLiteral("Tsyuuseiw")); }
+    Tsyuuseiw *review() const { return windows.find<Tsyuuseiw>(screen::Tsyuuseiw); }
     static void settle()
     {
         QApplication::processEvents();
@@ -124,10 +125,10 @@ TEST_F(ReviewScreen, BothEntriesLoadAndReturnToTheirOpener)
     TMeiboRec m = f.student(3);
     m.setElective(1, 2, true);
     f.setStudent(3, m);
-    for (const char *entry : {"windowstart", "syuuseikanri"}) {
-        Tsyuuseiw *w = open(QLatin1String(entry));
+    for (EntryId entry : {entry::windowstart, entry::syuuseikanri}) {
+        Tsyuuseiw *w = open(entry);
         ASSERT_TRUE(w);
-        const bool main = QLatin1String(entry) == QLatin1String("windowstart");
+        const bool main = entry == entry::windowstart;
         EXPECT_EQ(w->BitBtn1->isVisible(), main);
         EXPECT_EQ(w->BitBtn7->isVisible(), !main);
         EXPECT_EQ(w->Label1->text(), u("1年"));
@@ -164,7 +165,7 @@ TEST_F(ReviewScreen, AFailedLoadClosesWithoutSaving)
         spoil(what);
         const QByteArray before = readWholeFile(f.subjectPath());
         dialogs.clearShown();
-        windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart"));
+        windows.openNamed(screen::Tsyuuseiw, &menu, entry::windowstart);
         settle();
         EXPECT_EQ(dialogs.errors().size(), 1) << what;
         EXPECT_FALSE(review()) << what;
@@ -267,8 +268,7 @@ TEST_F(ReviewScreen, ALockedSlotIsReadOnlyAndTheLockComesFromTheDataFolder)
     IniFile(settingsPath(program.path())).writeString(QStringLiteral("Hyoutei"), QStringLiteral("1-1-ALock"), u("1"));
     f.setting(QStringLiteral("Hyoutei"), QStringLiteral("1-2-ALock"), u("1"));
     f.setting(QStringLiteral("Hyoutei"), QStringLiteral("1-S3-BLock"), u("yes"));
-    auto *w = dynamic_cast<Tsyuuseiw *>(
-        windows.openNamed(QStringLiteral("Tsyuuseiw"), &menu, QStringLiteral("windowstart")));
+    auto *w = dynamic_cast<Tsyuuseiw *>(windows.openNamed(screen::Tsyuuseiw, &menu, entry::windowstart));
     ASSERT_TRUE(w);
     checkAndFire(w->RB[0], true);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << "period 1 is locked only in the other folder's copy";
@@ -401,12 +401,12 @@ TEST_F(ReviewScreen, ThePerStudentViewShowsTheUnsavedEditOfTheShownPeriod)
     type(w->SG1, QStringLiteral("9"));
     key(w->SG1, Qt::Key_Return);
     emit w->SG1->cellDoubleClicked(GridCol::Name, 1);
-    EXPECT_FALSE(windows.find(QStringLiteral("Tsyuuseikw")) && windows.find(QStringLiteral("Tsyuuseikw"))->isVisible());
+    EXPECT_FALSE(windows.find(screen::Tsyuuseikw) && windows.find(screen::Tsyuuseikw)->isVisible());
     emit w->SG1->cellDoubleClicked(GridCol::RightName, 0);
-    EXPECT_FALSE(windows.find(QStringLiteral("Tsyuuseikw")) && windows.find(QStringLiteral("Tsyuuseikw"))->isVisible());
+    EXPECT_FALSE(windows.find(screen::Tsyuuseikw) && windows.find(screen::Tsyuuseikw)->isVisible());
 
     emit w->SG1->cellDoubleClicked(GridCol::RightName, 1);
-    auto *view = windows.find<Tsyuuseikw>(QStringLiteral("Tsyuuseikw"));
+    auto *view = windows.find<Tsyuuseikw>(screen::Tsyuuseikw);
     ASSERT_TRUE(view && view->isVisible());
     EXPECT_FALSE(w->isEnabled());
     EXPECT_EQ(view->SGk->cells(1, 3), u("9"));

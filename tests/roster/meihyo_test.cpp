@@ -66,7 +66,7 @@ protected:
         });
         test::makeRoster(s.folder, 3);
     }
-    Tmeihyow *open() { return w = s.open<Tmeihyow>(screen::Tmeihyow, QString()); }
+    Tmeihyow *open() { return w = s.open<Tmeihyow>(screen::Tmeihyow, {}); }
     QRadioButton *radio(const QString &name) { return control<QRadioButton>(w, name); }
     QPushButton *printButton() { return control<QPushButton>(w, QStringLiteral("BitBtn2")); }
 

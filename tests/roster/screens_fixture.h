@@ -61,7 +61,7 @@ struct RosterScreens
 
     void writeIni(const char *utf8) { folder.write(QStringLiteral("Tavrino.ini"), sj(utf8)); }
 
-    template <typename T> T *open(const QString &name, const QString &entry)
+    template <typename T> T *open(ScreenId name, EntryId entry)
     {
         return qobject_cast<T *>(windows.openNamed(name, &menu, entry));
     }

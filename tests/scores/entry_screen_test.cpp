@@ -50,7 +50,7 @@ struct EntryScreens : ::testing::Test, test::ScreenHost
         f.setClassesInCharge({1, 2});
     }
 
-    Tinputwindow *open(const QString &entry = entry::windowstart)
+    Tinputwindow *open(EntryId entry = entry::windowstart)
     {
         f.write();
         return dynamic_cast<Tinputwindow *>(windows.openNamed(screen::Tinputwindow, &menu, entry));

@@ -226,8 +226,7 @@ TEST_F(NcheckScreen, TheMainMenuOpensBothScreensAndGetsThemBack)
     int wakeups = 0;
     windows.setOpenerHooks(&menu, {}, [&] { ++wakeups; });
     menu.show();
-    for (const char *name : {"Tncheckw", "Tinportw"}) {
-        const QString className = QString::fromLatin1(name);
+    for (ScreenId className : {screen::Tncheckw, screen::Tinportw}) {
         QWidget *w = windows.openNamed(className, &menu, entry::windowstart);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());

@@ -38,16 +38,16 @@
 
 namespace tvr::test {
 
-// Every class a main-menu button opens, with its entry operation ("" none).
-inline const QList<std::pair<QString, QString>> &menuScreens()
+// Every class a main-menu button opens, with its entry operation (empty: none).
+inline const QList<ScreenEntry> &menuScreens()
 {
-    static const QList<std::pair<QString, QString>> screens = {
+    static const QList<ScreenEntry> screens = {
         {screen::Tinputwindow, entry::windowstart},
         {screen::THyoteiw, entry::hyoteistart},
         {screen::Tinportw, entry::windowstart2},
         {screen::Tinportw, entry::windowstart},
         {screen::Tsyuuseiw, entry::windowstart},
-        {screen::Tmeihyow, QString()},
+        {screen::Tmeihyow, {}},
         {screen::Ttmenuw, entry::windowstart},
         {screen::Tncheckw, entry::windowstart},
         {screen::Tgsyoriw, entry::windowstart},
@@ -57,7 +57,7 @@ inline const QList<std::pair<QString, QString>> &menuScreens()
         {screen::Tnewrec, entry::start},
         {screen::Tmeibo, entry::windowstart},
         {screen::Tgkimatuw, entry::windowstart},
-        {screen::Tsyukketuw, QString()},
+        {screen::Tsyukketuw, {}},
     };
     return screens;
 }
@@ -71,8 +71,8 @@ struct ProgramStart
     TestClock clock{QDateTime(QDate(2024, 6, 3), QTime(8, 30, 0))};
     RecordingSpeaker speaker;
     std::unique_ptr<Startup> startup;
-    bool stubs = true;   // register stand-ins for the later screens
-    QStringList entered; // "Class.entry" of every entry operation called
+    bool stubs = true;          // register stand-ins for the later screens
+    QList<ScreenEntry> entered; // every entry operation called
 
     ProgramStart()
     {
@@ -104,16 +104,14 @@ struct ProgramStart
 
     void registerStandIns(WindowRegistry &windows)
     {
-        for (const auto &[name, entry] : menuScreens()) {
-            windows.add(name, [name = name] {
+        for (const ScreenEntry &s : menuScreens()) {
+            windows.add(s.screen, [s] {
                 auto *w = new QWidget;
-                w->setObjectName(name);
+                w->setObjectName(s.screen.name());
                 return w;
             });
-            if (!entry.isEmpty())
-                windows.addEntry(name, entry, [this, name = name, entry = entry](QWidget *) {
-                    entered.append(name + QLatin1Char('.') + entry);
-                });
+            if (!s.entry.isEmpty())
+                windows.addEntry(s.screen, s.entry, [this, s](QWidget *) { entered.append(s); });
         }
     }
 

@@ -1,5 +1,6 @@
 #include "tests/support/tempfolder.h"
 
+#include "core/screennames.h"
 #include "platform/codec.h"
 
 #include <QDir>
@@ -45,6 +46,17 @@ QString outputFolder()
 QByteArray sj(const char *utf8) { return sjis::bytes(utf8); }
 
 } // namespace tvr::test
+
+namespace tvr {
+void PrintTo(const ScreenId &name, std::ostream *os) { *os << name.name().toStdString(); }
+void PrintTo(const EntryId &name, std::ostream *os) { *os << (name.isEmpty() ? "(none)" : name.name().toStdString()); }
+void PrintTo(const ScreenEntry &opened, std::ostream *os)
+{
+    PrintTo(opened.screen, os);
+    if (!opened.entry.isEmpty())
+        *os << '.' << opened.entry.name().toStdString();
+}
+} // namespace tvr
 
 QT_BEGIN_NAMESPACE
 void PrintTo(const QByteArray &bytes, std::ostream *os)

@@ -33,6 +33,16 @@ QByteArray sj(const char *utf8);
 
 } // namespace tvr::test
 
+namespace tvr {
+class ScreenId;
+class EntryId;
+struct ScreenEntry;
+// Readable failure messages for screen and entry names.
+void PrintTo(const ScreenId &name, std::ostream *os);
+void PrintTo(const EntryId &name, std::ostream *os);
+void PrintTo(const ScreenEntry &opened, std::ostream *os);
+} // namespace tvr
+
 QT_BEGIN_NAMESPACE
 // Readable failure messages for byte strings and texts.
 void PrintTo(const QByteArray &bytes, std::ostream *os);
