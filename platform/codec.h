@@ -40,7 +40,7 @@ QList<QByteArray> characters(const QByteArray &bytes);
 
 inline QString decode(const QByteArray &bytes) { return codec().decode(bytes); }
 inline std::optional<QByteArray> tryEncode(const QString &text) { return codec().encode(text); }
-// The bytes of a text that came from `original`: the original bytes when the
+// The bytes of a text that came from `original`: those same bytes when the
 // text still reads as they do (CP932 has several codes for some characters,
 // and a decode and encode would change them), else the text encoded strictly.
 std::optional<QByteArray> tryEncodeKeeping(const QString &text, const QByteArray &original);

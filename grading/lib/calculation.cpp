@@ -56,7 +56,8 @@ template <typename KeyOf> void sortRuns(CalcTable &table, const KeyOf &key, int 
 }
 
 // Grade of a total by limits tested one after the other, the later test
-// winning, as the original did: with ordered limits exactly one test holds.
+// winning: with ordered limits exactly one test holds, with limits out of
+// order the last one that holds decides, so every total gets a grade.
 // limits: the lower limits of grades best..second-worst; returns 0 = best.
 int gradeIndex(int v, const int *limits, int count)
 {

@@ -78,8 +78,8 @@ std::array<std::optional<GradeCounts>, TargetCount> calculate(CalcTable &table, 
                                                               const std::array<std::array<int, 10>, 2> &steps);
 
 // The grid sort: rows lo..hi (indexes into the table) by the text of a column,
-// byte by byte, a proper prefix first; the quicksort of the original, so rows
-// with equal texts end in its exact order.
+// byte by byte, a proper prefix first. A quicksort on the middle row, not
+// stable: rows with equal texts end in the order it leaves them, the lists' order.
 void quicksortRows(CalcTable &table, int lo, int hi, int column);
 // The whole table by a key column; each run of equal keys then by the tie column.
 void sortByColumn(CalcTable &table, int keyColumn, int tieColumn);

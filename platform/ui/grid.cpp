@@ -658,8 +658,8 @@ void Grid::scrollContentsBy(int dx, int dy)
 }
 
 // At the end of its range, a per-item scroll bar lines the last row up with
-// the bottom, so the top row shows cut under the fixed rows; the original
-// grid shows whole rows from the top row down and leaves the rest empty.
+// the bottom, so the top row shows cut under the fixed rows; the grid shows
+// whole rows from the top row down instead and leaves the rest empty.
 void Grid::alignFirstCells()
 {
     bool moved = false;

@@ -79,9 +79,9 @@ private:
     std::vector<QList<QString>> m_cells; // by row
 };
 
-// The one grid widget of the screens (the string grid of the original): a
-// QTableView over a GridModel it owns. A new grid has the original's
-// defaults: 5 × 5 cells, 1 fixed row and 1 fixed column, columns 64 and rows
+// The one grid widget of the screens (`SG1`, `StringGrid1`, ...): a
+// QTableView over a GridModel it owns. A new grid has the defaults the screens
+// change from: 5 × 5 cells, 1 fixed row and 1 fixed column, columns 64 and rows
 // 24 pixels, editing off, grid lines on.
 //
 // - Fixed rows and columns are drawn inside the grid as headings and do not
@@ -98,7 +98,7 @@ private:
 //   and the text on one line, left (2 pixels in) or centred, textTop() pixels
 //   below the cell's top.
 // - Screens set objectName to the grid's name ("SG1") and usually
-//   setCentered(true) and setTextTop(2 or 3) for the original's centred cells.
+//   setCentered(true) and setTextTop(2 or 3) for cells with centred texts.
 // - Typing, F2 or a double-click opens a one-line editor on an editable cell.
 //   Every change of its text is stored in the cell at once and announced by
 //   cellEdited(); the key hook sees key presses in the grid and in the editor.
@@ -129,7 +129,7 @@ public:
 
     GridModel *gridModel() const { return m_model; }
 
-    // ---- size and cells (the original's RowCount, ColCount, Cells[col, row]) ----
+    // ---- size and cells (a cell is addressed column first: cells(col, row)) ----
     int rowCount() const { return m_model->rowCount(); }
     int colCount() const { return m_model->colCount(); }
     void setRowCount(int rows);
@@ -170,7 +170,7 @@ public:
     // Number of whole non-fixed rows that fit into the grid.
     int visibleRowCount() const;
     // The cell at a point in the grid's own coordinates, headings included;
-    // (-1, -1) outside every cell. (The original's MouseToCell.)
+    // (-1, -1) outside every cell.
     QPoint cellAt(const QPoint &gridPos) const;
     // The rectangle of a cell in the grid's own coordinates (empty when hidden
     // or scrolled out).
@@ -178,7 +178,7 @@ public:
 
     // ---- options ----
     bool editing() const { return m_model->editing(); }
-    // Editing on or off for the whole grid (the original's goEditing).
+    // Editing on or off for the whole grid.
     void setEditing(bool on);
     void setCanEdit(GridModel::CanEdit hook) { m_model->setCanEdit(std::move(hook)); }
     // Range selection with mouse and shift keys (off: one current cell).

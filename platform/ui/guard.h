@@ -11,7 +11,7 @@
 
 namespace tvr {
 
-// Runs one handler the way the original run-time did: a tvr::Error (or any
+// Runs one handler as every handler of the screens runs: a tvr::Error (or any
 // std::exception) thrown inside is shown in the error box of `dialogs`, the
 // handler's operation stops there, and the program goes on. Returns true when
 // the handler ran to its end, false when it stopped with an error.
