@@ -56,14 +56,20 @@ TEST(TestHost, AnUnexpectedBoxFailsTheTestThatRaisedIt)
     EXPECT_EQ(dialogs.questions(), QStringList{QStringLiteral("保存しますか")});
 }
 
+// Runs after the test above (in the order they are written): the program went
+// on past that test's unexpected box, and the failure the box raised there
+// counted for that test alone, which passed.
 TEST(TestHost, TheNextTestStillRuns)
 {
     const ::testing::TestSuite *suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-    for (int i = 0; i < suite->total_test_count(); ++i) {
-        const ::testing::TestInfo *test = suite->GetTestInfo(i);
-        if (std::string(test->name()) == "AnUnexpectedBoxFailsTheTestThatRaisedIt" && test->should_run())
-            EXPECT_TRUE(test->result()->Passed());
-    }
+    const ::testing::TestInfo *boxTest = nullptr;
+    for (int i = 0; i < suite->total_test_count(); ++i)
+        if (std::string(suite->GetTestInfo(i)->name()) == "AnUnexpectedBoxFailsTheTestThatRaisedIt")
+            boxTest = suite->GetTestInfo(i);
+    ASSERT_NE(boxTest, nullptr);
+    if (!boxTest->should_run() || boxTest->result()->start_timestamp() == 0)
+        GTEST_SKIP() << "the test with the unexpected box has not run before this one";
+    EXPECT_TRUE(boxTest->result()->Passed());
 }
 
 } // namespace

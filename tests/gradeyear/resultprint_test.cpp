@@ -47,8 +47,9 @@ TEST(ResultList, LinesOfThePage)
     EXPECT_EQ(lines[12].text, sj("　　全体 ") + QByteArray(72, ' ') + " 50.1");
     EXPECT_EQ(lines.back().y, 2550);
     for (size_t i = 2; i < lines.size(); ++i)
-        if (lines[i].size == 10)
+        if (lines[i].size == 10) {
             EXPECT_EQ(lines[i].text.size(), 86) << i;
+        }
 }
 
 TEST(ResultList, PositionsFromTheDeviceResolution)

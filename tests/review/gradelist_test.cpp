@@ -184,8 +184,9 @@ TEST(GradeListLayout, FiftyRowPagesOtherwiseWithoutAnEmptyLastPage)
         for (const auto &page : layout.pages)
             sizes.push_back(page.size());
         EXPECT_EQ(sizes, c.sizes) << c.count;
-        if (!layout.pages.empty())
+        if (!layout.pages.empty()) {
             EXPECT_EQ(layout.pages.back().front().second, 1);
+        }
     }
 }
 
