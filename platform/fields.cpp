@@ -5,6 +5,19 @@
 
 namespace tvr {
 
+qint16 readLe16(const char *p)
+{
+    const auto *u = reinterpret_cast<const uchar *>(p);
+    return static_cast<qint16>(quint16(u[0]) | (quint16(u[1]) << 8));
+}
+
+void writeLe16(char *p, qint16 value)
+{
+    const auto v = static_cast<quint16>(value);
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+}
+
 void Record::check(int offset, int width) const
 {
     if (offset < 0 || width < 0 || offset + width > m_bytes.size())
@@ -29,16 +42,13 @@ void Record::setByte(int offset, quint8 value)
 qint16 Record::int16(int offset) const
 {
     check(offset, 2);
-    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + offset);
-    return static_cast<qint16>(quint16(p[0]) | (quint16(p[1]) << 8));
+    return readLe16(m_bytes.constData() + offset);
 }
 
 void Record::setInt16(int offset, qint16 value)
 {
     check(offset, 2);
-    const auto v = static_cast<quint16>(value);
-    m_bytes[offset] = static_cast<char>(v & 0xFF);
-    m_bytes[offset + 1] = static_cast<char>(v >> 8);
+    writeLe16(m_bytes.data() + offset, value);
 }
 
 qint32 Record::int32(int offset) const

@@ -6,6 +6,11 @@
 
 namespace tvr {
 
+// The little-endian 16-bit word of the data files at p (two bytes), for code
+// that walks a whole file's bytes; the caller keeps p inside its buffer.
+qint16 readLe16(const char *p);
+void writeLe16(char *p, qint16 value);
+
 // A fixed-size record as bytes, with the field encodings of the data files:
 // unsigned bytes, little-endian int16/int32, flags 't'/'f' and string[n]
 // (a length byte, then n bytes of CP932 text). Offsets are checked: an offset

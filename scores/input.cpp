@@ -289,7 +289,7 @@ void Tinputwindow::scoreload()
         }
         Label53->setText(m_setup.gradeLabel());
         for (int k = 1; k <= ClassesInUse; ++k)
-            RBC[k - 1]->setEnabled(m_setup.classInCharge[k - 1]);
+            RBC[k - 1]->setEnabled(m_setup.classFlags[k - 1]);
         Label54->setText(m_setup.teacherLabel());
         loadGradeTable(m_table, m_setup);
     } catch (const Error &e) {
@@ -301,7 +301,7 @@ void Tinputwindow::scoreload()
 
     if (const int item = m_setup.initialItem())
         checkAndFire(RBtest[item - 1], true);
-    RBsexk->setEnabled(m_setup.genderMode == 0);
+    RBsexk->setEnabled(m_setup.genderMode() == 0);
     checkAndFire(m_setup.initialMixedOrder() ? RBsexk : RBsex, true);
     for (int k = 1; k <= ClassesInUse; ++k)
         if (m_table.classCount(k) == 0)
@@ -349,7 +349,7 @@ EntryView Tinputwindow::chosenView() const
     const int item = checkedItem();
     v.item = item ? item : 1;
     v.column = m_setup.column;
-    v.genderMode = m_setup.genderMode;
+    v.genderMode = m_setup.genderMode();
     v.onlyInCharge = CBE->isChecked();
     v.mixedOrder = !RBsex->isChecked();
     v.classno = m_setup.classno;

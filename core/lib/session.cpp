@@ -199,6 +199,10 @@ Session::Working Session::working() const
     if (w.subject < 1 || w.column < 1)
         throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
     w.teacherNo = checkedTeacherNo();
+    w.teacherName = teacherName();
+    for (int c = 1; c <= ClassesInUse; ++c)
+        w.classFlags[size_t(c - 1)] = classFlag(w.grade, c);
+    w.genderScope = genderScope();
     return w;
 }
 

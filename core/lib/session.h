@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lib/slots.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -104,13 +106,18 @@ public:
 
     // What a screen of one grade and subject works on: the grade (line 0),
     // the subject digit and column (line 3) and the teacher number (line 38),
-    // checked. Throws tvr::Error naming the line that is wrong.
+    // checked; then the teacher's name, the grade's classes in charge and the
+    // gender scope as they stand. Throws tvr::Error naming the line that is
+    // wrong or missing.
     struct Working
     {
-        int grade = 1;
-        int subject = 1;
-        int column = 1;
-        int teacherNo = 1;
+        int grade = 1;                               // line 0
+        int subject = 1;                             // first digit of line 3
+        int column = 1;                              // second digit of line 3
+        int teacherNo = 1;                           // line 38
+        QByteArray teacherName;                      // line 2, CP932
+        std::array<bool, ClassesInUse> classFlags{}; // the grade's class lines
+        char genderScope = 'b';                      // line 37: 'b', 'm' or 'w' when well formed
     };
     Working working() const;
 

@@ -45,19 +45,8 @@ WizardSetup readWizardSetup(const QString &programFolder, const QString &dataFol
     const Session session = Session::load(programFolder);
     if (session.lineCount() < session::LoginLineCount)
         throw Error(QStringLiteral("セッションファイルの行が足りません"));
-    s.grade = session.grade();
-    if (s.grade < 1)
-        throw Error(QStringLiteral("セッションファイルの学年が正しくありません"));
+    static_cast<Session::Working &>(s) = session.working();
     s.subjectCode = session.subjectCode();
-    s.subject = session.subjectDigit();
-    s.column = session.subjectColumn();
-    if (s.subject < 1 || s.column < 1)
-        throw Error(QStringLiteral("セッションファイルの教科が正しくありません"));
-    s.teacherNo = session.checkedTeacherNo();
-    s.teacherName = session.teacherName();
-    for (int c = 1; c <= ClassesInUse; ++c)
-        s.classFlags[size_t(c - 1)] = session.classFlag(s.grade, c);
-    s.genderScope = session.genderScope();
 
     const Settings settings = Settings::in(dataFolder);
     s.woman = settings.woman();

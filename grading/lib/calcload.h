@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lib/session.h"
 #include "grading/lib/calctable.h"
 
 #include <QByteArray>
@@ -16,19 +17,12 @@ namespace tvr {
 class TKyoukaRec;
 class TMeiboRec;
 
-struct WizardSetup
+struct WizardSetup : Session::Working
 {
-    QString programFolder;                       // ends in "/"
-    QString dataFolder;                          // ends in "/"
-    bool classno = true;                         // the main menu's class naming
-    int grade = 1;                               // session line 0
-    QByteArray subjectCode;                      // line 3, "11".."92"
-    int subject = 1;                             // its first digit
-    int column = 1;                              // its second digit
-    int teacherNo = 1;                           // line 38
-    QByteArray teacherName;                      // line 2, CP932
-    std::array<bool, ClassesInUse> classFlags{}; // the grade's class lines
-    char genderScope = 'b';                      // line 37: 'b', 'm' or 'w'
+    QString programFolder;  // ends in "/"
+    QString dataFolder;     // ends in "/"
+    bool classno = true;    // the main menu's class naming
+    QByteArray subjectCode; // session line 3, "11".."92"
 
     int woman = 31;                                     // Basic/Woman
     std::array<QString, 4> periodNames;                 // Hyoutei/Hyo1name..Hyo4name

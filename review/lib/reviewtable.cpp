@@ -5,6 +5,7 @@
 #include "core/lib/subjectfile.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/fields.h"
 #include "platform/filelock.h"
 #include "platform/recordfile.h"
 #include "scores/lib/gradetable.h"
@@ -40,18 +41,9 @@ ReviewSetup readReviewSetup(const QString &programFolder, const QString &dataFol
     for (int n = 1; n <= 4; ++n)
         s.periodNames[size_t(n - 1)] = settings.hyoName(n);
 
-    const Session session = Session::load(programFolder);
-    const Session::Working working = session.working();
-    s.grade = working.grade;
-    s.subject = working.subject;
-    s.column = working.column;
-    s.teacherNo = working.teacherNo;
-    s.teacherName = session.teacherName();
+    static_cast<Session::Working &>(s) = Session::load(programFolder).working();
     for (int k = 1; k <= ElectiveCount; ++k)
         s.electiveNames[size_t(k - 1)] = settings.electiveName(s.grade, s.subject, k);
-    for (int c = 1; c <= ClassesInUse; ++c)
-        s.classFlags[size_t(c - 1)] = session.classFlag(s.grade, c);
-    s.genderScope = session.genderScope();
     if (s.genderScope != 'b' && s.genderScope != 'm' && s.genderScope != 'w')
         throw Error(QStringLiteral("セッションファイルの男女の区分が正しくありません"));
 
@@ -168,8 +160,7 @@ void ReviewTable::save(const QString &path)
             if (now == m_loadedCodes[size_t(r)][size_t(i)])
                 continue;
             const int at = TKyoukaRec::markSetOffset(1) + 2 * i;
-            rec[at] = char(quint16(now) & 0xFF);
-            rec[at + 1] = char(quint16(now) >> 8);
+            writeLe16(rec + at, now);
             written[size_t(r)][size_t(i)] = now;
         }
     }

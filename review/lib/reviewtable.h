@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lib/records.h"
+#include "core/lib/session.h"
 #include "core/lib/slots.h"
 
 #include <QByteArray>
@@ -44,18 +45,12 @@ constexpr int MarkB = 6;
 
 constexpr int CodeWords = 7 * EvalSlotCount; // the `marks` words of a subject record
 
-// What the review screen reads before the table.
-struct ReviewSetup
+// What the review screen reads before the table: the session's grade,
+// subject, teacher, classes and gender scope, and these.
+struct ReviewSetup : Session::Working
 {
     QString programFolder;                              // ends in "/"
     QString dataFolder;                                 // ends in "/"
-    int grade = 1;                                      // session line 0
-    int subject = 1;                                    // first digit of line 3
-    int column = 1;                                     // second digit of line 3
-    int teacherNo = 1;                                  // line 38
-    QByteArray teacherName;                             // line 2, CP932
-    char genderScope = 'b';                             // line 37: 'b', 'm' or 'w'
-    std::array<bool, ClassesInUse> classFlags{};        // the grade's class lines
     int woman = 31;                                     // Basic/Woman of the data folder's copy
     std::array<QString, 4> periodNames;                 // Hyoutei/Hyo1name..Hyo4name
     std::array<QString, ElectiveCount> electiveNames;   // Kyoukaname/S<g><s><nn>

@@ -41,7 +41,7 @@ int EntrySetup::initialItem() const { return dtest >= 1 && dtest <= 30 ? dtest :
 int EntrySetup::initialClass() const
 {
     for (int k = 1; k <= ClassesInUse; ++k)
-        if (classInCharge[size_t(k - 1)])
+        if (classFlags[size_t(k - 1)])
             return k;
     return 0;
 }
@@ -53,20 +53,7 @@ EntrySetup readEntrySetup(const QString &programFolder, const QString &dataFolde
     s.dataFolder = dataFolder;
     s.classno = classno;
 
-    const Session session = Session::load(programFolder);
-    const Session::Working working = session.working();
-    s.grade = working.grade;
-    s.subject = working.subject;
-    s.column = working.column;
-    s.teacherNo = working.teacherNo;
-    s.teacherName = session.teacherName();
-    for (int k = 1; k <= ClassesInUse; ++k)
-        s.classInCharge[size_t(k - 1)] = session.classFlag(s.grade, k);
-    switch (session.genderScope()) {
-    case 'm': s.genderMode = 1; break;
-    case 'w': s.genderMode = 2; break;
-    default: s.genderMode = 0; break;
-    }
+    static_cast<Session::Working &>(s) = Session::load(programFolder).working();
 
     const Settings settings = Settings::in(dataFolder);
     s.gyoukan = qBound(40, settings.gyoukan(), 52);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lib/session.h"
 #include "scores/lib/gradetable.h"
 
 #include <QByteArray>
@@ -12,17 +13,12 @@
 // table.
 namespace tvr {
 
-struct EntrySetup
+// The session's grade, subject (its column is the teacher's subject column),
+// teacher, classes in charge and gender scope, and these.
+struct EntrySetup : Session::Working
 {
-    QString programFolder;                          // ends in "/"
-    QString dataFolder;                             // ends in "/"
-    int grade = 1;                                  // session line 0
-    int subject = 1;                                // first digit of the subject code (line 3)
-    int column = 1;                                 // second digit: the teacher's subject column
-    int teacherNo = 1;                              // line 38
-    QByteArray teacherName;                         // line 2, CP932
-    int genderMode = 0;                             // line 37: "b" 0, "m" 1, "w" 2
-    std::array<bool, ClassesInUse> classInCharge{}; // the grade's class lines of the session
+    QString programFolder; // ends in "/"
+    QString dataFolder;    // ends in "/"
 
     bool classno = true;                                // the main menu's class naming
     int woman = 31;                                     // Basic/Woman of the data folder's copy
@@ -40,12 +36,14 @@ struct EntrySetup
     QString gradeLabel() const;   // "１年".."３年"
     QString subjectLabel() const; // "国語科".."技術家庭科"
     QString teacherLabel() const; // the teacher's name + " 先生"
+    // The gender scope as 0 both sexes, 1 boys only ("m"), 2 girls only ("w").
+    int genderMode() const { return genderScope == 'm' ? 1 : genderScope == 'w' ? 2 : 0; }
     // Caption of item 1..35: a test name or a daily-score item name.
     QString itemCaption(int item) const;
     // The item radio checked at the start: DTest when it is 1..30, else 0 (none).
     int initialItem() const;
     // "混合" first: DSort is not 0 and both sexes are in charge.
-    bool initialMixedOrder() const { return dsort != 0 && genderMode == 0; }
+    bool initialMixedOrder() const { return dsort != 0 && genderMode() == 0; }
     // The lowest class in charge, or 0.
     int initialClass() const;
 };

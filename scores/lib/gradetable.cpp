@@ -4,6 +4,7 @@
 #include "core/lib/subjectfile.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/fields.h"
 #include "platform/filelock.h"
 #include "platform/recordfile.h"
 
@@ -11,19 +12,6 @@
 
 namespace tvr {
 namespace {
-
-qint16 readWord(const char *p)
-{
-    const auto *u = reinterpret_cast<const uchar *>(p);
-    return static_cast<qint16>(quint16(u[0]) | (quint16(u[1]) << 8));
-}
-
-void writeWord(char *p, qint16 v)
-{
-    const auto u = static_cast<quint16>(v);
-    p[0] = static_cast<char>(u & 0xFF);
-    p[1] = static_cast<char>(u >> 8);
-}
 
 const std::array<int, GradeTable::ValueCount> &offsets()
 {
@@ -111,7 +99,7 @@ void GradeTable::load(const std::vector<Record> &roster, const std::vector<Recor
         r.name = tableName(m.familyName(), m.givenName());
         r.sex = m.sex();
         for (int c = 0; c < ValueCount; ++c)
-            r.values[size_t(c)] = readWord(k.constData() + offs[size_t(c)]);
+            r.values[size_t(c)] = readLe16(k.constData() + offs[size_t(c)]);
         m_loaded[size_t(slot)] = r.values;
         const bool enrolled = m.enrolled();
         r.inCharge = enrolled && m.evalCol(subject, column);
@@ -173,7 +161,7 @@ void GradeTable::save(const QString &path)
                 for (int x = 0; x < 6; ++x) {
                     const int column = scoreColumn(item, part, x);
                     const bool changed = value(r, column) != loadedValue(r, column);
-                    subs[size_t(part)][size_t(x)] = changed ? value(r, column) : readWord(at(slot, column));
+                    subs[size_t(part)][size_t(x)] = changed ? value(r, column) : readLe16(at(slot, column));
                     touched[size_t(part)] = touched[size_t(part)] || changed;
                 }
                 if (item <= TestCount) {
@@ -185,9 +173,9 @@ void GradeTable::save(const QString &path)
                 continue;
             for (int part = 0; part < 2; ++part)
                 for (int x = 0; x < 6; ++x)
-                    writeWord(at(slot, scoreColumn(item, part, x)), subs[size_t(part)][size_t(x)]);
+                    writeLe16(at(slot, scoreColumn(item, part, x)), subs[size_t(part)][size_t(x)]);
             for (int x = 0; x < 6; ++x)
-                writeWord(at(slot, scoreColumn(item, 2, x)),
+                writeLe16(at(slot, scoreColumn(item, 2, x)),
                           bounded(combinedValue(subs[0][size_t(x)], subs[1][size_t(x)])));
             if (item > TestCount)
                 continue; // daily-score items keep no totals
@@ -195,10 +183,10 @@ void GradeTable::save(const QString &path)
             for (int part = 0; part < 2; ++part) {
                 const int column = totalColumn(item, part);
                 totals[size_t(part)]
-                    = touched[size_t(part)] ? entryTotal(subs[size_t(part)]) : readWord(at(slot, column));
-                writeWord(at(slot, column), bounded(totals[size_t(part)]));
+                    = touched[size_t(part)] ? entryTotal(subs[size_t(part)]) : readLe16(at(slot, column));
+                writeLe16(at(slot, column), bounded(totals[size_t(part)]));
             }
-            writeWord(at(slot, totalColumn(item, 2)), bounded(combinedValue(totals[0], totals[1])));
+            writeLe16(at(slot, totalColumn(item, 2)), bounded(combinedValue(totals[0], totals[1])));
         }
     }
     writeWholeFile(path, file);
@@ -207,7 +195,7 @@ void GradeTable::save(const QString &path)
     for (int slot = 0; slot < ShownSlots; ++slot) {
         Row &w = m_rows[size_t(slot)];
         for (int c = 0; c < ValueCount; ++c)
-            w.values[size_t(c)] = readWord(file.constData() + qint64(slot) * TKyoukaRec::Size + offs[size_t(c)]);
+            w.values[size_t(c)] = readLe16(file.constData() + qint64(slot) * TKyoukaRec::Size + offs[size_t(c)]);
         m_loaded[size_t(slot)] = w.values;
     }
 }
