@@ -2,28 +2,21 @@
 
 // A program folder for the attendance screens: a grade's roster and
 // attendance files, a session file, the settings, and the screens registered
-// with a plain window as their opener.
+// on the screen-test host.
 
 #include "attendance/lib/attendancefiles.h"
 #include "attendance/screens.h"
-#include "core/appcontext.h"
 #include "core/lib/filecheck.h"
-#include "core/lib/printing.h"
 #include "core/lib/records.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
-#include "core/screennames.h"
-#include "platform/canvas.h"
 #include "platform/codec.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
 #include "tests/support/loginsession.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,34 +26,11 @@
 
 namespace tvr::test {
 
-struct AttendanceScreens : ::testing::Test
+struct AttendanceScreens : ::testing::Test, ScreenHost
 {
-    TempFolder dir;
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{dir.path()};
-    Printing printing{&printers};
-    AppContext context;
-    QWidget menu;
-    int wakeups = 0;
-
     AttendanceScreens()
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
-        printers.setSystemPrinters({});
-        printers.setRecordingDevice(&device);
-        context.programFolder = dir.path();
-        context.dataFolder = dir.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
-        context.wakeup = [this] { ++wakeups; };
         registerAttendanceScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
-        windows.setOpenerHooks(&menu, {}, context.wakeup);
-        menu.show();
         for (int g = 1; g <= GradeCount; ++g) {
             dir.write(rel(rosterPath(QString(), g)), seimake(g));
             dir.write(rel(summaryPath(QString(), g)), QByteArray(SlotsPerGrade * TSyukketuRec::Size, '\0'));

@@ -1,41 +1,18 @@
 #pragma once
 
-#include "core/appcontext.h"
 #include "core/register_accounts.h"
-#include "core/screennames.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/registry.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/screenhost.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWidget>
 
 namespace tvr::test {
 
-// A program folder with the account screens registered and a plain window
-// standing in for the main menu, whose return hook counts the wakeups.
-struct AccountScreens
+// The account screens registered on the screen-test host, whose menu stands
+// in for the main menu.
+struct AccountScreens : ScreenHost
 {
-    TempFolder folder;
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    AppContext context;
-    QWidget menu;
-    int wakeups = 0;
-
-    AccountScreens()
-    {
-        context.programFolder = folder.path();
-        context.dataFolder = folder.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.wakeup = [this] { ++wakeups; };
-        registerAccountScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
-        windows.setOpenerHooks(&menu, {}, context.wakeup);
-        menu.show();
-    }
+    AccountScreens() { registerAccountScreens(windows, context); }
 
     template <typename T> T *open(ScreenId name)
     {

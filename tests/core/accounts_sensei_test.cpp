@@ -43,14 +43,14 @@ protected:
     }
     TSenseiRec record(int i) const
     {
-        return TSenseiRec(Record(s.folder.read(Master).mid(i * TSenseiRec::Size, TSenseiRec::Size)));
+        return TSenseiRec(Record(s.dir.read(Master).mid(i * TSenseiRec::Size, TSenseiRec::Size)));
     }
 
     Tsenseit *open(const QByteArray &ini = QByteArray())
     {
         if (!ini.isEmpty())
-            s.folder.write(QStringLiteral("Tavrino.ini"), ini);
-        s.folder.write(Master, master);
+            s.dir.write(QStringLiteral("Tavrino.ini"), ini);
+        s.dir.write(Master, master);
         return s.open<Tsenseit>(screen::Tsenseit);
     }
     template <typename T> T *control(Tsenseit *w, const char *name)
@@ -94,13 +94,13 @@ TEST_F(SenseiTest, WalksTeachers1To60AndWritesEachVisitBackUnchanged)
         ++writes;
         return true;
     });
-    const QByteArray before = s.folder.read(Master);
+    const QByteArray before = s.dir.read(Master);
     for (int i = 0; i < 9; ++i)
         click(w, "BitBtn2");
     for (int i = 0; i < 9; ++i)
         click(w, "BitBtn1");
     EXPECT_EQ(writes, 18);
-    EXPECT_EQ(s.folder.read(Master), before);
+    EXPECT_EQ(s.dir.read(Master), before);
 
     // Record 3's subject code leaves every radio unchecked, after record 2's RBk82.
     click(w, "BitBtn2");
@@ -118,7 +118,7 @@ TEST_F(SenseiTest, WalksTeachers1To60AndWritesEachVisitBackUnchanged)
     EXPECT_EQ(w->currentIndex(), 59);
     EXPECT_EQ(control<QLabel>(w, "Label5")->text(), QStringLiteral("60"));
     EXPECT_TRUE(control<QPushButton>(w, "BitBtn1")->isEnabled());
-    EXPECT_EQ(s.folder.read(Master), before);
+    EXPECT_EQ(s.dir.read(Master), before);
     EXPECT_TRUE(s.dialogs.shown().empty());
 }
 
@@ -193,13 +193,13 @@ TEST_F(SenseiTest, PasswordIsMaskedAndHoldsTenBytes)
 TEST_F(SenseiTest, ANameCp932LacksStopsTheMoveAndWritesNothing)
 {
     Tsenseit *w = open();
-    const QByteArray before = s.folder.read(Master);
+    const QByteArray before = s.dir.read(Master);
     control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("😀"));
     click(w, "BitBtn2");
     ASSERT_EQ(s.dialogs.errors().size(), 1);
     EXPECT_TRUE(s.dialogs.errors().at(0).startsWith(QStringLiteral("氏名")));
     EXPECT_EQ(w->currentIndex(), 0);
-    EXPECT_EQ(s.folder.read(Master), before);
+    EXPECT_EQ(s.dir.read(Master), before);
 }
 
 TEST_F(SenseiTest, ResetAfterYesRebuildsTheMasterWithThePasswordsOfTheSettings)
@@ -210,15 +210,15 @@ TEST_F(SenseiTest, ResetAfterYesRebuildsTheMasterWithThePasswordsOfTheSettings)
     control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("typed"));
 
     s.dialogs.answerNo();
-    const QByteArray before = s.folder.read(Master);
+    const QByteArray before = s.dir.read(Master);
     click(w, "BitBtn5");
-    EXPECT_EQ(s.folder.read(Master), before);
+    EXPECT_EQ(s.dir.read(Master), before);
     EXPECT_EQ(w->currentIndex(), 2);
 
     s.dialogs.answerYes();
     click(w, "BitBtn5");
     EXPECT_EQ(s.dialogs.questions().last(), QStringLiteral("すべての先生情報を削除します\r実行してよろしいですか？"));
-    EXPECT_EQ(s.folder.read(Master), resetTeacherMasterBytes(Security::read(s.folder.path())));
+    EXPECT_EQ(s.dir.read(Master), resetTeacherMasterBytes(Security::read(s.dir.path())));
     EXPECT_EQ(record(0).password(), QByteArray("r1"));
     EXPECT_EQ(record(0).teacherName(), sj("ｼｽﾃﾑ管理者"));
     EXPECT_EQ(record(2).teacherName(), QByteArray("Noname"));
@@ -230,9 +230,9 @@ TEST_F(SenseiTest, ResetAfterYesRebuildsTheMasterWithThePasswordsOfTheSettings)
     EXPECT_EQ(control<QLabel>(w, "Label5")->text(), QStringLiteral("1"));
     EXPECT_FALSE(control<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(w, "BitBtn2")->isEnabled());
-    const QByteArray reset = s.folder.read(Master);
+    const QByteArray reset = s.dir.read(Master);
     click(w, "BitBtn2");
-    EXPECT_EQ(s.folder.read(Master), reset);
+    EXPECT_EQ(s.dir.read(Master), reset);
 }
 
 TEST_F(SenseiTest, ReturnSavesClosesAndWakesTheMainMenu)
@@ -254,7 +254,7 @@ TEST_F(SenseiTest, ReturnSavesClosesAndWakesTheMainMenu)
 TEST_F(SenseiTest, AFailedSaveOnReturnOffersToLeaveWithoutSaving)
 {
     Tsenseit *w = open();
-    const QByteArray before = s.folder.read(Master);
+    const QByteArray before = s.dir.read(Master);
     control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("😀"));
     s.dialogs.answerNo();
     click(w, "BitBtn6");
@@ -265,6 +265,6 @@ TEST_F(SenseiTest, AFailedSaveOnReturnOffersToLeaveWithoutSaving)
     click(w, "BitBtn6");
     s.settle();
     EXPECT_EQ(s.windows.find(screen::Tsenseit), nullptr);
-    EXPECT_EQ(s.folder.read(Master), before);
+    EXPECT_EQ(s.dir.read(Master), before);
     EXPECT_EQ(s.wakeups, 1);
 }

@@ -22,8 +22,8 @@ protected:
     // Logs in `teacher` for grade 1 and opens the menu.
     Tkanriw *open(const TSenseiRec &teacher)
     {
-        session::writeLogin(s.folder.path(), teacher, 1);
-        loginSession = s.folder.read(QStringLiteral("qorel.ini"));
+        session::writeLogin(s.dir.path(), teacher, 1);
+        loginSession = s.dir.read(QStringLiteral("qorel.ini"));
         return s.open<Tkanriw>(screen::Tkanriw);
     }
     static TSenseiRec gradeAdmin2()
@@ -43,7 +43,7 @@ protected:
         s.windows.add(className, [] { return new QWidget; });
         s.windows.addEntry(className, entry, [this, className](QWidget *) {
             entered.append(className);
-            sessionsSeen.append(linefile::load(session::path(s.folder.path())));
+            sessionsSeen.append(linefile::load(session::path(s.dir.path())));
         });
     }
     template <typename T> T *control(Tkanriw *w, const QString &name) { return w->findChild<T *>(name); }
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(KanriTest, OpensWithTheGradesOfTheRoleAndSavesTheSession)
 {
-    s.folder.write(QStringLiteral("Tavrino.ini"), sj("[Kyoukaname]\r\nkoku1=現代文\r\n"));
+    s.dir.write(QStringLiteral("Tavrino.ini"), sj("[Kyoukaname]\r\nkoku1=現代文\r\n"));
     Tkanriw *w = open(gradeAdmin2());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("データ管理メニュー"));
     EXPECT_FALSE(grade(w, 1)->isEnabled());
@@ -75,7 +75,7 @@ TEST_F(KanriTest, OpensWithTheGradesOfTheRoleAndSavesTheSession)
         EXPECT_FALSE(rb(w, n)->isEnabled()) << n;
     EXPECT_FALSE(button(w, "BitBtn2")->isEnabled());
     EXPECT_FALSE(button(w, "BitBtn3")->isEnabled());
-    EXPECT_EQ(s.folder.read(QStringLiteral("qorel.bak")), loginSession);
+    EXPECT_EQ(s.dir.read(QStringLiteral("qorel.bak")), loginSession);
 
     grade(w, 2)->click();
     for (int n = 1; n <= 18; ++n)
@@ -98,9 +98,9 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
 {
     registerScreen(screen::Tinputwindow, entry::inputkanri);
     registerScreen(screen::Tsyuuseiw, entry::syuuseikanri);
-    s.folder.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nClassFirst=4\r\nClassSecond=3\r\nClassThird=0\r\n");
+    s.dir.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nClassFirst=4\r\nClassSecond=3\r\nClassThird=0\r\n");
     Tkanriw *w = open(gradeAdmin2());
-    const QList<QByteArray> saved = linefile::load(session::path(s.folder.path()));
+    const QList<QByteArray> saved = linefile::load(session::path(s.dir.path()));
 
     grade(w, 2)->click();
     rb(w, 7)->click();
@@ -130,7 +130,7 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     s.windows.leave(s.windows.find(screen::Tinputwindow));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(s.menu.isVisible());
-    EXPECT_EQ(linefile::load(session::path(s.folder.path())), profile);
+    EXPECT_EQ(linefile::load(session::path(s.dir.path())), profile);
 
     // Built afresh from qorel.bak for another choice.
     rb(w, 18)->click();
@@ -145,8 +145,8 @@ TEST_F(KanriTest, EntryButtonsWriteTheProfileAndTheReturnRestoresTheSession)
     EXPECT_TRUE(w->isVisible());
     button(w, "BitBtn1")->click();
     s.settle();
-    EXPECT_EQ(linefile::load(session::path(s.folder.path())), saved);
-    EXPECT_EQ(s.folder.read(QStringLiteral("qorel.ini")), loginSession);
+    EXPECT_EQ(linefile::load(session::path(s.dir.path())), saved);
+    EXPECT_EQ(s.dir.read(QStringLiteral("qorel.ini")), loginSession);
     EXPECT_EQ(s.windows.find(screen::Tkanriw), nullptr);
     EXPECT_TRUE(s.menu.isVisible());
     EXPECT_EQ(s.wakeups, 1);

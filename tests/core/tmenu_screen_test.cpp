@@ -27,7 +27,7 @@ protected:
         r.setSubjectCode("31");
         r.setHomeroomGrade(grade);
         r.setHomeroomClass(cls);
-        session::writeLogin(s.folder.path(), r, 1);
+        session::writeLogin(s.dir.path(), r, 1);
         return s.open<Ttmenuw>(screen::Ttmenuw);
     }
     // Stands in for a screen of a later subsystem; records its entry.
@@ -62,7 +62,7 @@ TEST_F(TmenuTest, ShowsTheHomeroomClassAndKeepsButtonsOfMissingScreensDisabled)
 TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumber)
 {
     registerScreen(screen::Ttvsinput3w, entry::Start);
-    s.folder.write(executableName(QStringLiteral("TVSinro")), "");
+    s.dir.write(executableName(QStringLiteral("TVSinro")), "");
     Ttmenuw *w = open(3, 4);
     ASSERT_TRUE(button(w, "BitBtn5")->isEnabled());
     EXPECT_EQ(w->homeroomClassNumber(), 4);
@@ -76,7 +76,7 @@ TEST_F(TmenuTest, CareerDataNeedsGrade3TheProgramAndItsFilesAndGetsTheClassNumbe
 
     for (const char *file :
          {"data/sinro/koukou.dat", "data/sinro/tvs.dat", "data/sinro/tvsj.dat", "data/sinro/syoken.dat"})
-        s.folder.write(QString::fromLatin1(file), "x");
+        s.dir.write(QString::fromLatin1(file), "x");
     button(w, "BitBtn5")->click();
     EXPECT_EQ(entered, QList<ScreenId>{screen::Ttvsinput3w});
     EXPECT_EQ(classNumbers, QList<int>{4});
@@ -107,8 +107,8 @@ TEST_F(TmenuTest, ClassChangeGateRefusesInOrderAndOpensTheCategories)
     s.dialogs.clearShown();
     w = open(1, 2);
     button(w, "BitBtn3")->click();
-    s.folder.write(QStringLiteral("data/class/onetwo.ini"), sj("[Bunrui]\r\nNo3=部活動\r\n"));
-    s.folder.write(QStringLiteral("data/class/onetwo2.dat"), "");
+    s.dir.write(QStringLiteral("data/class/onetwo.ini"), sj("[Bunrui]\r\nNo3=部活動\r\n"));
+    s.dir.write(QStringLiteral("data/class/onetwo2.dat"), "");
     button(w, "BitBtn3")->click();
     EXPECT_EQ(
         s.dialogs.messages(),
@@ -116,7 +116,7 @@ TEST_F(TmenuTest, ClassChangeGateRefusesInOrderAndOpensTheCategories)
                      QStringLiteral("すでにクラス替え作業に入っています\rデータの修正は学年管理者に依頼して下さい")}));
     EXPECT_TRUE(entered.isEmpty());
 
-    QFile::remove(s.folder.file(QStringLiteral("data/class/onetwo2.dat")));
+    QFile::remove(s.dir.file(QStringLiteral("data/class/onetwo2.dat")));
     button(w, "BitBtn3")->click();
     EXPECT_EQ(entered, QList<ScreenId>{screen::Tbunruiw});
     EXPECT_FALSE(w->isVisible());

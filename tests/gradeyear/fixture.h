@@ -1,18 +1,12 @@
 #pragma once
 
-#include "core/appcontext.h"
-#include "core/lib/printing.h"
 #include "core/lib/session.h"
-#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "gradeyear/screens.h"
-#include "platform/canvas.h"
 #include "platform/linefile.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
 #include "tests/scores/import_fixture.h"
 #include "tests/support/loginsession.h"
+#include "tests/support/screenhost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +14,13 @@ namespace tvr::test {
 
 // Grade 2 with totals of test 12 in 国語 数学 英語 for three students of
 // class 1; a session of the grade administrator of grade 2.
-struct GradeYearScreens : ::testing::Test
+struct GradeYearScreens : ::testing::Test, ScreenHost
 {
-    ImportGrade grade{2};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{grade.folder.path()};
-    Printing printing{&printers};
-    AppContext context;
+    ImportGrade grade{dir, 2};
     Tgsyoriw *w = nullptr;
 
     GradeYearScreens()
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
         grade.writeRoster();
         for (int s = 1; s <= 9; ++s)
             grade.writeSubject(s);
@@ -46,13 +33,6 @@ struct GradeYearScreens : ::testing::Test
         }
         writeSession("teacher", {false, true, false});
         printers.setSystemPrinters({QStringLiteral("事務室"), QStringLiteral("職員室")});
-        printers.setRecordingDevice(&device);
-        context.programFolder = grade.folder.path();
-        context.dataFolder = grade.folder.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
         context.defaultPrinter = 1;
         registerGradeyearScreens(windows, context);
     }

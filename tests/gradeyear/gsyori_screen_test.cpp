@@ -1,4 +1,3 @@
-#include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "tests/gradeyear/fixture.h"
 #include "gradeyear/lib/resultfile.h"
@@ -9,6 +8,7 @@
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/canvas.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"

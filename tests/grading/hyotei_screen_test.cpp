@@ -1,13 +1,10 @@
-#include "core/appcontext.h"
 #include "core/screennames.h"
 #include "grading/hyotei.h"
 #include "grading/lib/calcsettings.h"
 #include "grading/screens.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/registry.h"
 #include "tests/scores/entry_fixture.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,26 +23,11 @@ using tvr::test::EntryFixture;
 
 namespace {
 
-struct Wizard
+struct Wizard : test::ScreenHost
 {
-    test::TempFolder folder;
-    EntryFixture f{folder.path(), 2};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    AppContext context;
-    QWidget menu;
+    EntryFixture f{dir.path(), 2};
 
-    Wizard()
-    {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
-        context.programFolder = f.folder();
-        context.dataFolder = f.folder();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        registerGradingScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
-        menu.show();
-    }
+    Wizard() { registerGradingScreens(windows, context); }
 
     THyoteiw *open()
     {

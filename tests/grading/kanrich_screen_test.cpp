@@ -1,6 +1,5 @@
 #include "grading/kanrich.h"
 
-#include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/screennames.h"
@@ -8,11 +7,10 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/registry.h"
 #include "tests/scores/import_fixture.h"
 #include "tests/support/otherpc.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,17 +31,12 @@ const QString finished = u(
 
 // Grade 3 with 30 enrolled students in class 1; mark B of period 2 in 国語
 // gives 5 to ten of them and 11 to one.
-struct KanrichScreen : ::testing::Test
+struct KanrichScreen : ::testing::Test, test::ScreenHost
 {
-    test::ImportGrade grade{3};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    AppContext context;
-    QWidget menu;
+    test::ImportGrade grade{dir, 3};
 
     KanrichScreen()
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
         for (int k = 0; k < 30; ++k)
             grade.enrol(k < 20 ? k : k + 5, k + 1, "生徒", "名");
         grade.writeRoster();
@@ -59,14 +52,7 @@ struct KanrichScreen : ::testing::Test
             .ini()
             .writeString(QStringLiteral("Hyoutei"), QStringLiteral("Bname3"), u("五段階"));
         QDir().mkpath(grade.folder.file(QStringLiteral("data/exp")));
-
-        context.programFolder = grade.folder.path();
-        context.dataFolder = grade.folder.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
         registerGradingScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
-        menu.show();
     }
     void writeSession(const QByteArray &prefix)
     {

@@ -1,18 +1,11 @@
-#include "core/appcontext.h"
-#include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
-#include "core/screennames.h"
 #include "homeroom/classh.h"
 #include "homeroom/screens.h"
-#include "platform/canvas.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,38 +22,16 @@ namespace {
 
 // The class grade list registered over a program folder, opened the way the
 // homeroom menu opens it, with the homeroom grade and class of the session.
-struct ClassListScreen : ::testing::Test
+struct ClassListScreen : ::testing::Test, ScreenHost
 {
-    TempFolder p;
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{p.path()};
-    Printing printing{&printers};
-    AppContext context;
-    QWidget menu;
-
-    ClassListScreen()
-    {
-        printers.setSystemPrinters({});
-        printers.setRecordingDevice(&device);
-        context.programFolder = p.path();
-        context.dataFolder = p.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
-        registerHomeroomScreens(windows, context);
-        windows.adopt(screen::Ttmenuw, &menu);
-        menu.show();
-    }
+    ClassListScreen() : ScreenHost(screen::Ttmenuw) { registerHomeroomScreens(windows, context); }
 
     void session(const QByteArray &grade, const QByteArray &cls) const
     {
         QList<QByteArray> lines = session::defaultLines();
         lines[35] = grade;
         lines[36] = cls;
-        linefile::save(session::path(p.path()), lines);
+        linefile::save(session::path(dir.path()), lines);
     }
 
     Tclasshw *open()
@@ -105,7 +76,7 @@ TEST_F(ClassListScreen, LettersCaptionsAndAFailedPrintLeaveTheScreenUsable)
 {
     session("2", "3");
     context.classno = false;
-    IniFile(settingsPath(p.path()))
+    IniFile(settingsPath(dir.path()))
         .writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname2"), QStringLiteral("観点"));
     Tclasshw *w = open();
     ASSERT_TRUE(w);
@@ -124,10 +95,10 @@ TEST_F(ClassListScreen, LettersCaptionsAndAFailedPrintLeaveTheScreenUsable)
     QByteArray roster;
     for (int slot = 0; slot < SlotsPerGrade; ++slot)
         roster += TMeiboRec::created(2, slot).raw().bytes();
-    p.write(QStringLiteral("data/second/tvr2.dat"), roster);
+    dir.write(QStringLiteral("data/second/tvr2.dat"), roster);
     for (int s = 1; s <= 9; ++s)
-        p.write(QStringLiteral("data/second/tvr2%1.dat").arg(s), QByteArray(TKyoukaRec::Size * 500, '\0'));
-    p.write(QStringLiteral("data/second/tvr2s.dat"), QByteArray(TSyukketuRec::Size * 500, '\0'));
+        dir.write(QStringLiteral("data/second/tvr2%1.dat").arg(s), QByteArray(TKyoukaRec::Size * 500, '\0'));
+    dir.write(QStringLiteral("data/second/tvr2s.dat"), QByteArray(TSyukketuRec::Size * 500, '\0'));
     w->RBB4->click();
     dialogs.answerYes();
     w->BitBtn2->click();

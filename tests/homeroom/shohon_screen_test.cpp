@@ -1,17 +1,11 @@
-#include "core/appcontext.h"
-#include "core/lib/printing.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
-#include "core/screennames.h"
 #include "homeroom/screens.h"
 #include "homeroom/shohon.h"
-#include "platform/canvas.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
 #include "tests/roster/fixture.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,32 +38,12 @@ void writeRoster(const TempFolder &p, int grade, const std::function<void(int sl
 // Class 2 of grade 1: 32 enrolled students in slots 50..65 and 75..90, two of
 // them (slots 53 and 80) with the same name; the nine subject files give
 // student k of the class mark A k % 10 + 1 in period 1 of every subject.
-struct TranscriptScreen : ::testing::Test
+struct TranscriptScreen : ::testing::Test, ScreenHost
 {
-    TempFolder p;
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{p.path()};
-    Printing printing{&printers};
-    AppContext context;
-    QWidget menu;
-
-    TranscriptScreen()
+    TranscriptScreen() : ScreenHost(screen::Ttmenuw)
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
-        printers.setSystemPrinters({});
-        printers.setRecordingDevice(&device);
-        context.programFolder = p.path();
-        context.dataFolder = p.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
         registerHomeroomScreens(windows, context);
-        windows.adopt(screen::Ttmenuw, &menu);
-        menu.show();
-        writeRoster(p, 1, [](int slot, TMeiboRec &rec) {
+        writeRoster(dir, 1, [](int slot, TMeiboRec &rec) {
             const int place = placeOfSlot(slot);
             if (classOfSlot(slot) != 2 || (place % 25) >= 16)
                 return;
@@ -85,7 +59,7 @@ struct TranscriptScreen : ::testing::Test
                 rec.setMarkB(3, 11);
                 bytes += rec.raw().bytes();
             }
-            p.write(QStringLiteral("data/first/tvr1%1.dat").arg(s), bytes);
+            dir.write(QStringLiteral("data/first/tvr1%1.dat").arg(s), bytes);
         }
         setSession("1", "2");
     }
@@ -97,7 +71,7 @@ struct TranscriptScreen : ::testing::Test
             lines << "0";
         lines[35] = grade;
         lines[36] = cls;
-        linefile::save(session::path(p.path()), lines);
+        linefile::save(session::path(dir.path()), lines);
     }
 
     Tshohonw *open()
@@ -111,7 +85,7 @@ struct TranscriptScreen : ::testing::Test
 
 TEST_F(TranscriptScreen, SetsUpTheClassAndPrintsItWholeAfterTheQuestion)
 {
-    IniFile(settingsPath(p.path()))
+    IniFile(settingsPath(dir.path()))
         .writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname"), QStringLiteral("十段階"));
     Tshohonw *w = open();
     ASSERT_TRUE(w);
@@ -190,7 +164,7 @@ TEST_F(TranscriptScreen, TemplateHidesTheEvaluationsAndAMissingFileLeavesTheScre
     EXPECT_EQ(device.paper(), PaperSize::B4);
     EXPECT_TRUE(device.calls(DrawCall::RoundRectangle).empty());
 
-    QFile::remove(p.file(QStringLiteral("data/first/tvr17.dat")));
+    QFile::remove(dir.file(QStringLiteral("data/first/tvr17.dat")));
     w->BitBtn2->click();
     EXPECT_EQ(jobs(), 1);
     EXPECT_EQ(dialogs.errors().size(), 1);
@@ -202,7 +176,7 @@ TEST_F(TranscriptScreen, TemplateHidesTheEvaluationsAndAMissingFileLeavesTheScre
 
 TEST_F(TranscriptScreen, GroupBoxesTickTheElectivesOfTheirCategory)
 {
-    IniFile ini(settingsPath(p.path()));
+    IniFile ini(settingsPath(dir.path()));
     ini.writeInteger(QStringLiteral("Sentakusyurui"), QStringLiteral("S1102"), 2);
     ini.writeInteger(QStringLiteral("Sentakusyurui"), QStringLiteral("S1905"), 3);
     ini.writeInteger(QStringLiteral("Sentakusyurui"), QStringLiteral("S1301"), 7);
@@ -228,7 +202,7 @@ TEST_F(TranscriptScreen, GroupBoxesTickTheElectivesOfTheirCategory)
 
 TEST_F(TranscriptScreen, BadSessionLinesAndAShortSchoolRecord)
 {
-    p.write(QStringLiteral("data/tvrreg.dat"), QByteArray(10, 'x'));
+    dir.write(QStringLiteral("data/tvrreg.dat"), QByteArray(10, 'x'));
     for (const char *cls : {"0", "x"}) {
         setSession("1", cls);
         dialogs.clearShown();
@@ -249,18 +223,18 @@ TEST_F(TranscriptScreen, BadSessionLinesAndAShortSchoolRecord)
 
 TEST_F(TranscriptScreen, LetterClassesAndAGradeThreePersonalFile)
 {
-    writeRoster(p, 3, [](int slot, TMeiboRec &rec) {
+    writeRoster(dir, 3, [](int slot, TMeiboRec &rec) {
         if (slot == 100)
             enrol(rec, "鈴木", "蓮", "すずき", "れん", 1);
     });
     for (int s = 1; s <= 9; ++s)
-        p.write(QStringLiteral("data/third/tvr3%1.dat").arg(s), QByteArray(SlotsPerGrade * TKyoukaRec::Size, '\0'));
+        dir.write(QStringLiteral("data/third/tvr3%1.dat").arg(s), QByteArray(SlotsPerGrade * TKyoukaRec::Size, '\0'));
     Record kojin(196);
     kojin.setString(12, 40, sj("北町2-3"));
     kojin.setString(187, 2, "1");
     QByteArray personal(SlotsPerGrade * 196, '\0');
     personal.replace(100 * 196, 196, kojin.bytes());
-    p.write(QStringLiteral("data/sinro/tvsj.dat"), personal);
+    dir.write(QStringLiteral("data/sinro/tvsj.dat"), personal);
     setSession("3", "3");
     context.classno = false;
     Tshohonw *w = open();
@@ -276,8 +250,8 @@ TEST_F(TranscriptScreen, LetterClassesAndAGradeThreePersonalFile)
 
 TEST_F(TranscriptScreen, GradeTwoShowsItsMarkCaptionsOnAllTenRadios)
 {
-    writeRoster(p, 2, [](int, TMeiboRec &) {});
-    IniFile ini(settingsPath(p.path()));
+    writeRoster(dir, 2, [](int, TMeiboRec &) {});
+    IniFile ini(settingsPath(dir.path()));
     ini.writeString(QStringLiteral("Hyoutei"), QStringLiteral("Aname2"), QStringLiteral("評定"));
     ini.writeString(QStringLiteral("Hyoutei"), QStringLiteral("Bname2"), QStringLiteral("観点"));
     ini.writeString(QStringLiteral("Hyoutei"), QStringLiteral("Hyo3name"), QStringLiteral("学年末"));

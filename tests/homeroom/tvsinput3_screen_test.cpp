@@ -1,19 +1,13 @@
-#include "core/appcontext.h"
-#include "core/lib/printing.h"
 #include "core/lib/settings.h"
-#include "core/screennames.h"
 #include "homeroom/screens.h"
 #include "homeroom/tvsinput3.h"
-#include "platform/canvas.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
 #include "platform/ui/checkfire.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
 #include "tests/homeroom/career_fixture.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,35 +24,16 @@ namespace {
 
 // The career screen registered over a program folder with the career files and
 // class 3 of grade 3, opened the way the homeroom menu opens it.
-struct CareerScreen : ::testing::Test
+struct CareerScreen : ::testing::Test, ScreenHost
 {
-    TempFolder p;
-    CareerFolder files{p};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    RecordingDevice device;
-    PrinterLayer printers{p.path()};
-    Printing printing{&printers};
-    AppContext context;
-    QWidget menu;
+    CareerFolder files{dir};
 
-    CareerScreen()
+    CareerScreen() : ScreenHost(screen::Ttmenuw)
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
         files.writeAll(exampleSchools());
         files.clearFields(3);
-        makeClassThree(p);
-        printers.setSystemPrinters({});
-        printers.setRecordingDevice(&device);
-        context.programFolder = p.path();
-        context.dataFolder = p.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.printers = &printers;
-        context.printing = &printing;
+        makeClassThree(dir);
         registerHomeroomScreens(windows, context);
-        windows.adopt(screen::Ttmenuw, &menu);
-        menu.show();
     }
 
     Ttvsinput3w *open(int cls = 3)
@@ -79,7 +54,7 @@ struct CareerScreen : ::testing::Test
     }
     bool sinroKey(int n) const
     {
-        return Settings::in(p.path()).ini().readBool(QStringLiteral("Sinro"), QStringLiteral("Data%1").arg(n), false);
+        return Settings::in(dir.path()).ini().readBool(QStringLiteral("Sinro"), QStringLiteral("Data%1").arg(n), false);
     }
 };
 
@@ -87,7 +62,7 @@ struct CareerScreen : ::testing::Test
 
 TEST_F(CareerScreen, StartShowsTheClassListsAndStoredGroups)
 {
-    IniFile(settingsPath(p.path())).writeBool(QStringLiteral("Sinro"), QStringLiteral("Data1"), true);
+    IniFile(settingsPath(dir.path())).writeBool(QStringLiteral("Sinro"), QStringLiteral("Data1"), true);
     files.setSinro(100, [](Record &r) {
         r.setByte(2, 12);
         r.setInt32(4, 1231);
@@ -111,7 +86,7 @@ TEST_F(CareerScreen, StartShowsTheClassListsAndStoredGroups)
 
 TEST_F(CareerScreen, AClassWithoutStudentsShowsOneEmptyRowAndSavesNothing)
 {
-    const QByteArray tvs = p.read(QStringLiteral("data/sinro/tvs.dat"));
+    const QByteArray tvs = dir.read(QStringLiteral("data/sinro/tvs.dat"));
     Ttvsinput3w *w = open(5);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->StringGrid1->rowCount(), 2);
@@ -119,7 +94,7 @@ TEST_F(CareerScreen, AClassWithoutStudentsShowsOneEmptyRowAndSavesNothing)
     w->BitBtn1Click();
     settle();
     EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(p.read(QStringLiteral("data/sinro/tvs.dat")), tvs);
+    EXPECT_EQ(dir.read(QStringLiteral("data/sinro/tvs.dat")), tvs);
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
@@ -154,14 +129,14 @@ TEST_F(CareerScreen, EditsPicksAndSortsAreSavedOnLeavingWithYes)
     EXPECT_EQ(files.sinro(101).byte(2), 12);
     EXPECT_EQ(files.sinro(101).int32(4), 1233);
     EXPECT_EQ(files.sinro(100).string(77, 20), sj("○"));
-    EXPECT_EQ(readRoster(p.file(QStringLiteral("data/third/tvr3.dat")))[125].realFamilyName(), sj("上村"));
+    EXPECT_EQ(readRoster(dir.file(QStringLiteral("data/third/tvr3.dat")))[125].realFamilyName(), sj("上村"));
     EXPECT_TRUE(sinroKey(1));
     EXPECT_FALSE(sinroKey(2));
 }
 
 TEST_F(CareerScreen, NoKeepsTheFilesButStoresTheGroups)
 {
-    const QByteArray tvs = p.read(QStringLiteral("data/sinro/tvs.dat"));
+    const QByteArray tvs = dir.read(QStringLiteral("data/sinro/tvs.dat"));
     Ttvsinput3w *w = open();
     ASSERT_TRUE(w);
     checkAndFire(w->CheckBox[23], true);
@@ -171,13 +146,13 @@ TEST_F(CareerScreen, NoKeepsTheFilesButStoresTheGroups)
     w->close(); // the close box
     settle();
     EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(p.read(QStringLiteral("data/sinro/tvs.dat")), tvs);
+    EXPECT_EQ(dir.read(QStringLiteral("data/sinro/tvs.dat")), tvs);
     EXPECT_TRUE(sinroKey(24));
 }
 
 TEST_F(CareerScreen, ARefusedSaveSaysWhyAndMayStay)
 {
-    const QByteArray tvs = p.read(QStringLiteral("data/sinro/tvs.dat"));
+    const QByteArray tvs = dir.read(QStringLiteral("data/sinro/tvs.dat"));
     Ttvsinput3w *w = open();
     ASSERT_TRUE(w);
     typeInto(w, 6, 1, QStringLiteral("1231"));
@@ -189,7 +164,7 @@ TEST_F(CareerScreen, ARefusedSaveSaysWhyAndMayStay)
     ASSERT_EQ(dialogs.errors().size(), 1);
     EXPECT_EQ(dialogs.errors()[0],
               QStringLiteral("3組2番 井上二郎の「第一回希望調査 私立第１希望 ｺｰﾄﾞ」の値「300」が正しくありません"));
-    EXPECT_EQ(p.read(QStringLiteral("data/sinro/tvs.dat")), tvs);
+    EXPECT_EQ(dir.read(QStringLiteral("data/sinro/tvs.dat")), tvs);
     typeInto(w, 4, 2, QStringLiteral("3"));
     dialogs.answerYes();
     w->BitBtn1Click();
@@ -200,7 +175,7 @@ TEST_F(CareerScreen, ARefusedSaveSaysWhyAndMayStay)
 
 TEST_F(CareerScreen, AMissingFileStopsStartAndNothingIsWrittenOnLeaving)
 {
-    QFile::remove(p.file(QStringLiteral("data/sinro/tvsj.dat")));
+    QFile::remove(dir.file(QStringLiteral("data/sinro/tvsj.dat")));
     runGuarded(dialogs, [this] { open(); });
     auto *w = windows.find<Ttvsinput3w>(screen::Ttvsinput3w);
     ASSERT_TRUE(w && w->isVisible());
@@ -213,17 +188,17 @@ TEST_F(CareerScreen, AMissingFileStopsStartAndNothingIsWrittenOnLeaving)
 
 TEST_F(CareerScreen, ExportWritesTheGridAsShown)
 {
-    QDir().mkpath(p.file(QStringLiteral("data/exp")));
+    QDir().mkpath(dir.file(QStringLiteral("data/exp")));
     Ttvsinput3w *w = open();
     ASSERT_TRUE(w);
     typeInto(w, 4, 1, QStringLiteral("1"));
     dialogs.answerYes();
     w->BitBtn3Click();
     EXPECT_EQ(dialogs.questions().last(),
-              QDir::toNativeSeparators(p.path() + QStringLiteral("data/exp/"))
+              QDir::toNativeSeparators(dir.path() + QStringLiteral("data/exp/"))
                   + QStringLiteral(" フォルダに\rファイル名 Sinro3組.csv で保存します\r実行してよろしいですか"));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("処理を終了しました")});
-    const QList<QByteArray> lines = linefile::load(p.file(QStringLiteral("data/exp/Sinro3組.csv")));
+    const QList<QByteArray> lines = linefile::load(dir.file(QStringLiteral("data/exp/Sinro3組.csv")));
     ASSERT_EQ(lines.size(), 7);
     EXPECT_TRUE(lines[1].startsWith(sj("3,1,1,青木一郎,1,専,")));
     EXPECT_TRUE(w->isEnabled());

@@ -1,9 +1,9 @@
-#include "core/screennames.h"
 #include "reports/gichiran.h"
 #include "reports/screens.h"
 #include "tests/gradeyear/fixture.h"
 
 #include "core/lib/settings.h"
+#include "core/screennames.h"
 #include "platform/inifile.h"
 #include "platform/ui/checkfire.h"
 

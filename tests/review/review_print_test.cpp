@@ -1,23 +1,14 @@
-#include "core/screennames.h"
 #include "review/syuusei.h"
 #include "review/syuuseiI.h"
 #include "review/syuuseiP.h"
 #include "review/tvspeechh.h"
 
-#include "core/appcontext.h"
-#include "core/lib/printing.h"
-#include "platform/canvas.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
-#include "platform/ui/speaker.h"
 #include "review/screens.h"
 #include "tests/scores/entry_fixture.h"
 #include "tests/support/screenhost.h"
-#include "tests/support/tempfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,18 +1,14 @@
-#include "core/screennames.h"
 #include "review/syuusei.h"
 #include "review/syuuseik.h"
 
-#include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/registry.h"
 #include "review/screens.h"
 #include "tests/scores/entry_fixture.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/screenhost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,28 +31,13 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // Grade 1, 国語 column 1, teacher 2 in charge of classes 1 and 2; 40 named
 // students a class in classes 1..3 (boys 0..19, girls 25..44 of each).
-struct ReviewScreen : ::testing::Test
+struct ReviewScreen : ::testing::Test, test::ScreenHost
 {
-    test::TempFolder dir;
     EntryFixture f{dir.path()};
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    AppContext context;
-    QWidget menu;
-    int wakeups = 0;
 
     ReviewScreen()
     {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
-        context.programFolder = f.folder();
-        context.dataFolder = f.folder();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
-        context.wakeup = [this] { ++wakeups; };
         registerReviewScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
-        windows.setOpenerHooks(&menu, {}, context.wakeup);
-        menu.show();
         for (int cls = 1; cls <= 3; ++cls)
             for (int k = 0; k < 20; ++k) {
                 f.enroll(slotOf(cls, k), "山田", "太郎", "やまだ", k + 1);

@@ -23,9 +23,9 @@ protected:
     {
         s.writeSession("teacher", {false, false, false}, 1, 3);
         s.writeIni("[Basic]\r\nWoman=41\r\n");
-        s.folder.write(QStringLiteral("data/class/onetwo.ini"),
-                       sj("[Bunrui]\r\nNo1=リーダー\r\nNo2=\r\nNo3=未登録\r\nNo5=ピアノ\r\n"));
-        roster = test::makeRoster(s.folder, 1, [](int slot, TMeiboRec &rec) {
+        s.dir.write(QStringLiteral("data/class/onetwo.ini"),
+                    sj("[Bunrui]\r\nNo1=リーダー\r\nNo2=\r\nNo3=未登録\r\nNo5=ピアノ\r\n"));
+        roster = test::makeRoster(s.dir, 1, [](int slot, TMeiboRec &rec) {
             if (slot == 100) { // class 3, boy 1
                 test::enrol(rec, "山田", "太", "やまだ", "ふとし", 1);
                 rec.setClassChange(2, true); // a hidden category, ticked
@@ -120,12 +120,12 @@ TEST_F(BunruiTest, ClientModeWritesTheDataFolderRosterThenTheLocalCopy)
 
 TEST_F(BunruiTest, ARosterThatCannotBeReadIsNeverWritten)
 {
-    s.folder.write(QStringLiteral("data/first/tvr1.dat"), QByteArray(348 * 110, 'x'));
+    s.dir.write(QStringLiteral("data/first/tvr1.dat"), QByteArray(348 * 110, 'x'));
     open();
     ASSERT_EQ(s.dialogs.errors().size(), 1);
     EXPECT_FALSE(box(1, 1)->isEnabled());
     control<QPushButton>(w, QStringLiteral("BitBtn3"))->click();
     test::RosterScreens::settle();
     EXPECT_EQ(s.windows.find(screen::Tbunruiw), nullptr);
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(348 * 110, 'x'));
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(348 * 110, 'x'));
 }

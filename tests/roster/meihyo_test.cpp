@@ -29,9 +29,7 @@ class MeihyoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        printers.setSystemPrinters({QStringLiteral("Laser")});
-        s.context.printers = &printers;
-        s.context.printing = &printing;
+        s.printers.setSystemPrinters({QStringLiteral("Laser")});
         s.context.defaultPrinter = 1;
 
         s.writeSession("teacher", {false, false, false}, 0, 0, "31", 5);
@@ -51,28 +49,26 @@ protected:
             }
             master += t.raw().bytes();
         }
-        s.folder.write(QStringLiteral("data/teacher/master.dat"), master);
-        test::makeRoster(s.folder, 1, [](int slot, TMeiboRec &rec) {
+        s.dir.write(QStringLiteral("data/teacher/master.dat"), master);
+        test::makeRoster(s.dir, 1, [](int slot, TMeiboRec &rec) {
             const int place = placeOfSlot(slot);
             if (classOfSlot(slot) == 2 && (place < 20 || (place >= 25 && place < 45)))
                 test::enrol(rec, place % 3 ? "山田" : "林", "太郎", "やまだ", "たろう",
                             place < 25 ? 2 * place + 2 : 2 * (place - 25) + 1);
         });
-        test::makeRoster(s.folder, 2, [](int slot, TMeiboRec &rec) {
+        test::makeRoster(s.dir, 2, [](int slot, TMeiboRec &rec) {
             if (slot < 73 * 2 && slot % 2 == 0) {
                 test::enrol(rec, "佐藤", "花子", "さとう", "はなこ", 1);
                 rec.setElective(3, 5, true);
             }
         });
-        test::makeRoster(s.folder, 3);
+        test::makeRoster(s.dir, 3);
     }
     Tmeihyow *open() { return w = s.open<Tmeihyow>(screen::Tmeihyow, {}); }
     QRadioButton *radio(const QString &name) { return control<QRadioButton>(w, name); }
     QPushButton *printButton() { return control<QPushButton>(w, QStringLiteral("BitBtn2")); }
 
     test::RosterScreens s;
-    PrinterLayer printers{s.folder.path()};
-    Printing printing{&printers};
     Tmeihyow *w = nullptr;
 };
 
@@ -147,8 +143,7 @@ TEST_F(MeihyoTest, NothingToChooseKeepsPrintingDisabled)
 
 TEST_F(MeihyoTest, ClassAndElectiveListsOnTheRecordingPrinter)
 {
-    RecordingDevice device;
-    printers.setRecordingDevice(&device);
+    RecordingDevice &device = s.device;
     open();
     s.dialogs.answerNo();
     printButton()->click();
@@ -183,6 +178,7 @@ TEST_F(MeihyoTest, ClassAndElectiveListsOnTheRecordingPrinter)
 
 TEST_F(MeihyoTest, OneClassListAsPdfForAPersonToLookAt)
 {
+    s.printers.setRecordingDevice(nullptr);
     open();
     control<QCheckBox>(w, QStringLiteral("CBcname"))->click();
     control<QCheckBox>(w, QStringLiteral("CBk"))->click();
@@ -193,7 +189,7 @@ TEST_F(MeihyoTest, OneClassListAsPdfForAPersonToLookAt)
     s.dialogs.answerYes();
     printButton()->click();
     ASSERT_EQ(s.dialogs.errors(), QStringList());
-    const QString pdf = printers.lastPdfFile();
+    const QString pdf = s.printers.lastPdfFile();
     ASSERT_FALSE(pdf.isEmpty());
     const QString copy = test::outputFolder() + QStringLiteral("/roster-namelist-class.pdf");
     QFile::remove(copy);

@@ -34,12 +34,12 @@ protected:
     {
         s.dialogs.answerYes();
         button("BitBtn2")->click();
-        return rosterPath(s.folder.path(), w->grade());
+        return rosterPath(s.dir.path(), w->grade());
     }
     void openCsv(const QList<QByteArray> &lines)
     {
-        s.folder.write(QStringLiteral("students.csv"), lines.join("\r\n"));
-        s.dialogs.answerOpenFile(s.folder.file(QStringLiteral("students.csv")));
+        s.dir.write(QStringLiteral("students.csv"), lines.join("\r\n"));
+        s.dialogs.answerOpenFile(s.dir.file(QStringLiteral("students.csv")));
         button("BBopen")->click();
     }
 
@@ -65,10 +65,10 @@ TEST_F(NagasiTest, GradesFollowTheRightsAndButtonsFollowTheWork)
     s.dialogs.answerNo();
     button("BitBtn2")->click();
     EXPECT_EQ(s.dialogs.messages().last(), QStringLiteral("処理を中止しました"));
-    EXPECT_FALSE(s.folder.exists(QStringLiteral("data/second/tvr2.dat")));
+    EXPECT_FALSE(s.dir.exists(QStringLiteral("data/second/tvr2.dat")));
     EXPECT_FALSE(button("BBopen")->isEnabled());
 
-    s.folder.write(QStringLiteral("data/second/tvr2.dat"), QByteArray(7, 'x'));
+    s.dir.write(QStringLiteral("data/second/tvr2.dat"), QByteArray(7, 'x'));
     newRoster();
     const QString question = s.dialogs.questions().last();
     const QStringList parts = question.split(QLatin1Char('\r'));
@@ -80,7 +80,7 @@ TEST_F(NagasiTest, GradesFollowTheRightsAndButtonsFollowTheWork)
                                   + QStringLiteral("フォルダ内のファイルをすべて削除してください")));
     EXPECT_EQ(parts[4], QStringLiteral("処理を続けますか？"));
     EXPECT_EQ(s.dialogs.messages().last(), QStringLiteral("2年生の名簿を新規作成しました"));
-    EXPECT_EQ(s.folder.size(QStringLiteral("data/second/tvr2.dat")), 174000);
+    EXPECT_EQ(s.dir.size(QStringLiteral("data/second/tvr2.dat")), 174000);
     EXPECT_TRUE(button("BBopen")->isEnabled());
     EXPECT_FALSE(button("BBcheck")->isEnabled());
 }
@@ -146,14 +146,14 @@ TEST_F(NagasiTest, EmptyFileMarksAll451RowsAndWritesNothing)
 {
     open({false, false, true});
     const QString roster = newRoster();
-    const QByteArray before = s.folder.read(QStringLiteral("data/third/tvr3.dat"));
+    const QByteArray before = s.dir.read(QStringLiteral("data/third/tvr3.dat"));
     openCsv({});
     EXPECT_EQ(chlabel(), QStringLiteral("0人"));
     for (int r = 1; r <= 451; ++r)
         ASSERT_EQ(grid()->cells(0, r), QStringLiteral("×")) << r;
     button("BBwrite")->click();
     EXPECT_EQ(s.dialogs.messages().last(), QStringLiteral("3年生の名簿へ書き込みました"));
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/third/tvr3.dat")), before);
 }
 
 TEST_F(NagasiTest, AFileSavedAsUtf8IsRefusedWhole)
@@ -161,11 +161,11 @@ TEST_F(NagasiTest, AFileSavedAsUtf8IsRefusedWhole)
     open({true, false, false});
     newRoster();
     openCsv({sj("1,1,3,山田,太郎,やまだ,たろう")});
-    const QByteArray before = s.folder.read(QStringLiteral("data/first/tvr1.dat"));
+    const QByteArray before = s.dir.read(QStringLiteral("data/first/tvr1.dat"));
     const QString utf8 = QString::fromUtf8("1,1,1,山田,佐藤,あい,けん\r\n1,2,2,山田,佐藤,あい,けん");
     for (const QByteArray &bytes : {utf8.toUtf8(), QByteArray("\xEF\xBB\xBF") + utf8.toUtf8()}) {
-        s.folder.write(QStringLiteral("utf8.csv"), bytes);
-        s.dialogs.answerOpenFile(s.folder.file(QStringLiteral("utf8.csv")));
+        s.dir.write(QStringLiteral("utf8.csv"), bytes);
+        s.dialogs.answerOpenFile(s.dir.file(QStringLiteral("utf8.csv")));
         button("BBopen")->click();
         ASSERT_FALSE(s.dialogs.errors().isEmpty());
         EXPECT_TRUE(s.dialogs.errors().last().contains(QStringLiteral("utf8.csv")));
@@ -176,7 +176,7 @@ TEST_F(NagasiTest, AFileSavedAsUtf8IsRefusedWhole)
         EXPECT_EQ(chlabel(), QStringLiteral("1人"));
     }
     EXPECT_EQ(s.dialogs.errors().size(), 2);
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), before);
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/first/tvr1.dat")), before);
 }
 
 TEST_F(NagasiTest, ReturnClearsAndGoesBackToTheMenu)

@@ -51,13 +51,13 @@ protected:
 
 TEST_F(NewrecTest, AGradeAdministratorSeesHisGradeAndSavesOnlyThere)
 {
-    test::makeRoster(s.folder, 1);
-    const QString roster2 = test::makeRoster(s.folder, 2, [](int slot, TMeiboRec &rec) {
+    test::makeRoster(s.dir, 1);
+    const QString roster2 = test::makeRoster(s.dir, 2, [](int slot, TMeiboRec &rec) {
         if (slot == 75)
             test::enrol(rec, "山田", "花子", "やまだ", "はなこ", 7);
         rec.setRealGivenName(sj("本名"));
     });
-    const QByteArray before1 = s.folder.read(QStringLiteral("data/first/tvr1.dat"));
+    const QByteArray before1 = s.dir.read(QStringLiteral("data/first/tvr1.dat"));
     open({false, true, false});
     ASSERT_EQ(grid()->rowCount(), 1 + 100);
     EXPECT_EQ(grid()->cells(0, 0), QStringLiteral("年"));
@@ -85,7 +85,7 @@ TEST_F(NewrecTest, AGradeAdministratorSeesHisGradeAndSavesOnlyThere)
     test::RosterScreens::settle();
     EXPECT_EQ(s.windows.find(screen::Tnewrec), nullptr);
     EXPECT_EQ(s.wakeups, 1);
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/first/tvr1.dat")), before1);
     const RosterImage after = RosterImage::load(roster2);
     EXPECT_TRUE(after.record(0).enrolled());
     EXPECT_FALSE(after.record(0).evalCol(1, 1));
@@ -96,7 +96,7 @@ TEST_F(NewrecTest, AGradeAdministratorSeesHisGradeAndSavesOnlyThere)
 
 TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
 {
-    test::makeRoster(s.folder, 1);
+    test::makeRoster(s.dir, 1);
     open({true, false, false}, "[Basic]\r\nClassFirst=1\r\n");
     ASSERT_EQ(grid()->rowCount(), 51);
     EXPECT_FALSE(grid()->editing() && grid()->gridModel()->canEdit(m::Sex, 1));
@@ -136,8 +136,8 @@ TEST_F(NewrecTest, ViewsAndArrowKeysWrapWithinTheView)
 
 TEST_F(NewrecTest, ABadMixedNumberIsNamedAndNothingIsWritten)
 {
-    test::makeRoster(s.folder, 3);
-    const QByteArray before = s.folder.read(QStringLiteral("data/third/tvr3.dat"));
+    test::makeRoster(s.dir, 3);
+    const QByteArray before = s.dir.read(QStringLiteral("data/third/tvr3.dat"));
     open({false, false, true}, "[Basic]\r\nClassThird=1\r\n");
     control<QRadioButton>(w, QStringLiteral("RB2"))->click();
     grid()->setCells(m::Family, 3, QStringLiteral("変更"));
@@ -148,7 +148,7 @@ TEST_F(NewrecTest, ABadMixedNumberIsNamedAndNothingIsWritten)
         s.dialogs.messages().last(),
         QStringLiteral("3年1組35番の混合番号「51」が正しくありません\r混合番号は0～50の半角数字で入力してください"));
     EXPECT_EQ(s.dialogs.questions().last(), QStringLiteral("保存せずにメインメニューに戻りますか？"));
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/third/tvr3.dat")), before);
     EXPECT_NE(s.windows.find(screen::Tnewrec), nullptr);
     EXPECT_TRUE(control<QRadioButton>(w, QStringLiteral("RB1"))->isChecked());
     EXPECT_EQ(grid()->col(), m::Mixed);
@@ -159,12 +159,12 @@ TEST_F(NewrecTest, ABadMixedNumberIsNamedAndNothingIsWritten)
     save();
     test::RosterScreens::settle();
     EXPECT_EQ(s.windows.find(screen::Tnewrec), nullptr);
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/third/tvr3.dat")), before);
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/third/tvr3.dat")), before);
 }
 
 TEST_F(NewrecTest, ARosterThatCannotBeReadIsReportedAndNeverWritten)
 {
-    s.folder.write(QStringLiteral("data/first/tvr1.dat"), QByteArray(100, 'x'));
+    s.dir.write(QStringLiteral("data/first/tvr1.dat"), QByteArray(100, 'x'));
     open({true, false, false});
     ASSERT_EQ(s.dialogs.errors().size(), 1);
     EXPECT_TRUE(s.dialogs.errors().first().contains(QStringLiteral("tvr1.dat")));
@@ -172,5 +172,5 @@ TEST_F(NewrecTest, ARosterThatCannotBeReadIsReportedAndNeverWritten)
     save();
     test::RosterScreens::settle();
     EXPECT_EQ(s.windows.find(screen::Tnewrec), nullptr);
-    EXPECT_EQ(s.folder.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(100, 'x'));
+    EXPECT_EQ(s.dir.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(100, 'x'));
 }

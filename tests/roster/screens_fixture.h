@@ -1,14 +1,11 @@
 #pragma once
 
-#include "core/appcontext.h"
 #include "core/lib/records.h"
 #include "core/lib/session.h"
-#include "core/screennames.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/registry.h"
 #include "roster/screens.h"
 #include "tests/roster/fixture.h"
 #include "tests/support/loginsession.h"
+#include "tests/support/screenhost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,32 +16,16 @@
 
 namespace tvr::test {
 
-// A program folder with the roster screens registered and a plain window
-// standing in for the opener (main menu or homeroom menu), whose return hook
-// counts the wakeups.
-struct RosterScreens
+// A program folder with the roster screens registered on the screen-test
+// host, whose menu stands in for the opener (main menu or homeroom menu).
+struct RosterScreens : ScreenHost
 {
-    TempFolder folder;
-    ScriptedDialogs dialogs;
-    WindowRegistry windows;
-    AppContext context;
-    QWidget menu;
-    int wakeups = 0;
-
     RosterScreens()
     {
         for (const char *sub : {"data/first", "data/second", "data/third", "data/teacher", "data/class"})
-            QDir().mkpath(folder.file(QString::fromLatin1(sub)));
-        context.programFolder = folder.path();
-        context.dataFolder = folder.path();
-        context.dialogs = &dialogs;
-        context.windows = &windows;
+            QDir().mkpath(dir.file(QString::fromLatin1(sub)));
         context.schoolName = QStringLiteral("○○市立△△中学校");
-        context.wakeup = [this] { ++wakeups; };
         registerRosterScreens(windows, context);
-        windows.adopt(screen::Tmain, &menu);
-        windows.setOpenerHooks(&menu, {}, context.wakeup);
-        menu.show();
     }
 
     // The session of a teacher: role, grade-administrator flags, homeroom,
@@ -56,10 +37,10 @@ struct RosterScreens
         lines[0] = "tvr1";
         lines[3] = subjectCode;
         lines.append(QByteArray::number(teacherNo));
-        writeSessionFile(folder.path(), lines);
+        writeSessionFile(dir.path(), lines);
     }
 
-    void writeIni(const char *utf8) { folder.write(QStringLiteral("Tavrino.ini"), sj(utf8)); }
+    void writeIni(const char *utf8) { dir.write(QStringLiteral("Tavrino.ini"), sj(utf8)); }
 
     template <typename T> T *open(ScreenId name, EntryId entry)
     {

@@ -34,19 +34,16 @@ using tvr::test::sj;
 
 namespace {
 
-// The score screens registered over a fixture folder, with a plain window as
-// the opener (main menu or bulk-entry menu) whose return hook counts wakeups.
+// The score screens registered over a fixture folder, opened from the host's
+// menu (standing for the main menu or the bulk-entry menu).
 struct EntryScreens : ::testing::Test, test::ScreenHost
 {
     EntryFixture f{dir.path()};
-    int wakeups = 0;
 
     EntryScreens()
     {
         context.schoolName = QStringLiteral("○○市立△△中学校");
-        context.wakeup = [this] { ++wakeups; };
         registerScoresScreens(windows, context);
-        windows.setOpenerHooks(&menu, {}, context.wakeup);
         f.setClassesInCharge({1, 2});
     }
 

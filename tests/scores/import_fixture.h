@@ -8,23 +8,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tvr::test {
 
-// A grade's roster and subject files in a temporary program folder, built in
-// memory and written on demand.
+// A grade's roster and subject files in a temporary program folder of its
+// own or in a given one (a screen-test host's), built in memory and written on
+// demand.
 struct ImportGrade
 {
-    TempFolder folder;
+    std::optional<TempFolder> own;
+    const TempFolder &folder;
     int grade = 1;
     std::vector<TMeiboRec> roster;
 
-    explicit ImportGrade(int g = 1) : grade(g)
-    {
-        for (int slot = 0; slot < SlotsPerGrade; ++slot)
-            roster.push_back(TMeiboRec::created(g, slot));
-    }
+    explicit ImportGrade(int g = 1) : own(std::in_place), folder(*own), grade(g) { makeRoster(); }
+    ImportGrade(const TempFolder &in, int g) : folder(in), grade(g) { makeRoster(); }
+    ImportGrade(const ImportGrade &) = delete;
+    ImportGrade &operator=(const ImportGrade &) = delete;
 
     // An enrolled student; every subject column evaluates him or her.
     TMeiboRec &enrol(int slot, int mixedNo, const char *family, const char *given)
@@ -57,6 +59,13 @@ struct ImportGrade
         folder.write(subjectFile(s), bytes);
     }
     std::vector<TKyoukaRec> subject(int s) const { return readSubjectFile(folder.file(subjectFile(s))); }
+
+private:
+    void makeRoster()
+    {
+        for (int slot = 0; slot < SlotsPerGrade; ++slot)
+            roster.push_back(TMeiboRec::created(grade, slot));
+    }
 };
 
 } // namespace tvr::test

@@ -1,16 +1,15 @@
 #include "scores/inport.h"
 
-#include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "platform/codec.h"
 #include "platform/linefile.h"
 #include "platform/ui/checkfire.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "scores/lib/importwrite.h"
 #include "tests/scores/import_fixture.h"
 #include "tests/support/loginsession.h"
+#include "tests/support/screenhost.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -30,11 +29,9 @@ namespace {
 
 // Grade 1 with 32 students in classes 1 and 2 (16 each), every subject file
 // new; the session of the administrator.
-struct InportScreen : ::testing::Test
+struct InportScreen : ::testing::Test, test::ScreenHost
 {
-    test::ImportGrade grade;
-    ScriptedDialogs dialogs;
-    AppContext context;
+    test::ImportGrade grade{dir, 1};
     QByteArray csv;
 
     InportScreen()
@@ -53,10 +50,6 @@ struct InportScreen : ::testing::Test
         grade.writeSubject(8);
         grade.folder.write(QStringLiteral("scores.csv"), csv);
         writeSession("tvr1", "11", {true, true, true}, {false, false, false}, true);
-
-        context.programFolder = grade.folder.path();
-        context.dataFolder = grade.folder.path();
-        context.dialogs = &dialogs;
     }
 
     void writeSession(const QByteArray &prefix, const QByteArray &code, std::array<bool, 3> classes,

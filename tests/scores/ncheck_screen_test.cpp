@@ -1,18 +1,15 @@
-#include "core/screennames.h"
 #include "scores/ncheck.h"
 
-#include "core/appcontext.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "platform/linefile.h"
 #include "platform/ui/checkfire.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/registry.h"
 #include "scores/lib/inputstatus.h"
 #include "scores/screens.h"
 #include "tests/scores/import_fixture.h"
 #include "tests/support/loginsession.h"
+#include "tests/support/screenhost.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,11 +25,9 @@ namespace {
 
 // Grade 2 with 30 enrolled students in class 1 and ClassSecond 5, a session
 // of a grade administrator of grade 2.
-struct NcheckScreen : ::testing::Test
+struct NcheckScreen : ::testing::Test, test::ScreenHost
 {
-    test::ImportGrade grade{2};
-    ScriptedDialogs dialogs;
-    AppContext context;
+    test::ImportGrade grade{dir, 2};
 
     NcheckScreen()
     {
@@ -50,10 +45,6 @@ struct NcheckScreen : ::testing::Test
             .ini()
             .writeString(QStringLiteral("Testname"), QStringLiteral("No01"), QStringLiteral("中間テスト"));
         writeSession({false, true, false}, false);
-
-        context.programFolder = grade.folder.path();
-        context.dataFolder = grade.folder.path();
-        context.dialogs = &dialogs;
     }
 
     void writeSession(std::array<bool, 3> gradeAdmin, bool administrator)
@@ -215,17 +206,11 @@ TEST_F(NcheckScreen, ReturningEmptiesTheChoices)
 
 TEST_F(NcheckScreen, TheMainMenuOpensBothScreensAndGetsThemBack)
 {
-    WindowRegistry windows;
-    context.windows = &windows;
     registerScoresScreens(windows, context);
     EXPECT_TRUE(windows.hasEntry(screen::Tncheckw, entry::windowstart));
     EXPECT_TRUE(windows.hasEntry(screen::Tinportw, entry::windowstart));
     EXPECT_TRUE(windows.hasEntry(screen::Tinportw, entry::windowstart2));
 
-    QWidget menu;
-    int wakeups = 0;
-    windows.setOpenerHooks(&menu, {}, [&] { ++wakeups; });
-    menu.show();
     for (ScreenId className : {screen::Tncheckw, screen::Tinportw}) {
         QWidget *w = windows.openNamed(className, &menu, entry::windowstart);
         ASSERT_NE(w, nullptr);

@@ -3,9 +3,9 @@
 #include "core/lib/records.h"
 #include "platform/inifile.h"
 #include "platform/recordfile.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "settings/settei.h"
+#include "tests/support/screenhost.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCheckBox>
@@ -27,19 +27,15 @@ using namespace tvr::test;
 
 namespace {
 
-struct Window
+// The settings window over the host's program folder and dialogs (the settings
+// program opens it without a registry or a context).
+struct Window : ScreenHost
 {
-    TempFolder own;
-    ScriptedDialogs dialogs;
     std::unique_ptr<Tsetteiw> w;
 
-    Window()
-    {
-        dialogs.setFailureHandler([](const QString &q) { ADD_FAILURE() << q.toStdString(); });
-    }
     Tsetteiw &open()
     {
-        w = std::make_unique<Tsetteiw>(own.path(), dialogs,
+        w = std::make_unique<Tsetteiw>(dir.path(), dialogs,
                                        QStringList{QStringLiteral("Printer A"), QStringLiteral("PDF")});
         w->show();
         return *w;
@@ -105,7 +101,7 @@ TEST(SetteiScreen, ClosingNeedsAGradeAndThenSavesEveryTab)
     w.BitBtn1->click();
     EXPECT_EQ(x.dialogs.messages(),
               QStringList{QStringLiteral("このＰＣで処理する学年を少なくとも１つ選択して下さい")});
-    EXPECT_FALSE(x.own.exists(QStringLiteral("Tavrino.ini")));
+    EXPECT_FALSE(x.dir.exists(QStringLiteral("Tavrino.ini")));
     EXPECT_FALSE(w.finished());
 
     x.dialogs.clearShown();
@@ -115,7 +111,7 @@ TEST(SetteiScreen, ClosingNeedsAGradeAndThenSavesEveryTab)
     w.BitBtn1->click();
     EXPECT_EQ(x.dialogs.messages(), QStringList{QStringLiteral("設定を有効にするためにTavrinoを一旦終了します")});
     EXPECT_TRUE(w.finished());
-    const IniFile ini(settingsPath(x.own.path()));
+    const IniFile ini(settingsPath(x.dir.path()));
     EXPECT_EQ(ini.readInteger(QStringLiteral("End"), QStringLiteral("Time"), 0), 120);
     EXPECT_EQ(ini.readInteger(QStringLiteral("Basic"), QStringLiteral("First"), 9), 0);
     EXPECT_EQ(ini.readInteger(QStringLiteral("Basic"), QStringLiteral("Second"), 9), 1);
@@ -131,11 +127,11 @@ TEST(SetteiScreen, ATooLongNameIsRefusedAndTheAdministratorMayLeaveWithoutSaving
     w.BitBtn1->click();
     EXPECT_EQ(x.dialogs.errors().size(), 1);
     EXPECT_FALSE(w.finished());
-    EXPECT_FALSE(x.own.exists(QStringLiteral("Tavrino.ini")));
+    EXPECT_FALSE(x.dir.exists(QStringLiteral("Tavrino.ini")));
     x.dialogs.answerYes();
     w.BitBtn1->click();
     EXPECT_TRUE(w.finished());
-    EXPECT_FALSE(x.own.exists(QStringLiteral("Tavrino.ini")));
+    EXPECT_FALSE(x.dir.exists(QStringLiteral("Tavrino.ini")));
 }
 
 TEST(SetteiScreen, TheClientModeSwitchChecksTheFolderBeforeAnythingIsDeleted)
@@ -143,31 +139,31 @@ TEST(SetteiScreen, TheClientModeSwitchChecksTheFolderBeforeAnythingIsDeleted)
     Window x;
     TempFolder server;
     server.write(executableName(QStringLiteral("Tavrino")), "x");
-    x.own.write(QStringLiteral("data/first/tvr1.dat"), "x");
-    x.own.write(QStringLiteral("data/first/tvr1s.dat"), "x");
+    x.dir.write(QStringLiteral("data/first/tvr1.dat"), "x");
+    x.dir.write(QStringLiteral("data/first/tvr1s.dat"), "x");
     Tsetteiw &w = x.open();
     w.Ek[0]->setText(QStringLiteral("こくご"));
 
     x.dialogs.answerInput(QStringLiteral("relative/server"));
     w.BBDir->click();
-    x.dialogs.answerInput(x.own.path());
+    x.dialogs.answerInput(x.dir.path());
     w.BBDir->click();
     EXPECT_EQ(x.dialogs.messages(), QStringList(2, QStringLiteral("フォルダの指定が正しくありません")));
     x.dialogs.answerInput(server.path()).answerNo();
     w.BBDir->click();
     EXPECT_EQ(x.dialogs.messages().last(), QStringLiteral("処理を中断しました"));
-    EXPECT_TRUE(x.own.exists(QStringLiteral("data/first/tvr1.dat")));
+    EXPECT_TRUE(x.dir.exists(QStringLiteral("data/first/tvr1.dat")));
     EXPECT_FALSE(w.finished());
 
     x.dialogs.answerInput(server.path().chopped(1)).answerYes();
     w.BBDir->click();
     EXPECT_TRUE(w.finished());
-    EXPECT_FALSE(x.own.exists(QStringLiteral("data/first/tvr1.dat")));
-    EXPECT_TRUE(x.own.exists(QStringLiteral("data/first/tvr1s.dat")));
-    const Settings settings = Settings::in(x.own.path());
+    EXPECT_FALSE(x.dir.exists(QStringLiteral("data/first/tvr1.dat")));
+    EXPECT_TRUE(x.dir.exists(QStringLiteral("data/first/tvr1s.dat")));
+    const Settings settings = Settings::in(x.dir.path());
     EXPECT_TRUE(settings.mode());
     EXPECT_EQ(settings.dir(), server.path());
-    const IniFile ini(settingsPath(x.own.path()));
+    const IniFile ini(settingsPath(x.dir.path()));
     EXPECT_EQ(ini.readString(QStringLiteral("Kyoukaname"), QStringLiteral("koku1"), QStringLiteral("none")),
               QStringLiteral("none"))
         << "the other tabs are not saved";
@@ -202,7 +198,7 @@ TEST(SetteiScreen, TheGridsShowTheirHeadingsAndDefaults)
 TEST(SetteiScreen, ATooLongElectiveNameIsRefusedWhenItsEditorClosesAndTheGridsAreSaved)
 {
     Window x;
-    x.own.write(QStringLiteral("Tavrino.ini"), "[Sentakusyurui]\r\nS1101=3\r\n");
+    x.dir.write(QStringLiteral("Tavrino.ini"), "[Sentakusyurui]\r\nS1101=3\r\n");
     Tsetteiw &w = x.open();
     Grid *grade3 = w.SG[2];
     typeInto(grade3, 23, 9, u("情報技術基礎"));
@@ -216,7 +212,7 @@ TEST(SetteiScreen, ATooLongElectiveNameIsRefusedWhenItsEditorClosesAndTheGridsAr
 
     w.BitBtn1->click();
     EXPECT_TRUE(w.finished());
-    const IniFile ini(settingsPath(x.own.path()));
+    const IniFile ini(settingsPath(x.dir.path()));
     EXPECT_EQ(ini.readString(u("Kyoukaname"), QStringLiteral("S3912"), QString()), u("情報基礎"));
     EXPECT_EQ(ini.readString(u("Sentakusyurui"), QStringLiteral("S3912"), QString()), QStringLiteral("2"));
     EXPECT_EQ(ini.readString(u("Sentakusyurui"), QStringLiteral("S1101"), QString()), QStringLiteral("3"))
@@ -228,8 +224,8 @@ TEST(SetteiScreen, ATooLongElectiveNameIsRefusedWhenItsEditorClosesAndTheGridsAr
 TEST(SetteiScreen, ABrokenSchoolRecordIsReportedAndTheSettingsStillLoad)
 {
     Window x;
-    x.own.write(QStringLiteral("data/tvrreg.dat"), "short");
-    x.own.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nWoman=41\r\n[Kanten]\r\nkoku1=\r\n");
+    x.dir.write(QStringLiteral("data/tvrreg.dat"), "short");
+    x.dir.write(QStringLiteral("Tavrino.ini"), "[Basic]\r\nWoman=41\r\n[Kanten]\r\nkoku1=\r\n");
     Tsetteiw &w = x.open();
     EXPECT_EQ(x.dialogs.errors().size(), 1);
     EXPECT_EQ(w.Lschool->text(), u("○○市立△△中学校"));

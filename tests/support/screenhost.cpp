@@ -1,10 +1,8 @@
 #include "tests/support/screenhost.h"
 
-#include "core/screennames.h"
-
 namespace tvr::test {
 
-ScreenHost::ScreenHost()
+ScreenHost::ScreenHost(ScreenId menuName)
 {
     printers.setSystemPrinters({});
     printers.setRecordingDevice(&device);
@@ -15,7 +13,9 @@ ScreenHost::ScreenHost()
     context.printers = &printers;
     context.printing = &printing;
     context.speaker = &speaker;
-    windows.adopt(screen::Tmain, &menu);
+    context.wakeup = [this] { ++wakeups; };
+    windows.adopt(menuName, &menu);
+    windows.setOpenerHooks(&menu, {}, context.wakeup);
     menu.show();
 }
 
