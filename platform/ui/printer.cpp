@@ -535,11 +535,10 @@ PrintDevice &PrinterLayer::current() const
     if (m_recording)
         return *m_recording;
     if (!m_device) {
-        auto *self = const_cast<PrinterLayer *>(this);
         if (pdfSelected())
-            self->m_device = std::make_unique<PdfDevice>(pdfFolder(), m_pdfDpi);
+            m_device = std::make_unique<PdfDevice>(pdfFolder(), m_pdfDpi);
         else
-            self->m_device = std::make_unique<QtPrinterDevice>(m_names.value(m_selected));
+            m_device = std::make_unique<QtPrinterDevice>(m_names.value(m_selected));
     }
     return *m_device;
 }

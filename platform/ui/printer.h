@@ -68,15 +68,16 @@ public:
     Canvas &canvas() override;
 
 private:
+    // The device drawn on: the recording device when set, else the selected
+    // printer's own, made when first needed.
     PrintDevice &current() const;
     void rebuild(const QStringList &systemPrinters);
-    void makeDevice();
 
     QString m_programFolder;
     QStringList m_names;
     int m_selected = 0;
     int m_pdfDpi = 360;
-    std::unique_ptr<PrintDevice> m_device;
+    mutable std::unique_ptr<PrintDevice> m_device; // made by current() when first needed
     RecordingDevice *m_recording = nullptr;
     std::function<bool()> m_paperHook;
     QString m_lastPdf;
