@@ -28,6 +28,13 @@ QByteArray bodyLine(const QByteArray &label, const TKekkaRec &record, bool tenth
 
 int rounded(double v) { return int(std::nearbyint(v)); }
 
+// The device y of a line at y (1/360 inch), with fy the device's dots per
+// 1/360 inch. The lines from y = 250 on are placed as 200·fy + (y − 200)·fy:
+// equal to y·fy in exact arithmetic, but in floating point the sum may fall on
+// the other side of a half pixel (at 150 dots per inch y = 1950 rounds to 813,
+// y·fy to 812), and the list keeps its lines where the sum puts them.
+double deviceY(int y, double fy) { return y < 250 ? y * fy : 200 * fy + (y - 200) * fy; }
+
 } // namespace
 
 QByteArray countCell(int v) { return v < 0 ? QByteArray(5, ' ') : QByteArray::number(v).rightJustified(5, ' ', true); }
@@ -75,8 +82,7 @@ void drawResultList(Canvas &canvas, int dpiX, int dpiY, const std::vector<Line> 
     canvas.setFont(Gothic, 10);
     for (const Line &line : lines) {
         canvas.setFontSize(line.size);
-        const double y = line.y < 250 ? line.y * fy : 200 * fy + (line.y - 200) * fy;
-        canvas.text(rounded(50 * fx), rounded(y), sjis::decode(line.text));
+        canvas.text(rounded(50 * fx), rounded(deviceY(line.y, fy)), sjis::decode(line.text));
     }
 }
 

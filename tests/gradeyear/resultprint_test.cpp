@@ -52,12 +52,22 @@ TEST(ResultList, LinesOfThePage)
         }
 }
 
+namespace {
+
+// The texts of an empty result list drawn at `dpi` in both directions.
+std::vector<DrawCall> drawnTexts(int dpi)
+{
+    RecordingDevice device(dpi, dpi);
+    device.beginJob();
+    drawResultList(device.canvas(), dpi, dpi, resultListLines(1, sj("テスト１"), result::initialRecords(1)));
+    return device.calls(DrawCall::Text);
+}
+
+} // namespace
+
 TEST(ResultList, PositionsFromTheDeviceResolution)
 {
-    RecordingDevice device(600, 600);
-    device.beginJob();
-    drawResultList(device.canvas(), 600, 600, resultListLines(1, sj("テスト１"), result::initialRecords(1)));
-    const auto texts = device.calls(DrawCall::Text);
+    const auto texts = drawnTexts(600);
     ASSERT_EQ(texts.size(), 37u);
     EXPECT_EQ(texts.front().x1, 83);
     EXPECT_EQ(texts.front().y1, 133);
@@ -66,6 +76,17 @@ TEST(ResultList, PositionsFromTheDeviceResolution)
     EXPECT_EQ(texts.front().text, QStringLiteral("＜1年 テスト１ 結果一覧表＞"));
     EXPECT_EQ(texts.back().y1, 4250);
     EXPECT_EQ(texts.back().fontSize, 10);
+}
+
+TEST(ResultList, LowerLinesRoundFromTheTwoHundredMark)
+{
+    // At 150 dots per inch the sixth class's "全体" line (y = 1950) falls on a
+    // half pixel: placed from the 200 mark it rounds to 813, where y·fy gives 812.
+    const auto texts = drawnTexts(150);
+    ASSERT_EQ(texts.size(), 37u);
+    EXPECT_TRUE(texts[10 + 5 * 3 + 2].text.startsWith(QStringLiteral("　　全体")));
+    EXPECT_EQ(texts[10 + 5 * 3 + 2].y1, 813);
+    EXPECT_EQ(texts[1].y1, 71); // y = 170, above the mark: 70.83
 }
 
 namespace {
