@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -49,11 +50,10 @@ void spinOnly(QSpinBox *box)
 
 } // namespace
 
-Tsyukketuw::Tsyukketuw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+Tsyukketuw::Tsyukketuw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tsyukketuw.name());
-    setWindowTitle(QStringLiteral("出欠統計"));
+    setUpScreen(this, screen::Tsyukketuw, QStringLiteral("出欠統計"), Placement::AsPlaced, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     buildControls();
 }
 
@@ -62,10 +62,6 @@ Tsyukketuw::~Tsyukketuw() = default;
 void Tsyukketuw::buildControls()
 {
     Dialogs &dialogs = *m_context.dialogs;
-    auto named = [](auto *w, const QString &name) {
-        w->setObjectName(name);
-        return w;
-    };
 
     auto *classes = new QGroupBox(QStringLiteral("検索する組"), this);
     auto *classGrid = new QGridLayout(classes);
@@ -390,15 +386,6 @@ void Tsyukketuw::BBcloseClick()
 {
     clearGrid();
     m_context.windows->leave(this);
-}
-
-void Tsyukketuw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
 }
 
 void Tsyukketuw::closeEvent(QCloseEvent *event)

@@ -64,7 +64,6 @@ public:
     QPushButton *BBclose = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -78,7 +77,6 @@ private:
     StatisticsCondition m_searched = StatisticsCondition::Absence; // condition of the rows shown
     int m_rowUnits = 18;
     int m_pageRows = 50;
-    bool m_shownOnce = false;
 };
 
 } // namespace tvr

@@ -7,6 +7,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -62,8 +63,7 @@ Ttsyussekiw::Ttsyussekiw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setObjectName(screen::Ttsyussekiw.name());
-    setWindowTitle(QStringLiteral("出欠管理"));
+    setUpScreen(this, screen::Ttsyussekiw, QStringLiteral("出欠管理"));
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), font().pointSize()));
     buildControls();
 }
@@ -73,10 +73,6 @@ Ttsyussekiw::~Ttsyussekiw() = default;
 void Ttsyussekiw::buildControls()
 {
     Dialogs &dialogs = *m_context.dialogs;
-    auto named = [](auto *w, const QString &name) {
-        w->setObjectName(name);
-        return w;
-    };
 
     Label28 = named(new QLabel(this), QStringLiteral("Label28"));
     Label29 = named(new QLabel(QStringLiteral("年"), this), QStringLiteral("Label29"));
