@@ -24,12 +24,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -46,34 +44,13 @@ QFrame *panel(QWidget *parent, int x, int y, int w, int h)
     return f;
 }
 
-QGroupBox *group(QWidget *parent, const QString &title, int x, int y, int w, int h)
-{
-    auto *g = new QGroupBox(title, parent);
-    g->setGeometry(x, y, w, h);
-    return g;
-}
-
-QLabel *label(QWidget *parent, const QString &text, int x, int y, int w = 130, int h = 17)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-template <typename T> T *named(T *w, const QString &name, int x, int y, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
 } // namespace
 
 Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setUpScreen(this, screen::Tgsyoriw, QStringLiteral("学年の成績処理"));
+    setUpScreen(this, screen::Tgsyoriw, QStringLiteral("学年の成績処理"), Placement::Centred);
     setFixedSize(577, 424);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -110,7 +87,7 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
         RB.append(rb);
     }
 
-    QGroupBox *GroupBox1 = group(this, QStringLiteral("実施教科"), 8, 272, 121, 145);
+    QGroupBox *GroupBox1 = placed(new QGroupBox(QStringLiteral("実施教科"), this), 8, 272, 121, 145);
     static const char *const names[9] = {"国語", "社会", "数学", "理科", "英語", "音楽", "美術", "保体", "技家"};
     for (int s = 0; s < 9; ++s) {
         const int x = s < 5 ? 8 : 64, y = 20 + 24 * (s < 5 ? s : s - 5);
@@ -118,14 +95,14 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
                                     QStringLiteral("CheckBox%1").arg(10 + s), x, y, 52, 17);
         subjects[size_t(s)]->setChecked(s < 5);
     }
-    QGroupBox *GroupBox2 = group(this, QStringLiteral("教科オプション"), 136, 272, 137, 145);
+    QGroupBox *GroupBox2 = placed(new QGroupBox(QStringLiteral("教科オプション"), this), 136, 272, 137, 145);
     CheckBox23 = named(new QCheckBox(QStringLiteral("保健体育科の成績を"), GroupBox2), QStringLiteral("CheckBox23"), 8,
                        24, 125, 17);
     CheckBox23->setChecked(true);
-    label(GroupBox2, QStringLiteral("男女別に出力する"), 26, 41)->setObjectName(QStringLiteral("Label10"));
+    named(new QLabel(QStringLiteral("男女別に出力する"), GroupBox2), "Label10", 26, 41, 130, 17);
     CheckBox22 = named(new QCheckBox(QStringLiteral("技術家庭科の成績を"), GroupBox2), QStringLiteral("CheckBox22"), 8,
                        64, 125, 17);
-    label(GroupBox2, QStringLiteral("男女別に出力する"), 26, 81)->setObjectName(QStringLiteral("Label9"));
+    named(new QLabel(QStringLiteral("男女別に出力する"), GroupBox2), "Label9", 26, 81, 130, 17);
 
     QFrame *Panel4 = panel(this, 280, 48, 289, 129);
     BitBtn1 = named(new QPushButton(QStringLiteral("処理実行"), Panel4), QStringLiteral("BitBtn1"), 8, 8, 129, 27);
@@ -134,10 +111,12 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     BitBtn1->setFont(big);
     BitBtn1->setEnabled(false);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgsyoriw::BitBtn1Click, dialogs);
-    QLabel *Label8 = label(Panel4, QStringLiteral("新規に処理する場合と､素点を修正した場合には､処理を実行して下さい"),
-                           144, 8, 137, 41);
+    QLabel *Label8
+        = placed(new QLabel(QStringLiteral("新規に処理する場合と､素点を修正した場合には､処理を実行して下さい"), Panel4),
+                 144, 8, 137, 41);
     Label8->setWordWrap(true);
-    QGroupBox *GroupBox3 = group(Panel4, QStringLiteral("５教科計などの標準偏差の計算方法"), 8, 56, 273, 65);
+    QGroupBox *GroupBox3
+        = placed(new QGroupBox(QStringLiteral("５教科計などの標準偏差の計算方法"), Panel4), 8, 56, 273, 65);
     RBk1 = named(new QRadioButton(QStringLiteral("各教科の標準偏差を平均する"), GroupBox3), QStringLiteral("RBk1"), 14,
                  20, 250, 17);
     RBk2 = named(new QRadioButton(QStringLiteral("各教科の合計点から標準偏差を計算する"), GroupBox3),
@@ -165,18 +144,14 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
          &Tgsyoriw::BitBtn5Click},
     };
     for (const Button &b : buttons) {
-        *b.button = named(new QPushButton(QString::fromUtf8(b.caption), Panel3), QString::fromLatin1(b.name), b.x, b.y,
-                          129, 27);
-        QLabel *l = label(Panel3, QString::fromUtf8(b.text), b.x + 16, b.y + 30, 121, 28);
+        *b.button = named(new QPushButton(QString::fromUtf8(b.caption), Panel3), b.name, b.x, b.y, 129, 27);
+        QLabel *l = placed(new QLabel(QString::fromUtf8(b.text), Panel3), b.x + 16, b.y + 30, 121, 28);
         l->setWordWrap(true);
         connectGuarded(*b.button, &QPushButton::clicked, this, b.handler, dialogs);
     }
     CheckBox1 = named(new QCheckBox(QStringLiteral("0～20点をまとめる"), Panel3), QStringLiteral("CheckBox1"), 168, 147,
                       120, 17);
     setResultButtons(false);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Tgsyoriw::windowstart()

@@ -11,18 +11,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSpinBox>
 
 namespace tvr {
 
 Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, screen::Tpsetteiw, QStringLiteral("プリンタ設定"));
+    setUpScreen(this, screen::Tpsetteiw, QStringLiteral("プリンタ設定"), Placement::Centred, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     setFixedSize(272, 114);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -44,15 +42,10 @@ Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
     SpinEdit1->setGeometry(200, 40, 41, 21);
     (new QLabel(QStringLiteral("部"), this))->setGeometry(244, 44, 16, 14);
 
-    auto button = [this](const char *name, const QString &caption, int x, int y, int w, int h) {
-        QPushButton *b = makeButton(this, name, caption);
-        b->setGeometry(x, y, w, h);
-        return b;
-    };
-    BitBtnc2 = button("BitBtnc2", QStringLiteral("キャンセル"), 8, 80, 97, 25);
-    BitBtnc3 = button("BitBtnc3", QStringLiteral("キャンセル"), 8, 80, 97, 25);
-    BitBtn2 = button("BitBtn2", QStringLiteral("結果印刷実行"), 144, 80, 121, 27);
-    BitBtn3 = button("BitBtn3", QStringLiteral("度数分布印刷実行"), 144, 80, 121, 27);
+    BitBtnc2 = placed(makeButton(this, "BitBtnc2", QStringLiteral("キャンセル")), 8, 80, 97, 25);
+    BitBtnc3 = placed(makeButton(this, "BitBtnc3", QStringLiteral("キャンセル")), 8, 80, 97, 25);
+    BitBtn2 = placed(makeButton(this, "BitBtn2", QStringLiteral("結果印刷実行")), 144, 80, 121, 27);
+    BitBtn3 = placed(makeButton(this, "BitBtn3", QStringLiteral("度数分布印刷実行")), 144, 80, 121, 27);
     setTabOrder(ComboBox1, SpinEdit1);
     setTabOrder(SpinEdit1, BitBtnc2);
     setTabOrder(BitBtnc2, BitBtn2);
@@ -64,9 +57,6 @@ Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
     connectGuarded(BitBtnc2, &QPushButton::clicked, this, &Tpsetteiw::BitBtnc2Click, dialogs);
     connectGuarded(BitBtnc3, &QPushButton::clicked, this, &Tpsetteiw::BitBtnc3Click, dialogs);
     setPrintout(Printout::Results);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Tpsetteiw::setPrintout(Printout printout)
@@ -76,15 +66,6 @@ void Tpsetteiw::setPrintout(Printout printout)
     BitBtnc2->setVisible(results);
     BitBtn3->setVisible(!results);
     BitBtnc3->setVisible(!results);
-}
-
-void Tpsetteiw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_filled) {
-        m_filled = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
 }
 
 void fillPrinterList(QComboBox *box, const AppContext &context)

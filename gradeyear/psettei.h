@@ -46,7 +46,6 @@ public:
     static constexpr int MaxCopies = 999;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -55,7 +54,6 @@ private:
     void leave();
 
     AppContext &m_context;
-    bool m_filled = false;
 };
 
 } // namespace tvr
