@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -19,13 +20,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace tvr {
 
@@ -36,34 +35,19 @@ namespace {
 const QString TooMany = QStringLiteral("チェックしている選択授業が多すぎます");
 const QString Done = QStringLiteral("処理を終了しました");
 
-template <typename T> T *named(T *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel *label(const QString &text, QWidget *parent, int x, int y)
-{
-    auto *l = new QLabel(text, parent);
-    l->move(x, y);
-    return l;
-}
-
 } // namespace
 
 Tclasshw::Tclasshw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(screen::Tclasshw.name());
-    setWindowTitle(QStringLiteral("成績一覧表の印刷"));
+    setUpScreen(this, screen::Tclasshw, QStringLiteral("成績一覧表の印刷"), Placement::Centred, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     setFixedSize(559, 553);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
     buildControls();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 Tclasshw::~Tclasshw() = default;
@@ -85,13 +69,13 @@ void Tclasshw::buildControls()
         l->setGeometry(x, 10, 28, 30);
         x += 28;
     }
-    label(QStringLiteral("表題"), this, 140, 8);
+    placed(new QLabel(QStringLiteral("表題"), this), 140, 8);
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
     Edit1->setGeometry(140, 22, 200, 20);
-    label(QStringLiteral("年度"), this, 350, 8);
+    placed(new QLabel(QStringLiteral("年度"), this), 350, 8);
     Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));
     Edit2->setGeometry(350, 22, 90, 20);
-    label(QStringLiteral("担任名"), this, 450, 8);
+    placed(new QLabel(QStringLiteral("担任名"), this), 450, 8);
     Edit3 = named(new QLineEdit(this), QStringLiteral("Edit3"));
     Edit3->setGeometry(450, 22, 100, 20);
 
@@ -131,11 +115,11 @@ void Tclasshw::buildControls()
         box->setGeometry(10 + 76 * ((m - 1) % 6), 12 + 24 * ((m - 1) / 6), 70, 20);
         connectGuarded(box, &QCheckBox::clicked, this, &Tclasshw::CB1Click, dialogs);
     }
-    label(QStringLiteral("授業日数計"), GroupBox6, 10, 68);
+    placed(new QLabel(QStringLiteral("授業日数計"), GroupBox6), 10, 68);
     SEN = named(new QLineEdit(GroupBox6), QStringLiteral("SEN"));
     SEN->setGeometry(80, 64, 50, 20);
     SEN->setAttribute(Qt::WA_InputMethodEnabled, false);
-    label(QStringLiteral("日"), GroupBox6, 134, 68);
+    placed(new QLabel(QStringLiteral("日"), GroupBox6), 134, 68);
     RadioButton4
         = named(new QRadioButton(QStringLiteral("その他を印刷しない"), GroupBox6), QStringLiteral("RadioButton4"));
     RadioButton4->setGeometry(240, 64, 140, 20);
@@ -151,7 +135,7 @@ void Tclasshw::buildControls()
     for (int s = 1; s <= SubjectCount; ++s) {
         const int col = (s - 1) % 5;
         const int top = s <= 5 ? 6 : 132;
-        label(QString::fromUtf16(subjects[s - 1]), GroupBox3, 8 + 106 * col, top);
+        placed(new QLabel(QString::fromUtf16(subjects[s - 1]), GroupBox3), 8 + 106 * col, top);
         QListWidget *list = CLB[size_t(s - 1)] = named(new QListWidget(GroupBox3), QStringLiteral("CLB%1").arg(s));
         list->setGeometry(8 + 106 * col, top + 16, 100, 106);
         connect(list, &QListWidget::itemChanged, this, guarded(dialogs, [this] {
@@ -173,12 +157,12 @@ void Tclasshw::buildControls()
         box->setGeometry(8 + 88 * (k - 1), 262, 86, 20);
         connectGuarded(box, &QCheckBox::clicked, this, &Tclasshw::CBS1Click, dialogs);
     }
-    label(QStringLiteral("チェックしている選択授業数"), GroupBox3, 8, 290);
+    placed(new QLabel(QStringLiteral("チェックしている選択授業数"), GroupBox3), 8, 290);
     Label6 = named(new QLabel(QStringLiteral("0"), GroupBox3), QStringLiteral("Label6"));
     Label6->setGeometry(170, 290, 30, 16);
     Label6->setAlignment(Qt::AlignRight);
-    label(QStringLiteral("個"), GroupBox3, 204, 290);
-    auto *limit = label(QStringLiteral("同時に印刷できるのは３０個まで"), GroupBox3, 260, 290);
+    placed(new QLabel(QStringLiteral("個"), GroupBox3), 204, 290);
+    auto *limit = placed(new QLabel(QStringLiteral("同時に印刷できるのは３０個まで"), GroupBox3), 260, 290);
     limit->setStyleSheet(QStringLiteral("color: red"));
 
     // Print settings.
@@ -189,7 +173,7 @@ void Tclasshw::buildControls()
     RBM->setChecked(true);
     RBK = named(new QRadioButton(QStringLiteral("混合番号順で印刷"), GroupBox2), QStringLiteral("RBK"));
     RBK->setGeometry(10, 48, 170, 20);
-    label(QStringLiteral("印刷するプリンタ"), GroupBox2, 190, 22);
+    placed(new QLabel(QStringLiteral("印刷するプリンタ"), GroupBox2), 190, 22);
     ComboBox1 = named(new QComboBox(GroupBox2), QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(190, 42, 220, 22);
     auto *GroupBox7 = named(new QGroupBox(QStringLiteral("用紙サイズ"), GroupBox2), QStringLiteral("GroupBox7"));
@@ -469,15 +453,6 @@ void Tclasshw::BitBtn4Click()
         m_context.windows->leave(this);
     else
         close();
-}
-
-void Tclasshw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
 }
 
 void Tclasshw::closeEvent(QCloseEvent *event)

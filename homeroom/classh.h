@@ -90,7 +90,6 @@ public:
     QPushButton *BitBtn4 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -105,7 +104,6 @@ private:
     void writeCsv();
 
     AppContext &m_context;
-    bool m_shownOnce = false;
     bool m_adjusting = false;
     int m_grade = 0;
     int m_class = 0;

@@ -9,6 +9,7 @@
 #include "homeroom/lib/careerfiles.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -20,49 +21,24 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSpinBox>
 
 namespace tvr {
 
 namespace {
 
-template <typename T> T *place(T *w, const QString &name, int x, int y, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
-QLabel *caption(QWidget *parent, const QString &text, int x, int y, int width = 80)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 17);
-    return l;
-}
-
 QSpinBox *spin(QWidget *parent, const QString &name, int x, int y, int low, int high, int value)
 {
-    auto *s = place(new QSpinBox(parent), name, x, y, 46, 21);
+    auto *s = named(new QSpinBox(parent), name, x, y, 46, 21);
     s->setRange(low, high);
     s->setValue(value);
     return s;
 }
-
-// Off for the press, on again however it ends.
-struct Busy
-{
-    explicit Busy(QWidget *w) : w(w) { w->setEnabled(false); }
-    ~Busy() { w->setEnabled(true); }
-    QWidget *w;
-};
 
 const char *const SubjectHeads[9] = {"国語", "社会", "数学", "理科", "英語", "音楽", "美術", "体育", "技術家庭"};
 
@@ -72,8 +48,8 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setObjectName(screen::Tshohonw.name());
-    setWindowTitle(QStringLiteral("抄本の印刷"));
+    setUpScreen(this, screen::Tshohonw, QStringLiteral("抄本の印刷"), Placement::Centred, Opening::Each,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     setFixedSize(760, 604);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -82,37 +58,37 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
 
     QFont big = f;
     big.setPixelSize(16);
-    Label1 = place(new QLabel(this), QStringLiteral("Label1"), 16, 10, 16, 20);
-    caption(this, QStringLiteral("年"), 34, 10, 20)->setFont(big);
-    Label3 = place(new QLabel(this), QStringLiteral("Label3"), 56, 10, 16, 20);
-    caption(this, QStringLiteral("組"), 74, 10, 20)->setFont(big);
+    Label1 = named(new QLabel(this), QStringLiteral("Label1"), 16, 10, 16, 20);
+    placed(new QLabel(QStringLiteral("年"), this), 34, 10, 20, 17)->setFont(big);
+    Label3 = named(new QLabel(this), QStringLiteral("Label3"), 56, 10, 16, 20);
+    placed(new QLabel(QStringLiteral("組"), this), 74, 10, 20, 17)->setFont(big);
     Label1->setFont(big);
     Label3->setFont(big);
 
     auto *target
-        = place(new QGroupBox(QStringLiteral("印刷する対象"), this), QStringLiteral("GroupBox2"), 8, 36, 360, 112);
-    RBCojin = place(new QRadioButton(QStringLiteral("特定の生徒の抄本のみを印刷"), target), QStringLiteral("RBCojin"),
+        = named(new QGroupBox(QStringLiteral("印刷する対象"), this), QStringLiteral("GroupBox2"), 8, 36, 360, 112);
+    RBCojin = named(new QRadioButton(QStringLiteral("特定の生徒の抄本のみを印刷"), target), QStringLiteral("RBCojin"),
                     12, 18, 330, 18);
-    CBn = place(new QComboBox(target), QStringLiteral("CBn"), 30, 38, 240, 22);
+    CBn = named(new QComboBox(target), QStringLiteral("CBn"), 30, 38, 240, 22);
     CBn->setEditable(true);
     CBn->setInsertPolicy(QComboBox::NoInsert);
-    RBAll = place(new QRadioButton(QStringLiteral("クラス全員の抄本を続けて印刷"), target), QStringLiteral("RBAll"), 12,
+    RBAll = named(new QRadioButton(QStringLiteral("クラス全員の抄本を続けて印刷"), target), QStringLiteral("RBAll"), 12,
                   66, 330, 18);
-    RBhina = place(new QRadioButton(QStringLiteral("抄本のひな型を印刷する"), target), QStringLiteral("RBhina"), 12, 88,
+    RBhina = named(new QRadioButton(QStringLiteral("抄本のひな型を印刷する"), target), QStringLiteral("RBhina"), 12, 88,
                    330, 18);
     RBCojin->setChecked(true);
     for (QRadioButton *r : {RBCojin, RBAll, RBhina})
         connectGuarded(r, &QRadioButton::clicked, this, &Tshohonw::RBAllClick, dialogs);
 
     GroupBox1
-        = place(new QGroupBox(QStringLiteral("必修教科の評定"), this), QStringLiteral("GroupBox1"), 8, 152, 360, 96);
+        = named(new QGroupBox(QStringLiteral("必修教科の評定"), this), QStringLiteral("GroupBox1"), 8, 152, 360, 96);
     auto *periods = new QButtonGroup(this);
     for (int n = 1; n <= 4; ++n) {
-        QGroupBox *gp = place(new QGroupBox(GroupBox1), QStringLiteral("GP%1").arg(n), 8 + 87 * (n - 1), 18, 82, 70);
+        QGroupBox *gp = named(new QGroupBox(GroupBox1), QStringLiteral("GP%1").arg(n), 8 + 87 * (n - 1), 18, 82, 70);
         GP[size_t(n - 1)] = gp;
         for (int m = 1; m <= 2; ++m) {
             auto *rb
-                = place(new QRadioButton(gp), QStringLiteral("RB%1%2").arg(n).arg(m), 8, 20 + 24 * (m - 1), 72, 18);
+                = named(new QRadioButton(gp), QStringLiteral("RB%1%2").arg(n).arg(m), 8, 20 + 24 * (m - 1), 72, 18);
             periods->addButton(rb);
             RB[size_t(n - 1)][size_t(m - 1)] = rb;
         }
@@ -120,77 +96,70 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
     RB[0][0]->setChecked(true);
 
     GroupBox6
-        = place(new QGroupBox(QStringLiteral("印刷データの設定"), this), QStringLiteral("GroupBox6"), 8, 252, 360, 132);
-    caption(GroupBox6, QStringLiteral("卒業年月日"), 10, 22, 70);
-    caption(GroupBox6, QStringLiteral("記載年月日"), 10, 50, 70);
+        = named(new QGroupBox(QStringLiteral("印刷データの設定"), this), QStringLiteral("GroupBox6"), 8, 252, 360, 132);
+    placed(new QLabel(QStringLiteral("卒業年月日"), GroupBox6), 10, 22, 70, 17);
+    placed(new QLabel(QStringLiteral("記載年月日"), GroupBox6), 10, 50, 70, 17);
     static const char *const units[3] = {"年", "月", "日"};
     const int highs[3] = {20, 12, 31};
     const int defaults[3] = {17, 3, 31};
     for (int i = 0; i < 3; ++i) {
         SES[size_t(i)] = spin(GroupBox6, QStringLiteral("SES%1").arg(i + 1), 84 + 80 * i, 20, 1, highs[i], defaults[i]);
         SEK[size_t(i)] = spin(GroupBox6, QStringLiteral("SEK%1").arg(i + 1), 84 + 80 * i, 48, 1, highs[i], defaults[i]);
-        caption(GroupBox6, QString::fromUtf8(units[i]), 134 + 80 * i, 22, 20);
-        caption(GroupBox6, QString::fromUtf8(units[i]), 134 + 80 * i, 50, 20);
+        placed(new QLabel(QString::fromUtf8(units[i]), GroupBox6), 134 + 80 * i, 22, 20, 17);
+        placed(new QLabel(QString::fromUtf8(units[i]), GroupBox6), 134 + 80 * i, 50, 20, 17);
     }
-    CheckBox1 = place(new QCheckBox(QStringLiteral("生徒住所に文字を付加する"), GroupBox6), QStringLiteral("CheckBox1"),
+    CheckBox1 = named(new QCheckBox(QStringLiteral("生徒住所に文字を付加する"), GroupBox6), QStringLiteral("CheckBox1"),
                       10, 78, 330, 18);
-    Edit3 = place(new QLineEdit(GroupBox6), QStringLiteral("Edit3"), 28, 100, 314, 21);
+    Edit3 = named(new QLineEdit(GroupBox6), QStringLiteral("Edit3"), 28, 100, 314, 21);
 
     auto *school
-        = place(new QGroupBox(QStringLiteral("学校情報"), this), QStringLiteral("GroupBox4"), 8, 388, 360, 104);
-    LSname = place(new QLabel(school), QStringLiteral("LSname"), 10, 20, 340, 18);
-    caption(school, QStringLiteral("学校所在地"), 10, 46, 70);
-    Edit1 = place(new QLineEdit(school), QStringLiteral("Edit1"), 84, 44, 266, 21);
-    caption(school, QStringLiteral("校長名"), 10, 74, 70);
-    Edit2 = place(new QLineEdit(school), QStringLiteral("Edit2"), 84, 72, 266, 21);
+        = named(new QGroupBox(QStringLiteral("学校情報"), this), QStringLiteral("GroupBox4"), 8, 388, 360, 104);
+    LSname = named(new QLabel(school), QStringLiteral("LSname"), 10, 20, 340, 18);
+    placed(new QLabel(QStringLiteral("学校所在地"), school), 10, 46, 70, 17);
+    Edit1 = named(new QLineEdit(school), QStringLiteral("Edit1"), 84, 44, 266, 21);
+    placed(new QLabel(QStringLiteral("校長名"), school), 10, 74, 70, 17);
+    Edit2 = named(new QLineEdit(school), QStringLiteral("Edit2"), 84, 72, 266, 21);
 
     auto *printer
-        = place(new QGroupBox(QStringLiteral("プリンタ設定"), this), QStringLiteral("GroupBox5"), 8, 496, 360, 100);
-    caption(printer, QStringLiteral("印刷するプリンタ"), 10, 20, 120);
-    ComboBox1 = place(new QComboBox(printer), QStringLiteral("ComboBox1"), 10, 40, 340, 22);
-    caption(printer, QStringLiteral("用紙選択"), 10, 72, 60);
-    RBA4 = place(new QRadioButton(QStringLiteral("Ａ４縦"), printer), QStringLiteral("RBA4"), 84, 72, 70, 18);
-    RBB4 = place(new QRadioButton(QStringLiteral("Ｂ４縦"), printer), QStringLiteral("RBB4"), 164, 72, 70, 18);
+        = named(new QGroupBox(QStringLiteral("プリンタ設定"), this), QStringLiteral("GroupBox5"), 8, 496, 360, 100);
+    placed(new QLabel(QStringLiteral("印刷するプリンタ"), printer), 10, 20, 120, 17);
+    ComboBox1 = named(new QComboBox(printer), QStringLiteral("ComboBox1"), 10, 40, 340, 22);
+    placed(new QLabel(QStringLiteral("用紙選択"), printer), 10, 72, 60, 17);
+    RBA4 = named(new QRadioButton(QStringLiteral("Ａ４縦"), printer), QStringLiteral("RBA4"), 84, 72, 70, 18);
+    RBB4 = named(new QRadioButton(QStringLiteral("Ｂ４縦"), printer), QStringLiteral("RBB4"), 164, 72, 70, 18);
     RBA4->setChecked(true);
 
     GroupBox3
-        = place(new QGroupBox(QStringLiteral("選択教科の評定"), this), QStringLiteral("GroupBox3"), 376, 8, 376, 540);
+        = named(new QGroupBox(QStringLiteral("選択教科の評定"), this), QStringLiteral("GroupBox3"), 376, 8, 376, 540);
     for (int s = 1; s <= 9; ++s) {
         const int x = 8 + 122 * ((s - 1) % 3), y = 18 + 112 * ((s - 1) / 3);
-        caption(GroupBox3, QString::fromUtf8(SubjectHeads[s - 1]), x, y, 110);
-        CLB[size_t(s - 1)] = place(new QListWidget(GroupBox3), QStringLiteral("CLB%1").arg(s), x, y + 18, 116, 90);
+        placed(new QLabel(QString::fromUtf8(SubjectHeads[s - 1]), GroupBox3), x, y, 110, 17);
+        CLB[size_t(s - 1)] = named(new QListWidget(GroupBox3), QStringLiteral("CLB%1").arg(s), x, y + 18, 116, 90);
     }
     for (int j = 1; j <= 6; ++j) {
-        auto *box = place(new QCheckBox(QStringLiteral("グループ%1").arg(QChar(u'０' + j)), GroupBox3),
+        auto *box = named(new QCheckBox(QStringLiteral("グループ%1").arg(QChar(u'０' + j)), GroupBox3),
                           QStringLiteral("CBS%1").arg(j), 10 + 120 * ((j - 1) % 3), 360 + 22 * ((j - 1) / 3), 110, 18);
         CBS[size_t(j - 1)] = box;
         connectGuarded(box, &QCheckBox::clicked, this, &Tshohonw::CBS1Click, dialogs);
     }
     auto *electiveMark
-        = place(new QGroupBox(QStringLiteral("印刷する評定"), GroupBox3), QStringLiteral("GroupBox7"), 8, 410, 240, 48);
-    RBsA = place(new QRadioButton(electiveMark), QStringLiteral("RBsA"), 10, 20, 100, 18);
-    RBsB = place(new QRadioButton(electiveMark), QStringLiteral("RBsB"), 120, 20, 100, 18);
+        = named(new QGroupBox(QStringLiteral("印刷する評定"), GroupBox3), QStringLiteral("GroupBox7"), 8, 410, 240, 48);
+    RBsA = named(new QRadioButton(electiveMark), QStringLiteral("RBsA"), 10, 20, 100, 18);
+    RBsB = named(new QRadioButton(electiveMark), QStringLiteral("RBsB"), 120, 20, 100, 18);
     RBsA->setChecked(true);
     Label6
-        = place(new QLabel(QStringLiteral(
+        = named(new QLabel(QStringLiteral(
                                "同一教科で印字できる選択授業数は４つまでです(個々の生徒が受講している授業のみをカウン"
                                "トして)"),
                            GroupBox3),
                 QStringLiteral("Label6"), 10, 464, 356, 40);
     Label6->setWordWrap(true);
 
-    BitBtn2 = place(new QPushButton(QStringLiteral("印刷実行"), this), QStringLiteral("BitBtn2"), 376, 562, 180, 34);
-    BitBtn4 = place(new QPushButton(QStringLiteral("担任メニューに戻る"), this), QStringLiteral("BitBtn4"), 572, 562,
+    BitBtn2 = named(new QPushButton(QStringLiteral("印刷実行"), this), QStringLiteral("BitBtn2"), 376, 562, 180, 34);
+    BitBtn4 = named(new QPushButton(QStringLiteral("担任メニューに戻る"), this), QStringLiteral("BitBtn4"), 572, 562,
                     180, 34);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tshohonw::BitBtn2Click, dialogs);
     connectGuarded(BitBtn4, &QPushButton::clicked, this, &Tshohonw::BitBtn4Click, dialogs);
-}
-
-void Tshohonw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
 }
 
 void Tshohonw::FormShow()
@@ -200,8 +169,6 @@ void Tshohonw::FormShow()
         ComboBox1->addItems(m_context.printers->printers());
         ComboBox1->setCurrentIndex(m_context.defaultPrinter < ComboBox1->count() ? m_context.defaultPrinter : -1);
     }
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Tshohonw::shohonstart()
@@ -323,7 +290,7 @@ void Tshohonw::BitBtn2Click()
     m_principal = sjis::encode(Edit2->text(), QStringLiteral("校長名"));
     m_prefix = sjis::encode(Edit3->text(), QStringLiteral("生徒住所に付加する文字"));
 
-    Busy busy(this);
+    DisabledWhileBusy busy(this);
     const QString personal = career::kojinPath(m_context.programFolder);
     transcript::StudentFiles files(m_rosterfile, m_subjectfile,
                                    m_grade == 3 && QFileInfo::exists(personal) ? personal : QString());

@@ -75,7 +75,6 @@ public:
     QPushButton *BitBtn4 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
