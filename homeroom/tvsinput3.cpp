@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -22,12 +23,10 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -67,8 +66,8 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_context(context)
 {
-    setObjectName(screen::Ttvsinput3w.name());
-    setWindowTitle(QStringLiteral("進路データインプット"));
+    setUpScreen(this, screen::Ttvsinput3w, QStringLiteral("進路データインプット"), Placement::Centred, Opening::Each,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     setFixedSize(801, 581);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -184,13 +183,6 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
 
 int Ttvsinput3w::width(int design) const { return scaledWidth(design, logicalDpiX()); }
 
-void Ttvsinput3w::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-}
-
 void Ttvsinput3w::FormShow()
 {
     ComboBox1->clear();
@@ -198,8 +190,6 @@ void Ttvsinput3w::FormShow()
         ComboBox1->addItems(m_context.printers->printers());
         ComboBox1->setCurrentIndex(std::min(m_context.defaultPrinter, ComboBox1->count() - 1));
     }
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Ttvsinput3w::Start()

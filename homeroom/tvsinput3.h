@@ -55,7 +55,6 @@ public:
     QPushButton *BitBtn3 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
