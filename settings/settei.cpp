@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -17,26 +18,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tvr {
 namespace {
-
-template <typename W> W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 QSpinBox *spin(QWidget *parent, const QString &name, int lo, int hi)
 {
@@ -45,13 +38,6 @@ QSpinBox *spin(QWidget *parent, const QString &name, int lo, int hi)
     // A typed value out of range is pulled back to the nearer bound when the box is left.
     box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     return box;
-}
-
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
 }
 
 const char16_t *const monthNames[11]
@@ -65,8 +51,8 @@ Tsetteiw::Tsetteiw(const QString &ownFolder, Dialogs &dialogs, const QStringList
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ownFolder(ownFolder),
       m_dialogs(dialogs), m_printers(printers)
 {
-    setObjectName(screen::Tsetteiw.name());
-    setWindowTitle(QStringLiteral("設定"));
+    setUpScreen(this, screen::Tsetteiw, QStringLiteral("設定"), Placement::Centred, Opening::First,
+                guarded(dialogs, [this] { FormShow(); }));
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
@@ -114,8 +100,6 @@ std::unique_ptr<Tsetteiw> Tsetteiw::start(const QString &ownFolder, const QStrin
     if (arguments.isEmpty() || arguments.first() != Security::read(ownFolder).accessWord)
         return nullptr;
     auto window = std::make_unique<Tsetteiw>(ownFolder, dialogs, printers);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
     return window;
 }
@@ -171,8 +155,8 @@ QWidget *Tsetteiw::subjectTab()
     auto *page = named(new QWidget, QStringLiteral("TabSheet10"));
     auto *l = new QGridLayout(page);
     l->addWidget(
-        note(QStringLiteral("技術家庭科やＴ.Ｔなどで、１つのクラスを２人で担当する場合の名称を指定します"), page), 0, 0,
-        1, 6);
+        makeNote(page, QStringLiteral("技術家庭科やＴ.Ｔなどで、１つのクラスを２人で担当する場合の名称を指定します")),
+        0, 0, 1, 6);
     for (int block = 0; block < 2; ++block) {
         l->addWidget(new QLabel(QStringLiteral("第一"), page), 1, 3 * block + 1);
         l->addWidget(new QLabel(QStringLiteral("第二"), page), 1, 3 * block + 2);
@@ -213,23 +197,23 @@ QWidget *Tsetteiw::networkTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet3"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(note(
+    l->addWidget(makeNote(
+        page,
         QStringLiteral(
-            "Tavrinoでは､ネットワーク上の他のコンピュータにインストールされたTavrinoのデータを利用することができます"),
-        page));
-    l->addWidget(note(
+            "Tavrinoでは､ネットワーク上の他のコンピュータにインストールされたTavrinoのデータを利用することができます")));
+    l->addWidget(makeNote(
+        page,
         QStringLiteral(
-            "現在設定しているTavrinoをネットワーク上のクライアントモードで利用する場合は､サーバー（データ元）として利用する他のコンピュータのネットワークパスを確認した上で、下のボタンをクリックして下さい"),
-        page));
+            "現在設定しているTavrinoをネットワーク上のクライアントモードで利用する場合は､サーバー（データ元）として利用する他のコンピュータのネットワークパスを確認した上で、下のボタンをクリックして下さい")));
     BBDir = named(new QPushButton(QStringLiteral("クライアントモードにする"), page), QStringLiteral("BBDir"));
     l->addWidget(BBDir, 0, Qt::AlignLeft);
     auto *caution = new QLabel(QStringLiteral("＜注意＞"), page);
     caution->setStyleSheet(QStringLiteral("color: red"));
     l->addWidget(caution);
-    l->addWidget(note(
+    l->addWidget(makeNote(
+        page,
         QStringLiteral(
-            "クライアントモードを選択すると､現在このコンピュータのTavrinoフォルダ以下にあるデータはすべて消去されます"),
-        page));
+            "クライアントモードを選択すると､現在このコンピュータのTavrinoフォルダ以下にあるデータはすべて消去されます")));
     l->addStretch();
     return page;
 }
@@ -289,10 +273,10 @@ QWidget *Tsetteiw::weightTab()
     auto *page = named(new QWidget, QStringLiteral("TabSheet9"));
     auto *l = new QGridLayout(page);
     l->addWidget(
-        note(
+        makeNote(
+            page,
             QStringLiteral(
-                "評定の一覧印刷(担任が実行可能)時の評定合計と､懇談用資料印刷時の任意合計の２個所で使用する､評定を合計する比率を設定します"),
-            page),
+                "評定の一覧印刷(担任が実行可能)時の評定合計と､懇談用資料印刷時の任意合計の２個所で使用する､評定を合計する比率を設定します")),
         0, 0, 1, 4);
     for (int s = 0; s < 9; ++s) {
         const int col = s < 5 ? 0 : 2;
@@ -310,10 +294,10 @@ QWidget *Tsetteiw::ratioTab()
     auto *page = named(new QWidget, QStringLiteral("TabSheet11"));
     auto *l = new QGridLayout(page);
     l->addWidget(
-        note(
+        makeNote(
+            page,
             QStringLiteral(
-                "各教科担任が評定を自動計算するときと、管理者が評定をチェック（人数チェック）する際にもちいる評定の比率を指定します。合計が１００％となるように入力してください"),
-            page),
+                "各教科担任が評定を自動計算するときと、管理者が評定をチェック（人数チェック）する際にもちいる評定の比率を指定します。合計が１００％となるように入力してください")),
         0, 0, 1, 2);
     auto *ten = new QGroupBox(QStringLiteral("相対評価１０段階"), page);
     auto *tl = new QGridLayout(ten);
@@ -341,10 +325,10 @@ QWidget *Tsetteiw::nameTab()
     auto *page = named(new QWidget, QStringLiteral("TabSheet4"));
     auto *l = new QGridLayout(page);
     l->addWidget(
-        note(
+        makeNote(
+            page,
             QStringLiteral(
-                "Tavrinoでは必修教科として４つの評価（評価１～４）と、選択教科として６つの評価（選択評価１～６）を保存できます。評価１～４については名称を任意に設定できます。全角３文字以内で入力してください。"),
-            page),
+                "Tavrinoでは必修教科として４つの評価（評価１～４）と、選択教科として６つの評価（選択評価１～６）を保存できます。評価１～４については名称を任意に設定できます。全角３文字以内で入力してください。")),
         0, 0, 1, 4);
     for (int n = 0; n < 4; ++n) {
         l->addWidget(new QLabel(QStringLiteral("評価%1の名称").arg(numberText(n + 1)), page), 1 + n, 0);
@@ -352,10 +336,10 @@ QWidget *Tsetteiw::nameTab()
         l->addWidget(Ehyo[size_t(n)], 1 + n, 1);
     }
     l->addWidget(
-        note(
+        makeNote(
+            page,
             QStringLiteral(
-                "それぞれの評価には、観点別にＡからＥまでの５種類の３段階評定と、５または１０段階に対応する評定の２種類（評定Ａと評定Ｂ）を保存できます。この評定ＡとＢについては名称を設定できます。"),
-            page),
+                "それぞれの評価には、観点別にＡからＥまでの５種類の３段階評定と、５または１０段階に対応する評定の２種類（評定Ａと評定Ｂ）を保存できます。この評定ＡとＢについては名称を設定できます。")),
         5, 0, 1, 4);
     for (int g = 0; g < 3; ++g)
         l->addWidget(new QLabel(numberText(g + 1) + QStringLiteral("年"), page), 6, 1 + g);
@@ -376,12 +360,13 @@ QWidget *Tsetteiw::printTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet12"));
     auto *l = new QGridLayout(page);
-    l->addWidget(note(QStringLiteral("Tavrinoでデフォルトで使用するプリンターを設定します"), page), 0, 0, 1, 4);
+    l->addWidget(makeNote(page, QStringLiteral("Tavrinoでデフォルトで使用するプリンターを設定します")), 0, 0, 1, 4);
     ComboBox1 = named(new QComboBox(page), QStringLiteral("ComboBox1"));
     l->addWidget(ComboBox1, 1, 0, 1, 4);
     l->addWidget(new QLabel(QStringLiteral("印刷の行間と項目間の初期値"), page), 2, 0, 1, 4);
     l->addWidget(
-        note(QStringLiteral("印刷時の行間の幅､列間の幅の初期値を設定します(一部の印刷ではこの数値に従いません)"), page),
+        makeNote(page,
+                 QStringLiteral("印刷時の行間の幅､列間の幅の初期値を設定します(一部の印刷ではこの数値に従いません)")),
         3, 0, 1, 4);
     SpinEdit10 = spin(page, QStringLiteral("SpinEdit10"), 40, 52);
     SpinEdit11 = spin(page, QStringLiteral("SpinEdit11"), 50, 150);
@@ -421,9 +406,10 @@ QWidget *Tsetteiw::electiveTab(int grade)
     for (int c = 2; c <= 24; c += 2)
         grid->setInputMethodOff(c, true);
     l->addWidget(grid, 1);
-    l->addWidget(note(QStringLiteral("選択名は全角のみで４文字以内、開いている講座の分類は半角数字で１～６"), page));
     l->addWidget(
-        note(QStringLiteral("分類は、学期毎や前後期などとりまとめて印刷するものを同じグループ番号にする"), page));
+        makeNote(page, QStringLiteral("選択名は全角のみで４文字以内、開いている講座の分類は半角数字で１～６")));
+    l->addWidget(
+        makeNote(page, QStringLiteral("分類は、学期毎や前後期などとりまとめて印刷するものを同じグループ番号にする")));
     return page;
 }
 
@@ -685,15 +671,6 @@ void Tsetteiw::finish()
 {
     m_finished = true;
     close();
-}
-
-void Tsetteiw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    runGuarded(m_dialogs, [this] { FormShow(); });
 }
 
 void Tsetteiw::closeEvent(QCloseEvent *event)

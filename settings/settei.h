@@ -79,7 +79,6 @@ public:
     Grid *SG4 = nullptr;        // viewpoints
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -106,7 +105,6 @@ private:
     QStringList m_printers;
     SetteiValues m_loaded;
     ElectiveValues m_grids; // the grid names as last accepted
-    bool m_shownOnce = false;
     bool m_finished = false;
 };
 
