@@ -8,6 +8,7 @@
 #include "grading/lib/headcount.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -31,19 +32,6 @@ namespace tvr {
 namespace {
 
 const QString charRefused = QStringLiteral("その文字は使用できません");
-
-template <typename W> W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel *text(const QString &t, QWidget *parent)
-{
-    auto *label = new QLabel(t, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 bool isDigits(const QString &t)
 {
@@ -107,8 +95,8 @@ const char *const viewpointLetters[ViewpointCount] = {"A", "B", "C", "D", "E"};
 THyoteiw::THyoteiw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(screen::THyoteiw.name());
-    setWindowTitle(QStringLiteral("評定の自動計算"));
+    setUpScreen(this, screen::THyoteiw, QStringLiteral("評定の自動計算"), Placement::AsPlaced, Opening::First,
+                [this] { m_setupFailed = !runGuarded(*m_context.dialogs, [this] { FormShow(); }); });
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
@@ -180,14 +168,14 @@ QWidget *THyoteiw::buildPage1()
 {
     auto *page = named(new QWidget(this), QStringLiteral("Panel1"));
     auto *l = new QVBoxLayout(page);
-    auto *title = text(QStringLiteral("評定の自動計算を行います"), page);
+    auto *title = makeNote(page, QStringLiteral("評定の自動計算を行います"));
     l->addWidget(title);
-    l->addWidget(text(QStringLiteral("年間に４つの評価と、各選択授業に評定をつけることができます。"), page));
-    l->addWidget(text(
-        QStringLiteral("それぞれの評定で、観点別５つとトータル（５段階や１０段階）２つの、計７つの評定を保存できます"),
-        page));
+    l->addWidget(makeNote(page, QStringLiteral("年間に４つの評価と、各選択授業に評定をつけることができます。")));
+    l->addWidget(makeNote(
+        page, QStringLiteral(
+                  "それぞれの評定で、観点別５つとトータル（５段階や１０段階）２つの、計７つの評定を保存できます")));
     l->addWidget(
-        text(QStringLiteral("個々の評価を編集する場合は「評定の修正・印刷Ｗｉｎｄｏｗ」で行ってください"), page));
+        makeNote(page, QStringLiteral("個々の評価を編集する場合は「評定の修正・印刷Ｗｉｎｄｏｗ」で行ってください")));
     auto *slotGrid = new QGridLayout;
     for (int n = 1; n <= 4; ++n) {
         RB[size_t(n - 1)]
@@ -204,10 +192,10 @@ QWidget *THyoteiw::buildPage1()
     CBE = named(new QCheckBox(QStringLiteral("担当する生徒以外の生徒も含め、クラス単位で評定をつける"), page),
                 QStringLiteral("CBE"));
     l->addWidget(CBE);
-    l->addWidget(text(
+    l->addWidget(makeNote(
+        page,
         QStringLiteral(
-            "小人数加配などで、クラスのうち一部分のみを担当しているが、担当するクラス全員に対して評定したい場合は選択してください（担当クラスの全員を受け持っている通常の授業や選択授業の評定に対しては機能しません）"),
-        page));
+            "小人数加配などで、クラスのうち一部分のみを担当しているが、担当するクラス全員に対して評定したい場合は選択してください（担当クラスの全員を受け持っている通常の授業や選択授業の評定に対しては機能しません）")));
     l->addStretch();
     BBP12 = named(new QPushButton(QStringLiteral("次へ"), page), QStringLiteral("BBP12"));
     auto *buttons = new QHBoxLayout;
@@ -221,10 +209,10 @@ QWidget *THyoteiw::buildPage2()
 {
     auto *page = named(new QWidget(this), QStringLiteral("Panel2"));
     auto *l = new QVBoxLayout(page);
+    l->addWidget(makeNote(
+        page, QStringLiteral("評定を自動計算する観点、評定を選択（クリックしてチェックをつける）してください")));
     l->addWidget(
-        text(QStringLiteral("評定を自動計算する観点、評定を選択（クリックしてチェックをつける）してください"), page));
-    l->addWidget(
-        text(QStringLiteral("観点Ａ～Ｅはすべて３段階絶対評価のみ、評定Ａ、Ｂは３種類から選択できます"), page));
+        makeNote(page, QStringLiteral("観点Ａ～Ｅはすべて３段階絶対評価のみ、評定Ａ、Ｂは３種類から選択できます")));
     auto *ticks = new QHBoxLayout;
     for (int v = 0; v < ViewpointCount; ++v) {
         CBK[size_t(v)] = named(new QCheckBox(targetName(v), page), QStringLiteral("CBK%1").arg(v + 1));
@@ -285,8 +273,8 @@ QWidget *THyoteiw::buildPage3()
 {
     auto *page = named(new QWidget(this), QStringLiteral("Panel3"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(text(QStringLiteral("評定の計算に用いるテスト、平常点を指定します"), page));
-    l->addWidget(text(QStringLiteral("整数値で指定した値で重み付けとなります"), page));
+    l->addWidget(makeNote(page, QStringLiteral("評定の計算に用いるテスト、平常点を指定します")));
+    l->addWidget(makeNote(page, QStringLiteral("整数値で指定した値で重み付けとなります")));
     auto *grids = new QHBoxLayout;
     static const char *const heads[8] = {"", "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "評A", "評B"};
     for (int which = 0; which < 2; ++which) {
@@ -319,10 +307,10 @@ QWidget *THyoteiw::buildPage4()
 {
     auto *page = named(new QWidget(this), QStringLiteral("Panel4"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(text(QStringLiteral("絶対評価については、人数を確認しながら、しきい値を変更できます"), page));
-    l->addWidget(text(
-        QStringLiteral("個々の生徒の評定の修正は、メインメニューから「評定の修正・印刷」ボタンをクリックしてください"),
-        page));
+    l->addWidget(makeNote(page, QStringLiteral("絶対評価については、人数を確認しながら、しきい値を変更できます")));
+    l->addWidget(makeNote(
+        page, QStringLiteral(
+                  "個々の生徒の評定の修正は、メインメニューから「評定の修正・印刷」ボタンをクリックしてください")));
 
     auto *limits = new QGridLayout;
     limits->setVerticalSpacing(0);
@@ -862,15 +850,6 @@ void THyoteiw::leaveToMenu()
 }
 
 // ---- window events
-
-void THyoteiw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    m_setupFailed = !runGuarded(*m_context.dialogs, [this] { FormShow(); });
-}
 
 void THyoteiw::closeEvent(QCloseEvent *event)
 {

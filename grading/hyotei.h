@@ -86,7 +86,6 @@ public:
     QPushButton *BBP41 = nullptr, *BBP42 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -117,7 +116,6 @@ private:
     AppContext &m_context;
     WizardSetup m_setup;
     bool m_setupFailed = false;
-    bool m_shownOnce = false;
     bool m_calcdone = false;
     bool m_adjusting = false;
     int m_slot = 0;
