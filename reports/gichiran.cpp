@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -24,112 +25,82 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSpinBox>
 
 namespace tvr {
 
 namespace {
 
-template <typename T> T *place(T *w, const char *name, int x, int y, int width = 110, int height = 17)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
-QGroupBox *group(QWidget *parent, const QString &title, int x, int y, int w, int h)
-{
-    auto *g = new QGroupBox(title, parent);
-    g->setGeometry(x, y, w, h);
-    return g;
-}
-
 } // namespace
 
-Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tgichiranw.name());
-    setWindowTitle(QStringLiteral("一覧表印刷"));
+    setUpScreen(this, screen::Tgichiranw, QStringLiteral("一覧表印刷"), Placement::Centred, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     setFixedSize(364, 262);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
     Dialogs &dialogs = *context.dialogs;
 
-    QGroupBox *GroupBox3 = group(this, QStringLiteral("印刷順"), 8, 8, 129, 113);
-    RadioButton3 = place(new QRadioButton(QStringLiteral("出席番号順"), GroupBox3), "RadioButton3", 16, 16);
-    RadioButton1 = place(new QRadioButton(QStringLiteral("混合番号順"), GroupBox3), "RadioButton1", 16, 34);
-    RadioButton4 = place(new QRadioButton(QStringLiteral("成績順"), GroupBox3), "RadioButton4", 16, 52);
+    QGroupBox *GroupBox3 = placed(new QGroupBox(QStringLiteral("印刷順"), this), 8, 8, 129, 113);
+    RadioButton3 = named(new QRadioButton(QStringLiteral("出席番号順"), GroupBox3), "RadioButton3", 16, 16, 110, 17);
+    RadioButton1 = named(new QRadioButton(QStringLiteral("混合番号順"), GroupBox3), "RadioButton1", 16, 34, 110, 17);
+    RadioButton4 = named(new QRadioButton(QStringLiteral("成績順"), GroupBox3), "RadioButton4", 16, 52, 110, 17);
     RadioButton3->setChecked(true);
-    Panel1 = place(new QFrame(GroupBox3), "Panel1", 32, 68, 89, 37);
-    RadioButton5 = place(new QRadioButton(QStringLiteral("５教科計"), Panel1), "RadioButton5", 8, 2, 80);
-    RadioButton6 = place(new QRadioButton(QStringLiteral("全教科計"), Panel1), "RadioButton6", 8, 20, 80);
+    Panel1 = named(new QFrame(GroupBox3), "Panel1", 32, 68, 89, 37);
+    RadioButton5 = named(new QRadioButton(QStringLiteral("５教科計"), Panel1), "RadioButton5", 8, 2, 80, 17);
+    RadioButton6 = named(new QRadioButton(QStringLiteral("全教科計"), Panel1), "RadioButton6", 8, 20, 80, 17);
     RadioButton5->setChecked(true);
     Panel1->hide();
     connectGuarded(RadioButton3, &QRadioButton::clicked, this, &Tgichiranw::RadioButton3Click, dialogs);
     connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Tgichiranw::RadioButton3Click, dialogs);
     connectGuarded(RadioButton4, &QRadioButton::clicked, this, &Tgichiranw::RadioButton4Click, dialogs);
 
-    GroupBox1 = group(this, QStringLiteral("印刷する項目"), 144, 48, 89, 81);
-    CheckBox19 = place(new QCheckBox(QStringLiteral("素点"), GroupBox1), "CheckBox19", 16, 18, 65);
-    CheckBox20 = place(new QCheckBox(QStringLiteral("席次"), GroupBox1), "CheckBox20", 16, 37, 65);
-    CheckBox21 = place(new QCheckBox(QStringLiteral("偏差値"), GroupBox1), "CheckBox21", 16, 56, 65);
+    GroupBox1 = placed(new QGroupBox(QStringLiteral("印刷する項目"), this), 144, 48, 89, 81);
+    CheckBox19 = named(new QCheckBox(QStringLiteral("素点"), GroupBox1), "CheckBox19", 16, 18, 65, 17);
+    CheckBox20 = named(new QCheckBox(QStringLiteral("席次"), GroupBox1), "CheckBox20", 16, 37, 65, 17);
+    CheckBox21 = named(new QCheckBox(QStringLiteral("偏差値"), GroupBox1), "CheckBox21", 16, 56, 65, 17);
     CheckBox19->setChecked(true);
     CheckBox19->setEnabled(false);
-    GroupBox4 = group(this, QStringLiteral("印刷する番号"), 144, 48, 89, 73);
-    RadioButton2 = place(new QRadioButton(QStringLiteral("出席番号"), GroupBox4), "RadioButton2", 8, 20, 75);
-    RadioButton7 = place(new QRadioButton(QStringLiteral("混合番号"), GroupBox4), "RadioButton7", 8, 46, 75);
+    GroupBox4 = placed(new QGroupBox(QStringLiteral("印刷する番号"), this), 144, 48, 89, 73);
+    RadioButton2 = named(new QRadioButton(QStringLiteral("出席番号"), GroupBox4), "RadioButton2", 8, 20, 75, 17);
+    RadioButton7 = named(new QRadioButton(QStringLiteral("混合番号"), GroupBox4), "RadioButton7", 8, 46, 75, 17);
     RadioButton2->setChecked(true);
     GroupBox4->hide();
 
-    GroupBox2 = group(this, QStringLiteral("印刷するクラス"), 240, 40, 118, 129);
+    GroupBox2 = placed(new QGroupBox(QStringLiteral("印刷するクラス"), this), 240, 40, 118, 129);
     for (int k = 1; k <= 9; ++k) {
         const int x = k <= 5 ? (k <= 3 ? 16 : 15) : 65, y = 16 + 22 * (k <= 5 ? k - 1 : k - 6);
-        classBoxes[size_t(k - 1)] = place(new QCheckBox(classCaption(k, true), GroupBox2),
-                                          QStringLiteral("CheckBox%1").arg(k).toLatin1().constData(), x, y, 48);
+        classBoxes[size_t(k - 1)]
+            = named(new QCheckBox(classCaption(k, true), GroupBox2), QStringLiteral("CheckBox%1").arg(k), x, y, 48, 17);
     }
 
-    GroupBox7 = group(this, QStringLiteral("合計平均点の算出"), 8, 128, 225, 57);
-    RBh1 = place(new QRadioButton(QStringLiteral("すべてを受験した生徒から算出"), GroupBox7), "RBh1", 16, 16, 200);
-    RBh2 = place(new QRadioButton(QStringLiteral("各教科の平均点から算出"), GroupBox7), "RBh2", 16, 34, 200);
+    GroupBox7 = placed(new QGroupBox(QStringLiteral("合計平均点の算出"), this), 8, 128, 225, 57);
+    RBh1 = named(new QRadioButton(QStringLiteral("すべてを受験した生徒から算出"), GroupBox7), "RBh1", 16, 16, 200, 17);
+    RBh2 = named(new QRadioButton(QStringLiteral("各教科の平均点から算出"), GroupBox7), "RBh2", 16, 34, 200, 17);
     RBh1->setChecked(true);
 
-    QGroupBox *GroupBox5 = group(this, QStringLiteral("プリンタ設定"), 8, 192, 225, 65);
-    RBA4 = place(new QRadioButton(QStringLiteral("Ａ４"), GroupBox5), "RBA4", 16, 16, 45);
-    RBB4 = place(new QRadioButton(QStringLiteral("Ｂ４"), GroupBox5), "RBB4", 64, 16, 45);
+    QGroupBox *GroupBox5 = placed(new QGroupBox(QStringLiteral("プリンタ設定"), this), 8, 192, 225, 65);
+    RBA4 = named(new QRadioButton(QStringLiteral("Ａ４"), GroupBox5), "RBA4", 16, 16, 45, 17);
+    RBB4 = named(new QRadioButton(QStringLiteral("Ｂ４"), GroupBox5), "RBB4", 64, 16, 45, 17);
     RBA4->setChecked(true);
-    SpinEdit1 = place(new QSpinBox(GroupBox5), "SpinEdit1", 160, 14, 41, 21);
+    SpinEdit1 = named(new QSpinBox(GroupBox5), "SpinEdit1", 160, 14, 41, 21);
     SpinEdit1->setRange(1, 20);
     (new QLabel(QStringLiteral("部"), GroupBox5))->setGeometry(204, 18, 16, 14);
-    ComboBox1 = place(new QComboBox(GroupBox5), "ComboBox1", 16, 38, 201, 21);
+    ComboBox1 = named(new QComboBox(GroupBox5), "ComboBox1", 16, 38, 201, 21);
 
-    BitBtn2 = place(new QPushButton(QStringLiteral("学年成績処理に戻る"), this), "BitBtn2", 208, 8, 145, 25);
-    BitBtn1 = place(new QPushButton(QStringLiteral("印刷実行"), this), "BitBtn1", 256, 232, 97, 25);
-    SGauge1 = place(new QProgressBar(this), "SGauge1", 248, 236, 113, 17);
+    BitBtn2 = named(new QPushButton(QStringLiteral("学年成績処理に戻る"), this), "BitBtn2", 208, 8, 145, 25);
+    BitBtn1 = named(new QPushButton(QStringLiteral("印刷実行"), this), "BitBtn1", 256, 232, 97, 25);
+    SGauge1 = named(new QProgressBar(this), "SGauge1", 248, 236, 113, 17);
     SGauge1->setRange(0, 100);
     SGauge1->hide();
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgichiranw::BitBtn1Click, dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tgichiranw::BitBtn2Click, dialogs);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-void Tgichiranw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
 }
 
 void Tgichiranw::FormShow()

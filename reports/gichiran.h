@@ -56,7 +56,6 @@ public:
     int womanFirst = 31;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -65,7 +64,6 @@ private:
     PrintDevice &choosePrinter();
 
     AppContext &m_context;
-    bool m_shown = false;
 };
 
 } // namespace tvr

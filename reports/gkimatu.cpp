@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tvr {
@@ -49,11 +48,10 @@ void choose(QComboBox *box, int item) { box->setCurrentIndex(item >= 0 && item <
 
 } // namespace
 
-Tgkimatuw::Tgkimatuw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+Tgkimatuw::Tgkimatuw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setObjectName(screen::Tgkimatuw.name());
-    setWindowTitle(QStringLiteral("懇談用個人成績票印刷"));
+    setUpScreen(this, screen::Tgkimatuw, QStringLiteral("懇談用個人成績票印刷"), Placement::Centred, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     buildControls();
 }
 
@@ -62,10 +60,6 @@ Tgkimatuw::~Tgkimatuw() = default;
 void Tgkimatuw::buildControls()
 {
     Dialogs &dialogs = *m_context.dialogs;
-    auto named = [](auto *w, const QString &name) {
-        w->setObjectName(name);
-        return w;
-    };
 
     auto *grades = named(new QGroupBox(QStringLiteral("学年選択"), this), QStringLiteral("GroupBox1"));
     auto *gradeRow = new QHBoxLayout(grades);
@@ -225,8 +219,6 @@ void Tgkimatuw::buildControls()
     layout->addLayout(right);
 
     setFixedSize(sizeHint());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     connectGuarded(RadioButton4, &QRadioButton::clicked, this, &Tgkimatuw::RadioButton4Click, dialogs);
     connectGuarded(RadioButton5, &QRadioButton::clicked, this, &Tgkimatuw::RadioButton5Click, dialogs);
@@ -519,15 +511,6 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
 // ---- leaving
 
 void Tgkimatuw::BitBtn1Click() { m_context.windows->leave(this); }
-
-void Tgkimatuw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
-}
 
 void Tgkimatuw::closeEvent(QCloseEvent *event)
 {

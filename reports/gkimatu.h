@@ -80,7 +80,6 @@ public:
     QRadioButton *RBB4 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -93,7 +92,6 @@ private:
     int m_grade = 0;
     int m_woman = 31;
     std::array<int, MonthCount> m_schoolDays{};
-    bool m_shownOnce = false;
     std::vector<QByteArray> m_entries; // the student list's entries as CP932
 };
 

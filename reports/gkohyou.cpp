@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
@@ -23,125 +24,100 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 
 namespace tvr {
 
-namespace {
-
-template <typename T> T *place(T *w, const char *name, int x, int y, int width = 110, int height = 17)
+Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
-QGroupBox *group(QWidget *parent, const char *name, const QString &title, int x, int y, int w, int h)
-{
-    return place(new QGroupBox(title, parent), name, x, y, w, h);
-}
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &text, int x, int y, int w = 180)
-{
-    return place(new QRadioButton(text, parent), name, x, y, w);
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &text, int x, int y, int w = 90)
-{
-    return place(new QCheckBox(text, parent), name, x, y, w);
-}
-
-} // namespace
-
-Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
-{
-    setObjectName(screen::Tgkohyouw.name());
-    setWindowTitle(QStringLiteral("個票印刷"));
+    setUpScreen(this, screen::Tgkohyouw, QStringLiteral("個票印刷"), Placement::Centred, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     setFixedSize(572, 376);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
     Dialogs &dialogs = *context.dialogs;
 
-    GroupBox2 = group(this, "GroupBox2", QStringLiteral("印刷する対象"), 8, 8, 200, 188);
-    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("クラス単位で印刷"), 12, 18);
-    Panel1 = place(new QFrame(GroupBox2), "Panel1", 12, 38, 180, 72);
+    GroupBox2 = named(new QGroupBox(QStringLiteral("印刷する対象"), this), "GroupBox2", 8, 8, 200, 188);
+    RadioButton2
+        = named(new QRadioButton(QStringLiteral("クラス単位で印刷"), GroupBox2), "RadioButton2", 12, 18, 180, 17);
+    Panel1 = named(new QFrame(GroupBox2), "Panel1", 12, 38, 180, 72);
     for (int k = 1; k <= 9; ++k)
-        classBoxes[size_t(k - 1)] = check(Panel1, QStringLiteral("CheckBox%1").arg(k).toLatin1().constData(),
-                                          classCaption(k, true), 8 + 58 * ((k - 1) % 3), 4 + 22 * ((k - 1) / 3), 52);
-    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("特定の生徒の個票"), 12, 116);
-    CBn = place(new QComboBox(GroupBox2), "CBn", 12, 140, 176, 22);
+        classBoxes[size_t(k - 1)]
+            = named(new QCheckBox(classCaption(k, true), Panel1), QStringLiteral("CheckBox%1").arg(k),
+                    8 + 58 * ((k - 1) % 3), 4 + 22 * ((k - 1) / 3), 52, 17);
+    RadioButton1
+        = named(new QRadioButton(QStringLiteral("特定の生徒の個票"), GroupBox2), "RadioButton1", 12, 116, 180, 17);
+    CBn = named(new QComboBox(GroupBox2), "CBn", 12, 140, 176, 22);
     CBn->setEditable(true);
     CBn->setInsertPolicy(QComboBox::NoInsert);
     CBn->setEnabled(false);
     RadioButton2->setChecked(true);
 
-    GroupBox3 = group(this, "GroupBox3", QStringLiteral("印刷の形式"), 8, 202, 200, 62);
-    RadioButton13 = radio(GroupBox3, "RadioButton13", QStringLiteral("７人(個票のみ)"), 12, 18);
-    RadioButton12 = radio(GroupBox3, "RadioButton12", QStringLiteral("１人ずつ"), 12, 38);
+    GroupBox3 = named(new QGroupBox(QStringLiteral("印刷の形式"), this), "GroupBox3", 8, 202, 200, 62);
+    RadioButton13
+        = named(new QRadioButton(QStringLiteral("７人(個票のみ)"), GroupBox3), "RadioButton13", 12, 18, 180, 17);
+    RadioButton12 = named(new QRadioButton(QStringLiteral("１人ずつ"), GroupBox3), "RadioButton12", 12, 38, 180, 17);
     RadioButton13->setChecked(true);
 
-    GroupBox10 = group(this, "GroupBox10", QStringLiteral("グラフの印刷"), 8, 270, 200, 80);
-    RBG1 = radio(GroupBox10, "RBG1", QStringLiteral("印刷しない"), 12, 18);
-    RBGS = radio(GroupBox10, "RBGS", QStringLiteral("素点で印刷"), 12, 38);
-    RBGH = radio(GroupBox10, "RBGH", QStringLiteral("平均点で印刷"), 12, 58);
+    GroupBox10 = named(new QGroupBox(QStringLiteral("グラフの印刷"), this), "GroupBox10", 8, 270, 200, 80);
+    RBG1 = named(new QRadioButton(QStringLiteral("印刷しない"), GroupBox10), "RBG1", 12, 18, 180, 17);
+    RBGS = named(new QRadioButton(QStringLiteral("素点で印刷"), GroupBox10), "RBGS", 12, 38, 180, 17);
+    RBGH = named(new QRadioButton(QStringLiteral("平均点で印刷"), GroupBox10), "RBGH", 12, 58, 180, 17);
     RBG1->setChecked(true);
     GroupBox10->hide();
 
-    GroupBox1 = group(this, "GroupBox1", QStringLiteral("印刷する項目"), 216, 8, 120, 80);
-    CheckBox19 = check(GroupBox1, "CheckBox19", QStringLiteral("素点"), 12, 18);
-    CheckBox20 = check(GroupBox1, "CheckBox20", QStringLiteral("席次"), 12, 38);
-    CheckBox21 = check(GroupBox1, "CheckBox21", QStringLiteral("偏差値"), 12, 58);
+    GroupBox1 = named(new QGroupBox(QStringLiteral("印刷する項目"), this), "GroupBox1", 216, 8, 120, 80);
+    CheckBox19 = named(new QCheckBox(QStringLiteral("素点"), GroupBox1), "CheckBox19", 12, 18, 90, 17);
+    CheckBox20 = named(new QCheckBox(QStringLiteral("席次"), GroupBox1), "CheckBox20", 12, 38, 90, 17);
+    CheckBox21 = named(new QCheckBox(QStringLiteral("偏差値"), GroupBox1), "CheckBox21", 12, 58, 90, 17);
     CheckBox19->setChecked(true);
     CheckBox19->setEnabled(false);
 
-    GroupBox4 = group(this, "GroupBox4", QStringLiteral("印刷するデータ"), 216, 94, 120, 80);
-    CheckBox24 = check(GroupBox4, "CheckBox24", QStringLiteral("３教科平均"), 12, 18, 100);
-    CheckBox25 = check(GroupBox4, "CheckBox25", QStringLiteral("５教科平均"), 12, 38, 100);
-    CheckBox26 = check(GroupBox4, "CheckBox26", QStringLiteral("全教科平均"), 12, 58, 100);
+    GroupBox4 = named(new QGroupBox(QStringLiteral("印刷するデータ"), this), "GroupBox4", 216, 94, 120, 80);
+    CheckBox24 = named(new QCheckBox(QStringLiteral("３教科平均"), GroupBox4), "CheckBox24", 12, 18, 100, 17);
+    CheckBox25 = named(new QCheckBox(QStringLiteral("５教科平均"), GroupBox4), "CheckBox25", 12, 38, 100, 17);
+    CheckBox26 = named(new QCheckBox(QStringLiteral("全教科平均"), GroupBox4), "CheckBox26", 12, 58, 100, 17);
     CheckBox25->setChecked(true);
 
-    GroupBox5 = group(this, "GroupBox5", QStringLiteral("印刷する番号"), 216, 180, 120, 62);
-    RadioButton3 = radio(GroupBox5, "RadioButton3", QStringLiteral("出席番号"), 12, 18, 100);
-    RadioButton4 = radio(GroupBox5, "RadioButton4", QStringLiteral("混合番号"), 12, 38, 100);
+    GroupBox5 = named(new QGroupBox(QStringLiteral("印刷する番号"), this), "GroupBox5", 216, 180, 120, 62);
+    RadioButton3 = named(new QRadioButton(QStringLiteral("出席番号"), GroupBox5), "RadioButton3", 12, 18, 100, 17);
+    RadioButton4 = named(new QRadioButton(QStringLiteral("混合番号"), GroupBox5), "RadioButton4", 12, 38, 100, 17);
     RadioButton3->setChecked(true);
 
-    GroupBox6 = group(this, "GroupBox6", QStringLiteral("印刷位置"), 344, 8, 220, 80);
-    RBleft = radio(GroupBox6, "RBleft", QStringLiteral("左綴じ(右寄せ)"), 12, 18);
-    RBcenter = radio(GroupBox6, "RBcenter", QStringLiteral("センター"), 12, 38);
-    RBright = radio(GroupBox6, "RBright", QStringLiteral("右綴じ(左寄せ)"), 12, 58);
+    GroupBox6 = named(new QGroupBox(QStringLiteral("印刷位置"), this), "GroupBox6", 344, 8, 220, 80);
+    RBleft = named(new QRadioButton(QStringLiteral("左綴じ(右寄せ)"), GroupBox6), "RBleft", 12, 18, 180, 17);
+    RBcenter = named(new QRadioButton(QStringLiteral("センター"), GroupBox6), "RBcenter", 12, 38, 180, 17);
+    RBright = named(new QRadioButton(QStringLiteral("右綴じ(左寄せ)"), GroupBox6), "RBright", 12, 58, 180, 17);
     RBleft->setChecked(true);
 
-    GroupBox7 = group(this, "GroupBox7", QStringLiteral("合計平均点の算出"), 344, 94, 220, 62);
-    RBh1 = radio(GroupBox7, "RBh1", QStringLiteral("すべてを受験した生徒から算出"), 12, 18, 200);
-    RBh2 = radio(GroupBox7, "RBh2", QStringLiteral("各教科の平均点から算出"), 12, 38, 200);
+    GroupBox7 = named(new QGroupBox(QStringLiteral("合計平均点の算出"), this), "GroupBox7", 344, 94, 220, 62);
+    RBh1 = named(new QRadioButton(QStringLiteral("すべてを受験した生徒から算出"), GroupBox7), "RBh1", 12, 18, 200, 17);
+    RBh2 = named(new QRadioButton(QStringLiteral("各教科の平均点から算出"), GroupBox7), "RBh2", 12, 38, 200, 17);
     RBh1->setChecked(true);
 
-    GroupBox8 = group(this, "GroupBox8", QStringLiteral("学年平均の印字形式"), 344, 162, 220, 62);
-    RBk1 = radio(GroupBox8, "RBk1", QStringLiteral("平均点印字"), 12, 18);
-    RBk2 = radio(GroupBox8, "RBk2", QStringLiteral("合計点印字"), 12, 38);
+    GroupBox8 = named(new QGroupBox(QStringLiteral("学年平均の印字形式"), this), "GroupBox8", 344, 162, 220, 62);
+    RBk1 = named(new QRadioButton(QStringLiteral("平均点印字"), GroupBox8), "RBk1", 12, 18, 180, 17);
+    RBk2 = named(new QRadioButton(QStringLiteral("合計点印字"), GroupBox8), "RBk2", 12, 38, 180, 17);
     RBk1->setChecked(true);
 
-    GroupBox9 = group(this, "GroupBox9", QStringLiteral("プリンタ選択"), 344, 230, 220, 50);
-    ComboBox1 = place(new QComboBox(GroupBox9), "ComboBox1", 12, 20, 196, 22);
+    GroupBox9 = named(new QGroupBox(QStringLiteral("プリンタ選択"), this), "GroupBox9", 344, 230, 220, 50);
+    ComboBox1 = named(new QComboBox(GroupBox9), "ComboBox1", 12, 20, 196, 22);
 
-    GroupBox11 = group(this, "GroupBox11", QStringLiteral("度数分布の印刷"), 216, 270, 228, 100);
-    CheckBox12 = check(GroupBox11, "CheckBox12", QStringLiteral("度数分布を印刷"), 12, 18, 200);
-    CheckBox13 = check(GroupBox11, "CheckBox13", QStringLiteral("0～20点を１つにまとめる"), 28, 38, 190);
-    CheckBox10 = check(GroupBox11, "CheckBox10", QStringLiteral("生徒の反省欄"), 12, 58, 200);
-    CheckBox11 = check(GroupBox11, "CheckBox11", QStringLiteral("保護者記入欄"), 12, 78, 200);
+    GroupBox11 = named(new QGroupBox(QStringLiteral("度数分布の印刷"), this), "GroupBox11", 216, 270, 228, 100);
+    CheckBox12 = named(new QCheckBox(QStringLiteral("度数分布を印刷"), GroupBox11), "CheckBox12", 12, 18, 200, 17);
+    CheckBox13
+        = named(new QCheckBox(QStringLiteral("0～20点を１つにまとめる"), GroupBox11), "CheckBox13", 28, 38, 190, 17);
+    CheckBox10 = named(new QCheckBox(QStringLiteral("生徒の反省欄"), GroupBox11), "CheckBox10", 12, 58, 200, 17);
+    CheckBox11 = named(new QCheckBox(QStringLiteral("保護者記入欄"), GroupBox11), "CheckBox11", 12, 78, 200, 17);
     CheckBox12->setChecked(true);
     CheckBox10->setChecked(true);
     CheckBox11->setChecked(true);
     GroupBox11->hide();
 
-    BitBtn1 = place(new QPushButton(QStringLiteral("印刷実行"), this), "BitBtn1", 452, 300, 112, 28);
-    BitBtn2 = place(new QPushButton(QStringLiteral("学年成績処理に戻る"), this), "BitBtn2", 452, 338, 112, 28);
+    BitBtn1 = named(new QPushButton(QStringLiteral("印刷実行"), this), "BitBtn1", 452, 300, 112, 28);
+    BitBtn2 = named(new QPushButton(QStringLiteral("学年成績処理に戻る"), this), "BitBtn2", 452, 338, 112, 28);
 
     connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Tgkohyouw::RadioButton1Click, dialogs);
     connectGuarded(RadioButton2, &QRadioButton::clicked, this, &Tgkohyouw::RadioButton2Click, dialogs);
@@ -150,18 +126,6 @@ Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent)
     connectGuarded(CheckBox12, &QCheckBox::clicked, this, &Tgkohyouw::CheckBox12Click, dialogs);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgkohyouw::BitBtn1Click, dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tgkohyouw::BitBtn2Click, dialogs);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-void Tgkohyouw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
 }
 
 void Tgkohyouw::FormShow()

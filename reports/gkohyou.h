@@ -61,7 +61,6 @@ public:
     int womanFirst = 31;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -76,7 +75,6 @@ private:
     PrintDevice &choosePrinter();
 
     AppContext &m_context;
-    bool m_shown = false;
     std::vector<int> m_listSlots; // the slot of each entry of CBn
 };
 
