@@ -12,16 +12,14 @@
 #include "scores/input.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tvr {
 
 Theijyow::Theijyow(AppContext &context, QWidget *parent) : QWidget(parent, Qt::Window), m_context(context)
 {
-    setUpScreen(this, screen::Theijyow, QStringLiteral("平常点名の修正"));
+    setUpScreen(this, screen::Theijyow, QStringLiteral("平常点名の修正"), Placement::Centred, Opening::Each);
     SG = new Grid(this);
     SG->setObjectName(QStringLiteral("SG"));
     SG->setColCount(2);
@@ -69,8 +67,6 @@ void Theijyow::FormShow()
 void Theijyow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     runGuarded(*m_context.dialogs, [this] { FormShow(); });
 }
 

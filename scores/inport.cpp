@@ -19,14 +19,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -66,7 +63,8 @@ qint16 Tinportw::importKind() const { return m_context.importKind; }
 
 Tinportw::Tinportw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, screen::Tinportw, QStringLiteral("素点のインポート"));
+    setUpScreen(this, screen::Tinportw, QStringLiteral("素点のインポート"), Placement::Centred, Opening::Each,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPixelSize(12);
     setFont(font);
@@ -237,15 +235,6 @@ void Tinportw::buildControls()
     P2->hide();
 }
 
-void Tinportw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // A window restored from the taskbar is shown again by the window system;
-    // that is no new opening and must not reset what is on screen.
-    if (!event->spontaneous())
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-}
-
 void Tinportw::FormShow()
 {
     const Settings settings = Settings::in(m_context.programFolder);
@@ -267,8 +256,6 @@ void Tinportw::FormShow()
     chlabel->clear();
     P1->show();
     P2->hide();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Tinportw::windowstart()

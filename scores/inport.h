@@ -66,7 +66,6 @@ public:
     QLabel *chlabel;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

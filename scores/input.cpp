@@ -54,7 +54,8 @@ QLabel *blueHint(const QString &text, QWidget *parent)
 Tinputwindow::Tinputwindow(AppContext &context, QWidget *parent)
     : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, screen::Tinputwindow, QStringLiteral("素点入力"));
+    setUpScreen(this, screen::Tinputwindow, QStringLiteral("素点入力"), Placement::AsPlaced, Opening::First,
+                guarded(*context.dialogs, [this] { FormShow(); }));
     buildControls();
 }
 
@@ -661,15 +662,6 @@ void Tinputwindow::FormShow()
     ComboBox1->addItems(m_context.printers->printers());
     const int index = m_context.defaultPrinter;
     ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
-}
-
-void Tinputwindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    }
 }
 
 void Tinputwindow::closeEvent(QCloseEvent *event)

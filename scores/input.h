@@ -88,7 +88,6 @@ public:
            *Lkeiak = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -118,7 +117,6 @@ private:
     bool m_loaded = false;
     bool m_filled = false;
     bool m_adjusting = false;
-    bool m_shownOnce = false;
 };
 
 } // namespace tvr

@@ -15,14 +15,11 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,7 +33,8 @@ constexpr int RowHeight = 24;
 
 Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
-    setUpScreen(this, screen::Tncheckw, QStringLiteral("素点入力状況の確認"));
+    setUpScreen(this, screen::Tncheckw, QStringLiteral("素点入力状況の確認"), Placement::Centred, Opening::Each,
+                guarded(*context.dialogs, [this] { FormShow(); }));
 
     auto *grades = new QGroupBox(QStringLiteral("学年"), this);
     auto *gradeLayout = new QHBoxLayout(grades);
@@ -120,15 +118,6 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Tncheckw::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // A window restored from the taskbar is shown again by the window system;
-    // that is no new opening and must not reset what is on screen.
-    if (!event->spontaneous())
-        runGuarded(*m_context.dialogs, [this] { FormShow(); });
-}
-
 void Tncheckw::FormShow()
 {
     const Settings settings = Settings::in(m_context.programFolder);
@@ -148,8 +137,6 @@ void Tncheckw::FormShow()
     for (QLabel *label : m_classLabels)
         label->setFixedWidth(width);
     layout()->activate();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Tncheckw::windowstart()

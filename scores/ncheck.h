@@ -37,9 +37,6 @@ public:
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void FormShow();
     void SG1DrawCell(QPainter &painter, const QRect &rect, int col, int row);

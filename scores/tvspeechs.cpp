@@ -16,11 +16,9 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tvr {
@@ -29,7 +27,7 @@ Ttvspeechsw::Ttvspeechsw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setUpScreen(this, screen::Ttvspeechsw, QStringLiteral("データ確認"));
+    setUpScreen(this, screen::Ttvspeechsw, QStringLiteral("データ確認"), Placement::Centred, Opening::Each);
     BitBtn1 = new QPushButton(QStringLiteral("読み上げ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -86,8 +84,6 @@ void Ttvspeechsw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_row = 0;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Ttvspeechsw::BitBtn1Click()
