@@ -14,6 +14,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -289,10 +290,8 @@ void Tmain::buildControls()
 QPushButton *Tmain::addButton(QWidget *block, const char *name, const char *caption, const char *hint, int row,
                               int column, int span)
 {
-    auto *button = new QPushButton(QString::fromUtf8(caption), block);
-    button->setObjectName(QLatin1String(name));
+    QPushButton *button = makeButton(block, name, QString::fromUtf8(caption), 36);
     button->setStatusTip(QString::fromUtf8(hint));
-    button->setMinimumHeight(36);
     button->setAutoDefault(false);
     static_cast<QGridLayout *>(block->layout())->addWidget(button, row, column, 1, span);
     return button;

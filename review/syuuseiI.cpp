@@ -17,13 +17,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -188,8 +186,7 @@ void TsyuuseiIw::FormShow()
         ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : 0);
     }
     itemplanmake();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 bool TsyuuseiIw::a4() const { return RBA4->isChecked(); }

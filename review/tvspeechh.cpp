@@ -14,11 +14,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tvr {
@@ -27,7 +25,7 @@ Ttvspeechhw::Ttvspeechhw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context)
 {
-    setUpScreen(this, screen::Ttvspeechhw, QStringLiteral("データ確認"));
+    setUpScreen(this, screen::Ttvspeechhw, QStringLiteral("データ確認"), Placement::Centred, Opening::Each);
     BitBtn1 = new QPushButton(QStringLiteral("読み上げ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -85,8 +83,6 @@ void Ttvspeechhw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_read = 0;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Ttvspeechhw::BitBtn1Click()

@@ -25,7 +25,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -42,7 +41,12 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    setUpScreen(this, screen::Tmeihyow, QStringLiteral("名表の印刷"));
+    // The classes and electives of the school are known after FormShow: the
+    // window takes its size then, before it is centred.
+    setUpScreen(this, screen::Tmeihyow, QStringLiteral("名表の印刷"), Placement::Centred, Opening::First, [this] {
+        runGuarded(*m_context.dialogs, [this] { FormShow(); });
+        fixSize();
+    });
     // The window's 9-point text and close rows keep every control within the
     // designed client area of 760 × 352 at 96 dots per inch.
     QFont small = font();
@@ -263,19 +267,6 @@ void Tmeihyow::buildControls()
     auto *all = new QHBoxLayout(this);
     all->addLayout(left);
     all->addLayout(right, 1);
-}
-
-void Tmeihyow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_setUp)
-        return;
-    m_setUp = true;
-    runGuarded(*m_context.dialogs, [this] { FormShow(); });
-    // The classes and electives of the school are known now.
-    fixSize();
-    if (const QScreen *shown = screen())
-        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
 void Tmeihyow::FormShow()

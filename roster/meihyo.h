@@ -40,7 +40,6 @@ public:
     namelist::Options options() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     // The designed size, larger only where the shown controls cannot fit it.
     void fixSize();
     void closeEvent(QCloseEvent *event) override;
@@ -54,7 +53,6 @@ private:
     namelist::Header header(const QString &title, const QByteArray &homeroom) const;
 
     AppContext &m_context;
-    bool m_setUp = false;
     int m_subject = 0;
     int m_woman = 31;
 
