@@ -22,7 +22,7 @@ void BM_FreeFileLock(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("tvr11.dat"));
     for (auto _ : state) {
         FileLock lock(path);
-        benchmark::DoNotOptimize(lock.held());
+        benchmark::DoNotOptimize(&lock);
     }
 }
 BENCHMARK(BM_FreeFileLock)->Unit(benchmark::kMicrosecond);

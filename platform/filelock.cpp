@@ -6,14 +6,29 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace tvr {
@@ -21,9 +36,7 @@ namespace {
 
 FileLock::Timing currentDefault;
 
-// Between two tries: long enough not to load the CPU or the share, short
-// enough that a save waiting behind another hardly notices.
-constexpr int PauseMs = 20;
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QByteArray ownerText()
 {
@@ -45,24 +58,377 @@ bool processRuns(qint64 pid)
 #endif
 }
 
-// A lock file is stale when its process on this PC has ended, or when it is
-// older than the stale age (a PC that was switched off cannot say so).
-bool isStale(const QString &path, int staleSeconds)
+// ---- The few file operations the lock needs beyond Qt's: a create that
+// tells "exists" from every other failure, a handle kept open for the
+// renewal, a file's identity, and a rename that never replaces.
+
+#if defined(Q_OS_WIN)
+using Handle = HANDLE;
+const Handle NoHandle = INVALID_HANDLE_VALUE;
+const wchar_t *wide(const QString &path) { return reinterpret_cast<const wchar_t *>(path.utf16()); }
+#else
+using Handle = int;
+constexpr Handle NoHandle = -1;
+#endif
+
+struct FileId
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = file.read(256).split('\n');
-        bool ok = false;
-        const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
-        if (ok && pid > 0 && lines.at(0) == QSysInfo::machineHostName().toUtf8()
-            && pid != QCoreApplication::applicationPid() && !processRuns(pid))
-            return true;
+    quint64 volume = 0;
+    quint64 index = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+enum class Made
+{
+    Created,
+    Exists,
+    Failed
+};
+
+struct Creation
+{
+    Made made = Made::Failed;
+    Handle handle = NoHandle;
+    int error = 0; // the system's error code of a failure
+};
+
+void closeHandle(Handle handle)
+{
+#if defined(Q_OS_WIN)
+    CloseHandle(handle);
+#else
+    ::close(handle);
+#endif
+}
+
+// Makes the file at path only when none exists there, with `content` in it.
+Creation createNew(const QString &path, const QByteArray &content)
+{
+    Creation c;
+#if defined(Q_OS_WIN)
+    const QString shown = native(path);
+    c.handle = CreateFileW(wide(shown), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (c.handle == NoHandle) {
+        c.error = int(GetLastError());
+        // A lock file being deleted refuses access for a moment.
+        const bool exists = c.error == ERROR_FILE_EXISTS || c.error == ERROR_ALREADY_EXISTS
+                            || (c.error == ERROR_ACCESS_DENIED && QFileInfo::exists(path));
+        c.made = exists ? Made::Exists : Made::Failed;
+        return c;
     }
-    const QDateTime made = QFileInfo(path).lastModified();
-    return made.isValid() && made.secsTo(QDateTime::currentDateTime()) >= staleSeconds;
+    DWORD written = 0;
+    if (!WriteFile(c.handle, content.constData(), DWORD(content.size()), &written, nullptr)
+        || written != DWORD(content.size())) {
+        c.error = int(GetLastError());
+        CloseHandle(c.handle);
+        DeleteFileW(wide(shown));
+        c.handle = NoHandle;
+        return c;
+    }
+#else
+    const QByteArray name = QFile::encodeName(path);
+    c.handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (c.handle < 0) {
+        c.error = errno;
+        c.made = c.error == EEXIST ? Made::Exists : Made::Failed;
+        return c;
+    }
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(c.handle, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            c.error = n < 0 ? errno : ENOSPC;
+            ::close(c.handle);
+            ::unlink(name.constData());
+            c.handle = NoHandle;
+            return c;
+        }
+        done += n;
+    }
+#endif
+    c.made = Made::Created;
+    return c;
+}
+
+// Sets the file's modification time to now; a failure (the share away for a
+// moment) is left to the next renewal.
+void touch(Handle handle)
+{
+#if defined(Q_OS_WIN)
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    SetFileTime(handle, nullptr, nullptr, &now);
+#else
+    ::futimens(handle, nullptr);
+#endif
+}
+
+std::optional<FileId> idOf(Handle handle)
+{
+#if defined(Q_OS_WIN)
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+#else
+    struct stat st;
+    if (::fstat(handle, &st) != 0)
+        return std::nullopt;
+    return FileId{quint64(st.st_dev), quint64(st.st_ino)};
+#endif
+}
+
+std::optional<FileId> idOf(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    const HANDLE h
+        = CreateFileW(wide(native(path)), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileId> id = idOf(h);
+    CloseHandle(h);
+    return id;
+#else
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{quint64(st.st_dev), quint64(st.st_ino)};
+#endif
+}
+
+// Renames `from` to `to` only when nothing is at `to`.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+#if defined(Q_OS_WIN)
+    return MoveFileExW(wide(native(from)), wide(native(to)), 0);
+#else
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+#if defined(Q_OS_LINUX)
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without that rename: a second link, made only when the
+    // name is free, then the first removed.
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    return !QFileInfo::exists(to) && ::rename(a.constData(), b.constData()) == 0;
+#endif
+}
+
+// The first bytes of a lock file (empty when it cannot be read). On Windows
+// it is opened so that its holder can still delete it meanwhile.
+QByteArray head(const QString &path)
+{
+    constexpr int Size = 256;
+#if defined(Q_OS_WIN)
+    const HANDLE h
+        = CreateFileW(wide(native(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return QByteArray();
+    QByteArray bytes(Size, Qt::Uninitialized);
+    DWORD read = 0;
+    const bool ok = ReadFile(h, bytes.data(), DWORD(Size), &read, nullptr);
+    CloseHandle(h);
+    bytes.resize(ok ? qsizetype(read) : 0);
+    return bytes;
+#else
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(Size) : QByteArray();
+#endif
+}
+
+// ---- Judging a lock file.
+
+// A lock file as a waiter finds it.
+struct Seen
+{
+    bool exists = false;
+    bool isFile = false;
+    QByteArray content;
+    QDateTime modified;
+};
+
+Seen look(const QString &path)
+{
+    Seen seen;
+    const QFileInfo info(path);
+    seen.exists = info.exists();
+    seen.isFile = info.isFile();
+    if (!seen.isFile)
+        return seen;
+    seen.modified = info.lastModified();
+    seen.content = head(path);
+    return seen;
+}
+
+// A lock file is stale when its process on this PC has ended, or when it was
+// not renewed for the stale age (a PC that was switched off cannot say so).
+bool isStale(const Seen &seen, int staleSeconds)
+{
+    if (!seen.isFile)
+        return false;
+    const QList<QByteArray> lines = seen.content.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
+    if (ok && pid > 0 && lines.at(0) == QSysInfo::machineHostName().toUtf8()
+        && pid != QCoreApplication::applicationPid() && !processRuns(pid))
+        return true;
+    return seen.modified.isValid() && seen.modified.secsTo(QDateTime::currentDateTime()) >= staleSeconds;
+}
+
+enum class Takeover
+{
+    Removed,   // the stale lock is gone: try to make one
+    Held,      // a live holder's lock stands: wait
+    Unmovable, // the stale lock cannot be moved away
+};
+
+// Takes a stale lock away so that no live holder loses its own. One waiter at
+// a time does it, holding "<lock>.take" (made only when none exists). Inside,
+// the lock is judged again, moved aside under a name of this waiter's own,
+// and what was moved is judged once more: only a stale lock is deleted; a live
+// one caught in between (a holder that made it just before the move) is put
+// back in its place.
+Takeover takeOver(const QString &lockPath, int staleSeconds)
+{
+    const QString guardPath = lockPath + QStringLiteral(".take");
+    const Creation guard = createNew(guardPath, ownerText());
+    if (guard.made == Made::Failed)
+        return Takeover::Unmovable;
+    if (guard.made == Made::Exists) {
+        // Another waiter is at it. Its guard lives for a moment only; one
+        // left by a waiter that stopped is removed after the stale age.
+        if (isStale(look(guardPath), staleSeconds))
+            QFile::remove(guardPath);
+        return Takeover::Held;
+    }
+    closeHandle(guard.handle);
+
+    Takeover result = Takeover::Held;
+    const Seen seen = look(lockPath);
+    if (!seen.exists) {
+        result = Takeover::Removed;
+    } else if (!seen.isFile) {
+        result = Takeover::Unmovable;
+    } else if (isStale(seen, staleSeconds)) {
+        const QString aside
+            = lockPath
+              + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!renameWithoutReplacing(lockPath, aside)) {
+            result = QFileInfo::exists(lockPath) ? Takeover::Unmovable : Takeover::Removed;
+        } else if (isStale(look(aside), staleSeconds)) {
+            QFile::remove(aside);
+            result = Takeover::Removed;
+        } else {
+            renameWithoutReplacing(aside, lockPath);
+        }
+    }
+    QFile::remove(guardPath);
+    return result;
+}
+
+// ---- Renewal: one thread of the process touches the lock files it holds.
+
+using Clock = std::chrono::steady_clock;
+
+struct Renewed
+{
+    Handle handle;
+    Clock::duration every;
+    Clock::time_point due;
+};
+
+struct Renewer
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Renewed *> held;
+    qint64 pid = 0; // the process whose thread serves it
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            if (held.empty()) {
+                wake.wait(lock);
+                continue;
+            }
+            const Clock::time_point now = Clock::now();
+            Clock::time_point next = Clock::time_point::max();
+            for (Renewed *r : held) {
+                if (r->due <= now) {
+                    touch(r->handle);
+                    r->due = now + r->every;
+                }
+                next = std::min(next, r->due);
+            }
+            wake.wait_until(lock, next);
+        }
+    }
+};
+
+std::atomic<Renewer *> currentRenewer{nullptr};
+
+// The renewer of this process, made with its thread at the first hold. A
+// child process made by fork has none of its parent's threads: it makes its
+// own. A renewer is never destroyed (its thread runs until the process ends).
+Renewer *renewer()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    Renewer *r = currentRenewer.load();
+    if (r && r->pid == pid)
+        return r;
+    auto *made = new Renewer;
+    made->pid = pid;
+    if (!currentRenewer.compare_exchange_strong(r, made)) {
+        delete made;
+        return r;
+    }
+    std::thread([made] { made->run(); }).detach();
+    return made;
 }
 
 } // namespace
+
+// The lock held: the open lock file, renewed until the lock is released.
+struct FileLock::Hold
+{
+    Renewed renewed;
+    Renewer *renewer;
+    QByteArray owner;
+    std::optional<FileId> id;
+
+    Hold(Handle handle, QByteArray ownerText, std::chrono::milliseconds every)
+        : renewed{handle, every, Clock::now() + every}, renewer(tvr::renewer()), owner(std::move(ownerText)),
+          id(idOf(handle))
+    {
+        {
+            const std::lock_guard<std::mutex> lock(renewer->mutex);
+            renewer->held.push_back(&renewed);
+        }
+        renewer->wake.notify_one();
+    }
+    ~Hold()
+    {
+        if (renewer->pid == QCoreApplication::applicationPid()) {
+            const std::lock_guard<std::mutex> lock(renewer->mutex);
+            std::erase(renewer->held, &renewed);
+        }
+        closeHandle(renewed.handle);
+    }
+};
 
 QString FileLock::lockPath(const QString &filePath) { return filePath + QStringLiteral(".lock"); }
 
@@ -70,52 +436,73 @@ FileLock::Timing FileLock::defaultTiming() { return currentDefault; }
 
 void FileLock::setDefaultTiming(const Timing &timing) { currentDefault = timing; }
 
-FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockPath(filePath)), m_owner(ownerText())
+FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockPath(filePath))
 {
+    const QByteArray owner = ownerText();
+    // Renewed ten times within the stale age: a holder's lock file stays
+    // fresh to PCs whose clocks differ from its own by up to nine tenths of it.
+    const auto renewEvery = std::chrono::milliseconds(std::max(100, timing.staleSeconds * 100));
     QElapsedTimer waited;
     waited.start();
-    bool undeletable = false;
+    bool unmovable = false;
     for (;;) {
-        QFile file(m_path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_held = true;
-            file.write(m_owner);
+        const Creation made = createNew(m_path, owner);
+        if (made.made == Made::Created) {
+            m_hold = std::make_unique<Hold>(made.handle, owner, renewEvery);
             return;
         }
-        if (!QFileInfo::exists(m_path)) {
-            // No lock of anybody's: the folder does not let one be made. Only a
-            // retry makes sense, while a holder may be deleting its own.
-            if (waited.elapsed() > 200)
-                return;
-        } else if (isStale(m_path, timing.staleSeconds)) {
-            if (QFile::remove(m_path))
-                continue;
-            undeletable = true;
+        if (made.made == Made::Failed)
+            throw FileBusy(
+                QStringLiteral("ロックファイル %1 を作成できません: %2\r"
+                               "フォルダの場所と権限を確かめてからやり直して下さい")
+                    .arg(native(m_path), QString::fromLocal8Bit(std::system_category().message(made.error))));
+        // Another's lock was there a moment ago.
+        const Seen seen = look(m_path);
+        bool again = !seen.exists; // released meanwhile: try again at once
+        unmovable = false;
+        if (seen.exists && !seen.isFile) {
+            unmovable = true;
+        } else if (isStale(seen, timing.staleSeconds)) {
+            const Takeover t = takeOver(m_path, timing.staleSeconds);
+            again = t == Takeover::Removed;
+            unmovable = t == Takeover::Unmovable;
         }
         if (waited.elapsed() >= timing.waitMs)
             break;
-        QThread::msleep(PauseMs);
+        // Between two tries: long enough not to load the CPU or the share,
+        // short enough that a save waiting behind another hardly notices;
+        // uneven, so that waiters do not come back all at once.
+        if (!again)
+            QThread::msleep(QRandomGenerator::global()->bounded(10, 31));
     }
-    const QString shown = QDir::toNativeSeparators(m_path);
-    if (undeletable)
+    if (unmovable)
         throw FileBusy(QStringLiteral("ロックファイル %1 を削除できません\r"
                                       "ファイルの権限を確かめてからやり直して下さい")
-                           .arg(shown));
+                           .arg(native(m_path)));
     throw FileBusy(QStringLiteral("%1 は他のコンピュータで使用中です\r"
                                   "しばらくしてからやり直して下さい")
-                       .arg(QDir::toNativeSeparators(filePath)));
+                       .arg(native(filePath)));
 }
 
 FileLock::~FileLock()
 {
-    if (!m_held)
+    if (!m_hold)
         return;
-    // Only our own: after a very long hold another PC may have taken it over.
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly) && file.read(256) == m_owner) {
-        file.close();
+    const bool own = held();
+    m_hold.reset();
+    // Only its own: after a hold that stood still past the stale age another
+    // PC may have taken it over.
+    if (own)
         QFile::remove(m_path);
-    }
+}
+
+bool FileLock::held() const
+{
+    if (!m_hold)
+        return false;
+    if (m_hold->id && idOf(m_path) != m_hold->id)
+        return false;
+    return head(m_path) == m_hold->owner;
 }
 
 } // namespace tvr

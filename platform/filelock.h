@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace tvr {
 
 // The lock file of a shared data file could not be had: another PC holds it
-// past the wait, or a stale one cannot be deleted. The message names the file.
+// past the wait, a stale one cannot be moved away, or the folder does not let
+// a lock file be made. The message names the file.
 class FileBusy : public Error
 {
 public:
@@ -20,24 +23,29 @@ public:
 // own change in and writes it back takes it around the whole of that:
 //
 //     {
-//         FileLock lock(subjectPath); // waits, or throws FileBusy
+//         FileLock lock(subjectPath); // holds the lock, or throws FileBusy
 //         ... read the file, merge, write or replace it ...
 //     }                               // released here, also on a throw
 //
 // The lock is a file "<file>.lock" beside the data file, made only when none
-// exists, holding this PC's name and process number. A lock file left by a
-// process of this PC that has ended, or older than the stale age, is taken
-// over. A lock that stays held for the whole wait, or a stale one that cannot
-// be deleted, throws FileBusy before anything is read or written; the
-// screen's handler shows it (retryWhileBusy offers another try). A folder in
-// which no lock file can be made at all (read-only) gives no lock and no
-// error: the writer's own write then fails with its own message.
+// exists, holding this PC's name and process number. The constructor returns
+// only with the lock held. While it is held, the lock file's modification
+// time is renewed every tenth of the stale age, so a hold of any length (a
+// large save on a slow share) stays fresh. A lock file left by a process of
+// this PC that has ended, or not renewed for the stale age (its PC was
+// switched off or lost the share), is taken over: one waiter at a time moves
+// it aside under a name of its own, deletes it only when what it moved is
+// that stale lock, and puts back a live one it caught instead.
+// FileBusy is thrown before anything is read or written when the lock stays
+// held for the whole wait, a stale one cannot be moved, or no lock file can
+// be made in the folder (the message gives the system's reason); the screen's
+// handler shows it (retryWhileBusy offers another try).
 class FileLock
 {
 public:
     struct Timing
     {
-        int staleSeconds = 30; // a lock file older than this is left by a stopped PC
+        int staleSeconds = 30; // a lock file not renewed for this long is left by a stopped PC
         int waitMs = 10000;    // the longest wait for a held lock
     };
 
@@ -47,7 +55,10 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    bool held() const { return m_held; }
+    // Whether the lock file in its place is still the one this lock made:
+    // true from the constructor on, false only after another PC took it over
+    // (a hold whose PC stood still past the stale age).
+    bool held() const;
 
     static QString lockPath(const QString &filePath);
     // The timing of FileLock(filePath); tests shorten it.
@@ -55,9 +66,9 @@ public:
     static void setDefaultTiming(const Timing &timing);
 
 private:
+    struct Hold;
     QString m_path;
-    QByteArray m_owner;
-    bool m_held = false;
+    std::unique_ptr<Hold> m_hold;
 };
 
 } // namespace tvr

@@ -17,8 +17,8 @@ namespace tvr {
 // that file (each key written rewrites the whole file, counters included). A lock file older than
 // staleSeconds, or left by an ended process of this PC, is taken over; one
 // held past the wait throws FileBusy naming it, before anything is written.
-// When no lock file can be made at all (a read-only folder), the update goes
-// on without it.
+// When no lock file can be made at all (a read-only folder), FileBusy gives
+// the system's reason, again before anything is written.
 class NetworkLock
 {
 public:

@@ -14,6 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -67,11 +75,13 @@ TEST(FileLock, LeftLocksAreTakenOverAndALiveOneIsRefusedWithTheFileNamed)
         QByteArray owner;
         bool old;
         bool taken;
+        bool guardLeft = false; // a waiter stopped while it took over a lock before
     };
     const QByteArray live = "server-pc\n4242\n";
     const std::vector<Case> cases = {
         {"another PC, fresh", live, false, false},
         {"another PC, older than the stale age", live, true, true},
+        {"another PC, older than the stale age, a takeover left", live, true, true, true},
         {"an ended process of this PC", thisHost() + '\n' + QByteArray::number(endedPid()) + '\n', false, true},
         {"this PC's running process", thisHost() + '\n' + QByteArray::number(qint64(getppid())) + '\n', false, false},
         {"an empty file, fresh", QByteArray(), false, false},
@@ -83,6 +93,10 @@ TEST(FileLock, LeftLocksAreTakenOverAndALiveOneIsRefusedWithTheFileNamed)
         d.write(QStringLiteral("tvr11.dat.lock"), c.owner);
         if (c.old)
             makeOld(d.file(QStringLiteral("tvr11.dat.lock")));
+        if (c.guardLeft) {
+            d.write(QStringLiteral("tvr11.dat.lock.take"), live);
+            makeOld(d.file(QStringLiteral("tvr11.dat.lock.take")));
+        }
         if (c.taken) {
             FileLock lock(data, Short);
             EXPECT_TRUE(lock.held());
@@ -117,6 +131,23 @@ TEST(FileLock, AStaleLockThatCannotBeDeletedEndsTheWaitWithAMessage)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST(FileLock, AFolderWhereNoLockFileCanBeMadeIsAnErrorWithTheSystemsReason)
+{
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("gone/tvr11.dat"));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        FileLock lock(data, Short);
+        FAIL() << "held without a lock file";
+    } catch (const FileBusy &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(FileLock::lockPath(data))))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No such file or directory"))) << e.message().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 300) << "no wait for a folder that cannot hold a lock";
+}
+
 TEST(FileLock, TheLockOfAnotherHolderIsNotDeletedAtRelease)
 {
     TempFolder d;
@@ -125,6 +156,7 @@ TEST(FileLock, TheLockOfAnotherHolderIsNotDeletedAtRelease)
         FileLock lock(data, Short);
         // Taken over meanwhile by a PC that judged this hold stale.
         d.write(QStringLiteral("tvr11.dat.lock"), "server-pc\n4242\n");
+        EXPECT_FALSE(lock.held());
     }
     EXPECT_EQ(d.read(QStringLiteral("tvr11.dat.lock")), "server-pc\n4242\n");
 }
@@ -150,6 +182,191 @@ TEST(FileLock, RetryWhileBusyAsksAndRunsAgainOrGivesUp)
         throw FileBusy(QStringLiteral("busy"));
     }));
     EXPECT_EQ(runs, 1);
+}
+
+// Several processes under one lock.
+
+namespace {
+
+// Children forked from the test, started together and each waiting for its
+// exit status.
+class Children
+{
+public:
+    explicit Children(int count, const std::function<int(int)> &body)
+    {
+        int gate[2];
+        if (::pipe(gate) != 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                char c;
+                while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+                }
+                int code = 100;
+                try {
+                    code = body(i);
+                } catch (...) {
+                }
+                ::_exit(code);
+            }
+            m_pids.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]); // every child starts now
+    }
+    // The exit codes.
+    std::vector<int> wait()
+    {
+        std::vector<int> codes;
+        for (pid_t pid : m_pids) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        return codes;
+    }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+// One hold as a writer makes it: the marker says nobody else holds the lock
+// now (made only when none exists, removed at the end of the hold), then
+// the number in `counter` is read, 1 added and written back.
+struct Increment
+{
+    QByteArray marker;
+    QByteArray counter;
+    QByteArray doubles; // a byte appended for each hold that found the marker
+
+    void run(int pauseUs) const
+    {
+        const int mark = ::open(marker.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (mark < 0) {
+            const int d = ::open(doubles.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            (void)!::write(d, "x", 1);
+            ::close(d);
+        }
+        const int fd = ::open(counter.constData(), O_RDWR);
+        char text[16] = {};
+        (void)!::pread(fd, text, sizeof text - 1, 0);
+        const QByteArray next = QByteArray::number(std::atoi(text) + 1).rightJustified(8, '0');
+        if (pauseUs > 0)
+            ::usleep(useconds_t(pauseUs));
+        (void)!::pwrite(fd, next.constData(), size_t(next.size()), 0);
+        ::close(fd);
+        if (mark >= 0) {
+            ::close(mark);
+            ::unlink(marker.constData());
+        }
+    }
+};
+
+struct Outcome
+{
+    int increments = 0;
+    int doubleHolds = 0;
+    int busy = 0;
+};
+
+Outcome outcome(const TempFolder &d, const std::vector<int> &codes)
+{
+    Outcome o;
+    o.increments = d.read(QStringLiteral("counter")).toInt();
+    o.doubleHolds = int(d.read(QStringLiteral("doubles")).size());
+    for (int code : codes)
+        o.busy += code;
+    return o;
+}
+
+Increment incrementIn(const TempFolder &d)
+{
+    d.write(QStringLiteral("counter"), "00000000");
+    return {QFile::encodeName(d.file(QStringLiteral("held"))), QFile::encodeName(d.file(QStringLiteral("counter"))),
+            QFile::encodeName(d.file(QStringLiteral("doubles")))};
+}
+
+} // namespace
+
+TEST(FileLockProcesses, NoIncrementIsLostAndNobodyHoldsWithAnother)
+{
+    constexpr int Processes = 8;
+    constexpr int Rounds = 250;
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    const Increment increment = incrementIn(d);
+    Children children(Processes, [&](int) {
+        int busy = 0;
+        for (int i = 0; i < Rounds; ++i) {
+            try {
+                FileLock lock(data, {5, 20000});
+                increment.run(200);
+            } catch (const FileBusy &) {
+                ++busy;
+            }
+        }
+        return busy;
+    });
+    const Outcome o = outcome(d, children.wait());
+    EXPECT_EQ(o.busy, 0);
+    EXPECT_EQ(o.increments, Processes * Rounds);
+    EXPECT_EQ(o.doubleHolds, 0);
+}
+
+TEST(FileLockProcesses, AStaleLockIsTakenOverByOneWaiterAtATime)
+{
+    constexpr int Processes = 6;
+    constexpr int Runs = 10;
+    int increments = 0;
+    int doubleHolds = 0;
+    for (int run = 0; run < Runs; ++run) {
+        TempFolder d;
+        const QString data = d.file(QStringLiteral("tvr11.dat"));
+        const Increment increment = incrementIn(d);
+        d.write(QStringLiteral("tvr11.dat.lock"), "server-pc\n4242\n");
+        makeOld(d.file(QStringLiteral("tvr11.dat.lock")));
+        Children children(Processes, [&](int) {
+            FileLock lock(data, {5, 20000});
+            increment.run(2000);
+            return 0;
+        });
+        const Outcome o = outcome(d, children.wait());
+        increments += o.increments;
+        doubleHolds += o.doubleHolds;
+    }
+    EXPECT_EQ(increments, Processes * Runs);
+    EXPECT_EQ(doubleHolds, 0);
+}
+
+TEST(FileLock, ALockRenewedByItsHolderIsNotTakenOverPastTheStaleAge)
+{
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        {
+            FileLock lock(data, {1, 5000});
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1800)); // a save on a slow share
+            EXPECT_TRUE(lock.held());
+            released = true;
+        }
+    });
+    while (!holding)
+        std::this_thread::yield();
+    bool taken = false;
+    try {
+        FileLock lock(data, {1, 5000});
+        taken = true;
+        EXPECT_TRUE(released) << "taken over from a live holder";
+    } catch (const FileBusy &) {
+    }
+    holder.join();
+    EXPECT_TRUE(taken);
 }
 
 TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)
