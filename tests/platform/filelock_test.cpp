@@ -2,6 +2,7 @@
 #include "platform/temporaries.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -17,15 +18,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 using namespace tvr;
+using tvr::test::Children;
 using tvr::test::TempFolder;
 
 namespace {
@@ -187,51 +187,6 @@ TEST(FileLock, RetryWhileBusyAsksAndRunsAgainOrGivesUp)
 // Several processes under one lock.
 
 namespace {
-
-// Children forked from the test, started together and each waiting for its
-// exit status.
-class Children
-{
-public:
-    explicit Children(int count, const std::function<int(int)> &body)
-    {
-        int gate[2];
-        if (::pipe(gate) != 0)
-            return;
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(gate[1]);
-                char c;
-                while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
-                }
-                int code = 100;
-                try {
-                    code = body(i);
-                } catch (...) {
-                }
-                ::_exit(code);
-            }
-            m_pids.push_back(pid);
-        }
-        ::close(gate[0]);
-        ::close(gate[1]); // every child starts now
-    }
-    // The exit codes.
-    std::vector<int> wait()
-    {
-        std::vector<int> codes;
-        for (pid_t pid : m_pids) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        }
-        return codes;
-    }
-
-private:
-    std::vector<pid_t> m_pids;
-};
 
 // One hold as a writer makes it: the marker says nobody else holds the lock
 // now (made only when none exists, removed at the end of the hold), then

@@ -1,0 +1,104 @@
+#include "tests/support/children.h"
+
+#include <cerrno>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tvr::test {
+namespace {
+
+// Blocks until the other end of the gate is closed.
+void waitAtGate(int gate)
+{
+    char c;
+    while (::read(gate, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+int runInChild(const std::function<int()> &body)
+{
+    int code = 100;
+    try {
+        code = body();
+    } catch (...) {
+    }
+    ::_exit(code);
+}
+
+int statusOf(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A child that runs `body` once the returned gate's write end is closed.
+pid_t forkAtGate(int gate[2], const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(gate[1]);
+        waitAtGate(gate[0]);
+        runInChild(body);
+    }
+    return pid;
+}
+
+} // namespace
+
+Children::Children(int count, const std::function<int(int)> &body)
+{
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        m_pids.push_back(forkAtGate(gate, [&body, i] { return body(i); }));
+    ::close(gate[0]);
+    ::close(gate[1]); // every child starts now
+}
+
+std::vector<int> Children::wait()
+{
+    std::vector<int> codes;
+    for (int pid : m_pids)
+        codes.push_back(statusOf(pid));
+    return codes;
+}
+
+bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work)
+{
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return false;
+    const pid_t pid = forkAtGate(gate, [&work] {
+        work();
+        return 0;
+    });
+    ::close(gate[0]);
+    ::close(gate[1]);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    return statusOf(pid) == -1;
+}
+
+std::chrono::microseconds timeInChild(const std::function<void()> &work)
+{
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return {};
+    const pid_t pid = forkAtGate(gate, [&work] {
+        work();
+        return 0;
+    });
+    ::close(gate[0]);
+    const auto start = std::chrono::steady_clock::now();
+    ::close(gate[1]);
+    statusOf(pid);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+} // namespace tvr::test

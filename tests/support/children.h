@@ -1,0 +1,35 @@
+#pragma once
+
+// Real processes for the tests of what several PCs, or a PC switched off,
+// do to shared files: child processes forked from the test, started together,
+// or one killed at a chosen moment of its work.
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace tvr::test {
+
+// `count` child processes, each running body(i) once and exiting with its
+// result (100 when it throws). They start together, when all are made.
+class Children
+{
+public:
+    Children(int count, const std::function<int(int)> &body);
+    // Waits for every child; their exit codes (-1 for one ended by a signal).
+    std::vector<int> wait();
+
+private:
+    std::vector<int> m_pids;
+};
+
+// Runs `work` in a child process and kills it (SIGKILL, as a PC switched off
+// ends a save) `delay` after the start. Returns false when the work ended
+// before.
+bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work);
+
+// How long a child process running `work` lives from its start at the gate, as
+// killedAfter counts: the range of delays that end it within its work.
+std::chrono::microseconds timeInChild(const std::function<void()> &work);
+
+} // namespace tvr::test
