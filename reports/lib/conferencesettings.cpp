@@ -64,6 +64,7 @@ ConferenceSettings readConferenceSettings(const QString &path)
 void writeConferenceSettings(const QString &path, const ConferenceSettings &s)
 {
     IniFile ini(path);
+    ini.begin(); // the file is replaced once, with every key
     ini.writeString(key("Title"), key("name"), s.title);
     for (int i = 1; i <= FigurePositions; ++i)
         ini.writeInteger(key("Inji"), numbered("testpn", i), s.figures[size_t(i - 1)]);
@@ -83,6 +84,7 @@ void writeConferenceSettings(const QString &path, const ConferenceSettings &s)
     ini.writeBool(key("Hyoutei"), key("4kei"), s.sum4);
     ini.writeBool(key("Hyoutei"), key("Nkei"), s.weighted);
     ini.writeBool(key("Test"), key("heikei"), s.fromAllSubjects);
+    ini.commit();
 }
 
 } // namespace tvr

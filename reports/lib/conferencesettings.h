@@ -50,11 +50,12 @@ QString conferenceSettingsPath(const QString &programFolder, int grade);
 // anything else the default (true).
 ConferenceSettings readConferenceSettings(const QString &path);
 
-// Writes every key, one at a time, in the file's order: Title, Inji, Test,
-// Hyoutei, Sinro, Toukei, Test/Syori, Bikou, the four sums, Test/heikei (so a
-// new file's sections stand Title, Inji, Test, Hyoutei, Sinro, Toukei,
-// Bikou). NoItem is written "-1". Throws tvr::Error when the file cannot be
-// written.
+// Writes every key in the file's order: Title, Inji, Test, Hyoutei, Sinro,
+// Toukei, Test/Syori, Bikou, the four sums, Test/heikei (so a new file's
+// sections stand Title, Inji, Test, Hyoutei, Sinro, Toukei, Bikou), and
+// replaces the file once with all of them: a save stopped on the way leaves
+// the settings as they were. NoItem is written "-1". Throws tvr::Error when
+// the file cannot be written; the file then stays as it was.
 void writeConferenceSettings(const QString &path, const ConferenceSettings &settings);
 
 } // namespace tvr

@@ -7,6 +7,7 @@
 #include "reports/lib/conferencerun.h"
 #include "reports/lib/conferencesettings.h"
 #include "reports/lib/conferencesheet.h"
+#include "tests/support/children.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempfolder.h"
 
@@ -89,6 +90,44 @@ TEST(ConferenceSettings, ANewFileHoldsItsSectionsInOrderAndNoItemAsMinusOne)
     EXPECT_EQ(back.figures, s.figures);
     EXPECT_EQ(back.tests, s.tests);
     EXPECT_FALSE(back.averages);
+}
+
+TEST(ConferenceSettings, ASaveKilledAtAnyMomentLeavesTheOldSettingsOrTheNew)
+{
+    const auto saved = [](const ConferenceSettings &s) {
+        test::TempFolder dir;
+        QDir().mkpath(dir.file(QStringLiteral("data")));
+        writeConferenceSettings(conferenceSettingsPath(dir.path(), 2), s);
+        return dir.read(QStringLiteral("data/khyo2.ini"));
+    };
+    const ConferenceSettings old;
+    ConferenceSettings changed;
+    changed.title = QStringLiteral("２学期懇談資料");
+    changed.figures = {1, 2, 3, 4, 5};
+    changed.tests = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    changed.marks = {1, 2, 3, 4, 5, 6, 7, 8};
+    changed.averages = changed.fromAllSubjects = changed.printEvaluations = false;
+    changed.sum9 = changed.sum5 = changed.sum4 = changed.weighted = changed.careerWish = changed.remarks = false;
+    changed.attendance = {false, false, false, false};
+    const QByteArray oldBytes = saved(old);
+    const QByteArray newBytes = saved(changed);
+
+    // A PC switched off at evenly spread moments of the save.
+    test::TempFolder dir;
+    const QString path = conferenceSettingsPath(dir.path(), 2);
+    dir.write(QStringLiteral("data/khyo2.ini"), oldBytes);
+    const auto span = test::timeInChild([&] { writeConferenceSettings(path, changed); });
+    constexpr int Kills = 60;
+    int killed = 0;
+    int mixed = 0;
+    for (int k = 0; k < Kills; ++k) {
+        dir.write(QStringLiteral("data/khyo2.ini"), oldBytes);
+        killed += test::killedAfter(span * k / Kills, [&] { writeConferenceSettings(path, changed); });
+        const QByteArray now = dir.read(QStringLiteral("data/khyo2.ini"));
+        mixed += now != oldBytes && now != newBytes;
+    }
+    EXPECT_EQ(mixed, 0) << "of " << killed << " killed";
+    EXPECT_GT(killed, Kills / 2);
 }
 
 TEST(ConferenceRun, SchoolDaysWeightsAndResultFileNames)
