@@ -3,6 +3,10 @@
 #include "core/lib/records.h"
 #include "platform/filelock.h"
 #include "platform/recordfile.h"
+#include "roster/lib/rosterimage.h"
+
+#include <memory>
+#include <vector>
 
 namespace tvr {
 
@@ -47,18 +51,22 @@ TickRows readTickRows(const QString &rosterPath, int firstSlot)
 
 void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &ticks)
 {
+    std::vector<std::unique_ptr<FileLock>> locks;
+    AtomicBatch batch; // the data folder's roster and the local copy change together
     for (const QString &path : rosterPaths) {
-        FileLock lock(path);
-        RecordFile file(path, TMeiboRec::Size, RecordFile::ReadWrite);
+        locks.push_back(std::make_unique<FileLock>(path));
+        RosterImage roster = RosterImage::load(path);
         for (int k = 0; k < HalfClass; ++k) {
-            TMeiboRec rec(file.read(firstSlot + k));
+            TMeiboRec rec = roster.record(firstSlot + k);
             if (!rec.enrolled())
                 continue;
             for (int j = 0; j < CategoryCount; ++j)
                 rec.setClassChange(j + 1, ticks[k][j]);
-            file.write(firstSlot + k, rec.raw());
+            roster.setRecord(firstSlot + k, rec);
         }
+        batch.add(path, roster.bytes());
     }
+    batch.commit();
 }
 
 } // namespace tvr

@@ -41,10 +41,11 @@ int halfClassFirstSlot(int cls, bool girls);
 TickRows readTickRows(const QString &rosterPath, int firstSlot);
 
 // For each of the 25 slots whose record is enrolled, sets classChange 1..6 to
-// the row's ticks ('t'/'f') and writes the record back in place; records of
-// students who are not enrolled are not written. Every path in rosterPaths is
-// updated in order (in client mode the data folder's roster, then the local
-// copy). Throws tvr::Error on a failed read or write.
+// the row's ticks ('t'/'f'); records of students who are not enrolled keep
+// their bytes. Every path in rosterPaths (in client mode the data folder's
+// roster, then the local copy) is read under its lock, changed and written
+// whole, all in one batch: every roster new, or every one as it was. Throws
+// tvr::Error on a failed read or write.
 void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &ticks);
 
 } // namespace tvr

@@ -5,6 +5,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
+#include "platform/recordfile.h"
 
 #include <memory>
 
@@ -177,8 +178,10 @@ void save(const QString &programFolder, const QList<QStringList> &rows, int woma
         apply(image, rows, g, woman);
         images.emplace_back(g, std::move(image));
     }
+    AtomicBatch batch; // the grades' rosters all change, or none
     for (const auto &[g, image] : images)
-        image.save(rosterPath(programFolder, g));
+        batch.add(rosterPath(programFolder, g), image.bytes());
+    batch.commit();
 }
 
 } // namespace tvr::manage

@@ -59,8 +59,9 @@ std::optional<Problem> check(const QList<QStringList> &rows, int woman);
 void apply(RosterImage &roster, const QList<QStringList> &rows, int grade, int woman);
 
 // Checks all rows, then for every grade that has rows reads its roster from
-// programFolder, applies the rows and writes it whole. A bad cell throws
-// tvr::Error with its message before any file is written.
+// programFolder and applies the rows; the changed rosters are written whole
+// as one batch (all new, or all as they were). A bad cell throws tvr::Error
+// with its message before any file is written.
 void save(const QString &programFolder, const QList<QStringList> &rows, int woman);
 
 } // namespace tvr::manage

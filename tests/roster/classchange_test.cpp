@@ -1,6 +1,7 @@
 #include "roster/lib/classchange.h"
 
 #include "platform/error.h"
+#include "platform/recordfile.h"
 #include "tests/roster/fixture.h"
 
 #include <gtest/gtest.h>
@@ -97,5 +98,12 @@ TEST(ClassChange, ClientModeWritesTheDataFolderThenTheLocalCopy)
     // A data folder roster that cannot be opened stops before the local copy changes.
     ticks[0][3] = false;
     EXPECT_THROW(writeTicks({data.file(QStringLiteral("data/second/missing.dat")), local}, 50, ticks), Error);
+    EXPECT_TRUE(test::recordAt(local, 50).classChange(4));
+
+    // A local copy that cannot be written leaves the data folder's roster as it was too.
+    AtomicFile::setFailureHook([&local](const QString &path) { return path != local; });
+    EXPECT_THROW(writeTicks({shared, local}, halfClassFirstSlot(2, false), ticks), Error);
+    AtomicFile::setFailureHook({});
+    EXPECT_TRUE(test::recordAt(shared, 50).classChange(4));
     EXPECT_TRUE(test::recordAt(local, 50).classChange(4));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/recordfile.h"
 #include "tests/roster/fixture.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,23 @@ TEST(Management, AMissingRosterStopsTheSaveBeforeAnyWrite)
     rows[0][m::Family] = QStringLiteral("変更");
     EXPECT_THROW(m::save(folder.path(), rows, 31), Error);
     EXPECT_EQ(folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
+}
+
+TEST(Management, ARosterThatCannotBeWrittenLeavesEveryGradeAsItWas)
+{
+    test::TempFolder folder;
+    test::makeRoster(folder, 1);
+    test::makeRoster(folder, 2);
+    const QByteArray before1 = folder.read(QStringLiteral("data/first/tvr1.dat"));
+    const QByteArray before2 = folder.read(QStringLiteral("data/second/tvr2.dat"));
+    auto rows = m::gradeRows(RosterImage::load(rosterPath(folder.path(), 1)), 1, 1, 31);
+    rows += m::gradeRows(RosterImage::load(rosterPath(folder.path(), 2)), 2, 1, 31);
+    rows[0][m::Family] = QStringLiteral("変更");
+    rows.back()[m::Family] = QStringLiteral("変更");
+    // The second grade's roster meets a full disk.
+    AtomicFile::setFailureHook([](const QString &path) { return !path.endsWith(QStringLiteral("tvr2.dat")); });
+    EXPECT_THROW(m::save(folder.path(), rows, 31), Error);
+    AtomicFile::setFailureHook({});
+    EXPECT_EQ(folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
+    EXPECT_EQ(folder.read(QStringLiteral("data/second/tvr2.dat")), before2);
 }
