@@ -828,10 +828,8 @@ void THyoteiw::BBP42Click()
                 w.percents[size_t(m)][size_t(s - 1)] = (m == 0 ? SGA10 : SGB10)->cells(s + 1, 2).toLatin1();
         QList<QByteArray> settings = m_settings;
         calcsettings::apply(settings, w);
-        calcsettings::save(m_settingsPath, settings);
+        writeSave(m_setup.subjectPath(), m_slot, rows, choice, SettingsLines{m_settingsPath, settings});
         m_settings = settings;
-
-        writeSave(m_setup.subjectPath(), m_slot, rows, choice);
     } catch (const Error &e) {
         m_context.dialogs->error(e.message());
         if (m_context.dialogs->confirm(QStringLiteral("評定を保存できませんでした\r保存しないで終了しますか")))

@@ -38,15 +38,17 @@ QStringList loadText(const QString &path)
     return text;
 }
 
-void save(const QString &path, const QList<QByteArray> &lines)
+QByteArray join(const QList<QByteArray> &lines)
 {
     QByteArray bytes;
     for (const QByteArray &line : lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    writeWholeFile(path, bytes);
+    return bytes;
 }
+
+void save(const QString &path, const QList<QByteArray> &lines) { writeWholeFile(path, join(lines)); }
 
 void saveText(const QString &path, const QStringList &lines)
 {

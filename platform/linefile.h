@@ -26,6 +26,8 @@ void append(const QString &path, const QByteArray &line);
 
 // Splits bytes into lines as load does (no empty last line for a final line end).
 QList<QByteArray> split(const QByteArray &bytes);
+// The bytes save writes: every line followed by CR LF.
+QByteArray join(const QList<QByteArray> &lines);
 
 } // namespace linefile
 } // namespace tvr

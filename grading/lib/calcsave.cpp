@@ -5,6 +5,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
+#include "platform/linefile.h"
 #include "platform/recordfile.h"
 
 namespace tvr {
@@ -67,7 +68,8 @@ std::vector<SavedRow> prepareSave(const CalcTable &table, const CalcChoice &choi
     return rows;
 }
 
-void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow> &rows, const CalcChoice &choice)
+void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow> &rows, const CalcChoice &choice,
+               const std::optional<SettingsLines> &settings)
 {
     FileLock lock(subjectPath);
     QByteArray file = readWholeFile(subjectPath);
@@ -98,7 +100,13 @@ void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow>
         }
         file.replace(at, TKyoukaRec::Size, rec.raw().bytes());
     }
-    writeWholeFile(subjectPath, file);
+    // The shared subject file first: the batch's journal then lies in the
+    // data folder, where any PC's next start finishes it.
+    AtomicBatch batch;
+    batch.add(subjectPath, file);
+    if (settings)
+        batch.add(settings->path, linefile::join(settings->lines));
+    batch.commit();
 }
 
 } // namespace tvr

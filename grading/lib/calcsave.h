@@ -2,9 +2,12 @@
 
 #include "grading/lib/calculation.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The save of the grade-calculation wizard: the results of one evaluation
@@ -34,11 +37,22 @@ qint16 letterCode(const QByteArray &text);
 // bits, or the row's record is not one of classes 1..9.
 std::vector<SavedRow> prepareSave(const CalcTable &table, const CalcChoice &choice);
 
+// The calculation's settings as the wizard saves them with its results: the
+// lines of its settings file (calcsettings) and that file's path.
+struct SettingsLines
+{
+    QString path;
+    QList<QByteArray> lines;
+};
+
 // Writes the prepared rows into slot 1..16 of the subject file at path: the
-// file is read whole, each row's record changed in the ticked targets' words
-// of the slot only, and written back whole (temporary file, then rename).
-// Records of students outside the rows keep their bytes. Throws tvr::Error,
-// writing nothing, when the file is not a grade's 500 records.
-void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow> &rows, const CalcChoice &choice);
+// file is read whole under its lock, each row's record changed in the ticked
+// targets' words of the slot only, and written back whole. Records of students
+// outside the rows keep their bytes. The settings, when given, are written in
+// the same batch: the subject file and the settings file are both new, or
+// both as they were. Throws tvr::Error, writing nothing, when the file is not
+// a grade's 500 records.
+void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow> &rows, const CalcChoice &choice,
+               const std::optional<SettingsLines> &settings = std::nullopt);
 
 } // namespace tvr

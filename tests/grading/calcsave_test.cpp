@@ -126,3 +126,26 @@ TEST(CalcSave, ARowThatCannotBeSavedStopsBeforeAnythingIsWritten)
     EXPECT_THROW(writeSave(s.f.subjectPath(), 1, prepareSave(one, choice), choice), Error);
     EXPECT_EQ(readWholeFile(s.f.subjectPath()), QByteArray(TKyoukaRec::Size * 450, '\1'));
 }
+
+TEST(CalcSave, TheSettingsAreWrittenWithTheResultsOrNeither)
+{
+    Saved s;
+    s.f.enroll(25, "上田", "花子");
+    s.f.write();
+    CalcChoice choice;
+    choice.ticked[0] = true;
+    const std::vector<SavedRow> rows = prepareSave({rowOf(25, {{5, "A"}, {12, "90"}})}, choice);
+    const SettingsLines settings{s.folder.file(QStringLiteral("settings.txt")), {"1", "", "t"}};
+    const QByteArray before = readWholeFile(s.f.subjectPath());
+
+    // The settings file meets a full disk: the results are not written either.
+    AtomicFile::setFailureHook([&](const QString &path) { return path != settings.path; });
+    EXPECT_THROW(writeSave(s.f.subjectPath(), 3, rows, choice, settings), Error);
+    AtomicFile::setFailureHook({});
+    EXPECT_EQ(readWholeFile(s.f.subjectPath()), before);
+    EXPECT_FALSE(s.folder.exists(QStringLiteral("settings.txt")));
+
+    writeSave(s.f.subjectPath(), 3, rows, choice, settings);
+    EXPECT_EQ(s.record(25).viewpoint(3, 1), 11);
+    EXPECT_EQ(s.folder.read(QStringLiteral("settings.txt")), "1\r\n\r\nt\r\n");
+}
