@@ -426,8 +426,10 @@ bool Ttvsinput3w::FormClose()
     }
     NetworkLock lock(m_context.programFolder);
     IniFile ini(settingsPath(m_context.programFolder));
+    ini.begin(); // the column groups are written as one replacement of the file
     for (int g = 1; g <= GroupCount; ++g)
         ini.writeBool(QStringLiteral("Sinro"), QStringLiteral("Data%1").arg(g), CheckBox[size_t(g - 1)]->isChecked());
+    ini.commit();
     return true;
 }
 

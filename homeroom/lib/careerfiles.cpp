@@ -380,11 +380,14 @@ void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const s
         for (Image &roster : rosters)
             applyNames(roster, row);
     }
+    // The rosters first, the data folder's one leading: in client mode the
+    // batch's journal then lies in the shared data folder, where a stopped
+    // save is finished before another PC writes the roster again.
     AtomicBatch batch;
-    batch.add(sinro.path, sinro.bytes);
-    batch.add(kojin.path, kojin.bytes);
     for (const Image &roster : rosters)
         batch.add(roster.path, roster.bytes);
+    batch.add(sinro.path, sinro.bytes);
+    batch.add(kojin.path, kojin.bytes);
     batch.commit();
 }
 

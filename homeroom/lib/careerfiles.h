@@ -151,8 +151,8 @@ struct SaveTarget
 // legal names go to the roster(s), scrambled. Rows without a class are passed
 // over. Everything is checked first (every cell, every slot, every file's
 // size); a refusal throws tvr::Error naming the student and the column, and
-// nothing is written. The files are then replaced whole, each at once.
-// `loaded` is keyed by slot.
+// nothing is written. The files are then replaced whole in one batch: all
+// new, or all as they were. `loaded` is keyed by slot.
 void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const std::map<int, LoadedRow> &loaded);
 
 } // namespace career

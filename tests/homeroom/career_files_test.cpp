@@ -2,6 +2,7 @@
 #include "homeroom/lib/careergrid.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/recordfile.h"
 #include "tests/homeroom/career_fixture.h"
 
 #include <gtest/gtest.h>
@@ -340,4 +341,12 @@ TEST_F(CareerFiles, ClientModeWritesLegalNamesToTheDataFolderRosterToo)
         EXPECT_EQ(rec.realFamilyKana(), sj("うえむら"));
         EXPECT_EQ(rec.familyName(), sj("上田"));
     }
+
+    // The program folder's files meet a full disk: the data folder's roster keeps the save before.
+    const QByteArray shared = data.read(QStringLiteral("data/third/tvr3.dat"));
+    edited[4][80] = QStringLiteral("上野");
+    AtomicFile::setFailureHook([this](const QString &path) { return !path.startsWith(p.path()); });
+    EXPECT_THROW(save(edited, rows, data.path()), Error);
+    AtomicFile::setFailureHook({});
+    EXPECT_EQ(data.read(QStringLiteral("data/third/tvr3.dat")), shared);
 }
