@@ -1,8 +1,10 @@
 #include "core/waiting.h"
 
+#include "core/lib/filecheck.h"
 #include "core/screennames.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/guard.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -40,6 +42,11 @@ Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *pa
         move(screen->availableGeometry().center() - rect().center());
 
     m_folders = settleFolders(programFolder);
+    // A save of several files that a stopped run left half done is finished
+    // before any of its files is read or copied from the data folder.
+    const QString dataFolder
+        = !m_folders.clientMode || usableDataFolder(m_folders) ? m_folders.data : m_folders.program;
+    runGuarded(m_dialogs, [&] { finishLeftSaves(m_folders.program, dataFolder); });
     if (m_folders.clientMode)
         filecheckc();
 }

@@ -4,29 +4,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <filesystem>
-#include <set>
-
-#if defined(Q_OS_WIN)
-#include <io.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace tvr {
 namespace {
 
-std::function<bool(const QString &)> &failureHook()
-{
-    static std::function<bool(const QString &)> hook;
-    return hook;
-}
-
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
 } // namespace
 
@@ -65,7 +51,7 @@ void RecordFile::write(qint64 index, const Record &record)
 {
     if (record.size() != m_recordSize)
         throw Error(QStringLiteral("レコードの大きさが正しくありません: %1").arg(native(m_path)));
-    if (failureHook() && !failureHook()(m_path))
+    if (detail::failureInjected(m_path))
         throw Error(QStringLiteral("書き込みに失敗しました: %1 レコード %2").arg(native(m_path)).arg(index));
     if (index < 0 || !m_file.seek(index * m_recordSize) || m_file.write(record.bytes()) != m_recordSize)
         throw Error(QStringLiteral("書き込みに失敗しました: %1 レコード %2").arg(native(m_path)).arg(index));
@@ -93,153 +79,26 @@ std::vector<Record> RecordFile::readAll(qint64 count)
     return records;
 }
 
-AtomicFile::AtomicFile(const QString &path) : m_path(path), m_file(std::make_unique<QSaveFile>(path))
-{
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("ファイルを作成できません: %1").arg(native(path)));
-}
-
-AtomicFile::~AtomicFile()
-{
-    if (m_file && m_file->isOpen())
-        m_file->cancelWriting();
-}
-
-void AtomicFile::write(const QByteArray &bytes)
-{
-    if ((failureHook() && !failureHook()(m_path)) || m_file->write(bytes) != bytes.size()) {
-        m_file->cancelWriting();
-        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(m_path)));
-    }
-}
-
-void AtomicFile::commit()
-{
-    if (!m_file->commit())
-        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(m_path)));
-}
-
-void AtomicFile::setFailureHook(std::function<bool(const QString &)> hook) { failureHook() = std::move(hook); }
-
-struct AtomicBatch::Pending
-{
-    QString path;
-    QFile temp;
-};
-
-namespace {
-
-std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
-
-// Writes the file data of every temporary to the disk. On Linux one syncfs per
-// file system lets the kernel write them all in one go instead of waiting for
-// the disk once a file.
-bool makeDurable(const std::vector<int> &handles)
-{
-#if defined(Q_OS_WIN)
-    for (int handle : handles)
-        if (_commit(handle) != 0)
-            return false;
-    return true;
-#elif defined(Q_OS_LINUX)
-    std::set<dev_t> done;
-    for (int handle : handles) {
-        struct stat st;
-        if (::fstat(handle, &st) != 0)
-            return false;
-        if (done.insert(st.st_dev).second && ::syncfs(handle) != 0)
-            return false;
-    }
-    return true;
-#else
-    for (int handle : handles)
-        if (::fsync(handle) != 0)
-            return false;
-    return true;
-#endif
-}
-
-} // namespace
-
-AtomicBatch::AtomicBatch() = default;
-
-AtomicBatch::~AtomicBatch() { discard(); }
-
-void AtomicBatch::discard()
-{
-    for (const auto &f : m_pending) {
-        f->temp.close();
-        f->temp.remove();
-    }
-    m_pending.clear();
-}
-
-void AtomicBatch::add(const QString &path, const QByteArray &bytes)
-{
-    auto pending = std::make_unique<Pending>();
-    pending->path = path;
-    // A new name of our own rather than QTemporaryFile, whose 0600 mode would
-    // stay on the target.
-    for (int attempt = 0; attempt < 16 && !pending->temp.isOpen(); ++attempt) {
-        pending->temp.setFileName(
-            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        pending->temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
-    if (!pending->temp.isOpen())
-        throw Error(QStringLiteral("ファイルを作成できません: %1").arg(native(path)));
-    if (fileExists(path))
-        pending->temp.setPermissions(QFile::permissions(path));
-    if ((failureHook() && !failureHook()(path)) || pending->temp.write(bytes) != bytes.size()
-        || !pending->temp.flush()) {
-        pending->temp.close();
-        pending->temp.remove();
-        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(path)));
-    }
-    m_pending.push_back(std::move(pending));
-}
-
-void AtomicBatch::commit()
-{
-    if (m_pending.empty())
-        return;
-    std::vector<int> handles;
-    for (const auto &f : m_pending)
-        handles.push_back(f->temp.handle());
-    if (!makeDurable(handles)) {
-        const QString path = m_pending.front()->path;
-        discard();
-        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(path)));
-    }
-    auto pending = std::move(m_pending);
-    m_pending.clear();
-    for (size_t i = 0; i < pending.size(); ++i) {
-        Pending &f = *pending[i];
-        f.temp.close();
-        std::error_code error;
-        std::filesystem::rename(fsPath(f.temp.fileName()), fsPath(f.path), error);
-        if (error) {
-            for (size_t j = i; j < pending.size(); ++j) {
-                pending[j]->temp.close();
-                pending[j]->temp.remove();
-            }
-            throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(native(f.path)));
-        }
-    }
-}
-
-void writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    AtomicFile file(path);
-    file.write(bytes);
-    file.commit();
-}
-
 QByteArray readWholeFile(const QString &path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("ファイルを開けません: %1").arg(native(path)));
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("読み込みに失敗しました: %1").arg(native(path)));
+    return bytes;
+}
+
+std::optional<QByteArray> readFileIfPresent(const QString &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(fsPath(path), error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    if (error)
+        throw Error(QStringLiteral("ファイルを開けません: %1").arg(native(path)));
+    return readWholeFile(path);
 }
 
 QString joinPath(const QString &folder, const QString &relative)

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "platform/atomicwrite.h"
 #include "platform/fields.h"
 
 #include <QFile>
 #include <QString>
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
-
-class QSaveFile;
 
 namespace tvr {
 
@@ -52,63 +51,14 @@ private:
     QFile m_file;
 };
 
-// A whole file written to a temporary file in the target's folder and renamed
-// over the target by commit(). Destroyed without commit, it leaves the target
-// as it was and no temporary behind.
-class AtomicFile
-{
-public:
-    explicit AtomicFile(const QString &path);
-    ~AtomicFile();
-    AtomicFile(const AtomicFile &) = delete;
-    AtomicFile &operator=(const AtomicFile &) = delete;
-
-    void write(const QByteArray &bytes);
-    void write(const Record &record) { write(record.bytes()); }
-    void commit();
-
-    // For tests: called before each write with the target path; returning
-    // false makes that write fail as a full disk would.
-    static void setFailureHook(std::function<bool(const QString &path)> hook);
-
-private:
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
-};
-
-// Several whole files written together, for many new files at once: add()
-// writes each to a temporary file in its target's folder; commit() makes them
-// all durable in one pass and then renames each over its target, in the order
-// added. A crash at any point leaves each target as it was or complete.
-// Destroyed without commit, the pending temporaries are removed and the
-// targets left as they were. AtomicFile's failure hook applies to add().
-class AtomicBatch
-{
-public:
-    AtomicBatch();
-    ~AtomicBatch();
-    AtomicBatch(const AtomicBatch &) = delete;
-    AtomicBatch &operator=(const AtomicBatch &) = delete;
-
-    // Throws tvr::Error when the file cannot be written; its temporary is
-    // removed and the files added before stay pending.
-    void add(const QString &path, const QByteArray &bytes);
-    // Throws tvr::Error when the files cannot be made durable (then no target
-    // is touched) or at the first rename that fails (the files renamed before
-    // it stay). Afterwards the batch is empty.
-    void commit();
-    bool isEmpty() const { return m_pending.empty(); }
-
-private:
-    struct Pending;
-    void discard();
-    std::vector<std::unique_ptr<Pending>> m_pending;
-};
-
-// Writes a whole file atomically.
-void writeWholeFile(const QString &path, const QByteArray &bytes);
-// Reads a whole file; throws when it cannot be read.
+// Reads a whole file; throws tvr::Error naming it when it is missing, is no
+// file, or cannot be read to its end (never an empty or short buffer).
 QByteArray readWholeFile(const QString &path);
+// The read of a read-merge-replace: nothing when no file is there, the whole
+// file when one is, and tvr::Error naming it when one is there that cannot be
+// read (a folder of that name, no permission, a read error), so a write never
+// starts from a file it could not read.
+std::optional<QByteArray> readFileIfPresent(const QString &path);
 
 // Path helpers: data-file names are relative with "/" and keep their spelling.
 QString joinPath(const QString &folder, const QString &relative);

@@ -1,5 +1,7 @@
 #include "platform/temporaries.h"
 
+#include "platform/atomicwrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +13,9 @@ bool isOwnTemporaryName(const QString &fileName)
 {
     static const QRegularExpression batch(QStringLiteral("^.+\\.(dat|ini|log|bak)\\.[0-9a-f]{8}\\.tmp$"),
                                           QRegularExpression::CaseInsensitiveOption);
-    // QSaveFile's six random letters: both cases appear in all but a few of
-    // them, and in hardly any name a person gives a copy ("tvr11.dat.backup").
+    // The six random letters of the writer of earlier versions: both cases
+    // appear in all but a few of them, and in hardly any name a person gives
+    // a copy ("tvr11.dat.backup").
     static const QRegularExpression single(
         QStringLiteral("^.+\\.(?i:dat|ini|log|bak)\\.(?=[A-Za-z0-9]*[a-z])(?=[A-Za-z0-9]*[A-Z])"
                        "[A-Za-z0-9]{6}$"));
@@ -22,9 +25,11 @@ bool isOwnTemporaryName(const QString &fileName)
 int removeLeftTemporaries(const QString &folder, const QDateTime &before)
 {
     int removed = 0;
+    const QStringList named = journalTemporaries(folder);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &file : files) {
-        if (!isOwnTemporaryName(file.fileName()) || file.lastModified() >= before)
+        if (!isOwnTemporaryName(file.fileName()) || file.lastModified() >= before
+            || named.contains(file.absoluteFilePath()))
             continue;
         if (QFile::remove(file.filePath()))
             ++removed;

@@ -55,11 +55,9 @@ QStringList snapshotFiles()
             rosterPath(QString(), 3)};
 }
 
-namespace {
-
 // The data folder names a folder of its own: not empty, absolute, and not the
 // program folder however it is spelled (links and "." resolved).
-bool usableDir(const Folders &f)
+bool usableDataFolder(const Folders &f)
 {
     if (f.dir.trimmed().isEmpty())
         return false;
@@ -70,11 +68,9 @@ bool usableDir(const Folders &f)
     return data.isEmpty() || data != program;
 }
 
-} // namespace
-
 ClientStart startClient(const Folders &f)
 {
-    if (!usableDir(f))
+    if (!usableDataFolder(f))
         return ClientStart::FolderFault;
 
     for (const QString &file : snapshotFiles())

@@ -26,6 +26,10 @@ Folders settleFolders(const QString &programFolder);
 // Windows, "Tavrino" elsewhere).
 QString executableName(const QString &program);
 
+// Whether the data folder of client mode is usable: Dir is not empty, is
+// absolute and is another folder on disk than the program folder.
+bool usableDataFolder(const Folders &folders);
+
 enum class ClientStart
 {
     Ready,        // the snapshots are in place

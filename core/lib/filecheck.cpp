@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace tvr {
 
 namespace {
@@ -214,19 +216,51 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
 
 } // namespace
 
-int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt)
+namespace {
+
+// The folders a start looks after: the program folder and its data folders,
+// and the data folder and its data folders when that is another folder
+// (client mode).
+QStringList startFolders(const QString &programFolder, const QString &dataFolder)
 {
-    const QDateTime before = startedAt.addSecs(-60);
     QStringList roots{programFolder};
     if (QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath())
         roots.append(dataFolder);
-    int removed = 0;
+    QStringList folders;
     for (const QString &root : std::as_const(roots)) {
-        removed += removeLeftTemporaries(root, before);
+        folders.append(root);
         for (const QString &name : dataFolders())
-            removed += removeLeftTemporaries(joinPath(root, name), before);
+            folders.append(joinPath(root, name));
     }
+    return folders;
+}
+
+} // namespace
+
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt)
+{
+    const QDateTime before = startedAt.addSecs(-60);
+    int removed = 0;
+    for (const QString &folder : startFolders(programFolder, dataFolder))
+        removed += removeLeftTemporaries(folder, before);
     return removed;
+}
+
+int finishLeftSaves(const QString &programFolder, const QString &dataFolder)
+{
+    int finished = 0;
+    std::optional<Error> failure;
+    for (const QString &folder : startFolders(programFolder, dataFolder)) {
+        try {
+            finished += finishLeftBatches(folder);
+        } catch (const Error &e) {
+            if (!failure)
+                failure = e;
+        }
+    }
+    if (failure)
+        throw *failure;
+    return finished;
 }
 
 QStringList dataFolders()

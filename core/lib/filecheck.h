@@ -10,8 +10,9 @@
 
 // Creation of the data folders and data files of a stand-alone installation,
 // and conversion of older layouts. Every whole file is built in memory and
-// written through AtomicFile (temporary file, then rename), so a start that
-// stops half-way leaves no half file and the next start makes it again.
+// written through the whole-file writer (temporary file, then rename), so a
+// start that stops half-way leaves no half file and the next start makes it
+// again.
 namespace tvr {
 
 // What one filecheck run wrote, as paths relative to the program folder
@@ -34,6 +35,13 @@ QStringList dataFolders();
 // before `startedAt` (a PC writing one right now is left alone). Returns how
 // many were deleted.
 int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt);
+
+// At every start, before any data file is read or copied: finishes the saves
+// of several files that a stopped run left half done (finishLeftBatches) in
+// the same folders, so each such save is whole. Returns how many were
+// finished; throws tvr::Error naming the file when one cannot be finished
+// (it is tried again at the next start).
+int finishLeftSaves(const QString &programFolder, const QString &dataFolder);
 
 // Creates every missing folder and data file under programFolder and converts
 // old rosters, in this order: the folders data, data/first, data/second,

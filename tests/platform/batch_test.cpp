@@ -1,0 +1,268 @@
+// A save of several files is all old or all new, also when the run stops in
+// the middle: a child process is killed at every step of a batch, then the
+// next start's recovery runs.
+
+#include "platform/atomicwrite.h"
+#include "platform/error.h"
+#include "platform/temporaries.h"
+#include "tests/support/tempfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tvr;
+
+namespace {
+
+// Three files that are there and one that the batch makes; one name in
+// Japanese, as a file named after a teacher or a test is.
+struct BatchFolder
+{
+    test::TempFolder dir;
+    const QStringList names{QStringLiteral("tvr1s1.dat"), QStringLiteral("tvr1s2.dat"),
+                            QString::fromUtf8("佐藤先生.dat"), QStringLiteral("tvr1s.dat")};
+
+    BatchFolder()
+    {
+        for (qsizetype i = 0; i + 1 < names.size(); ++i)
+            dir.write(names[i], oldBytes(i));
+    }
+    static QByteArray oldBytes(qsizetype i) { return QByteArray(20000 + int(i), char('a' + i)); }
+    static QByteArray newBytes(qsizetype i) { return QByteArray(30000 - int(i), char('N' + i)); }
+
+    void add(AtomicBatch &batch) const
+    {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            batch.add(dir.file(names[i]), newBytes(i));
+    }
+    // "old", "new", or which file is which.
+    std::string state() const
+    {
+        int olds = 0, news = 0;
+        std::string each;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const bool present = dir.exists(names[i]);
+            const QByteArray now = present ? dir.read(names[i]) : QByteArray();
+            const bool isOld = i + 1 < names.size() ? now == oldBytes(i) : !present;
+            const bool isNew = now == newBytes(i);
+            olds += isOld;
+            news += isNew;
+            each += isOld ? 'o' : isNew ? 'n' : '?';
+        }
+        return olds == names.size() ? "old" : news == names.size() ? "new" : "mixed " + each;
+    }
+    // Every name in the folder that is not one of the batch's files.
+    QStringList leftovers() const
+    {
+        QStringList rest = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &n : names)
+            rest.removeAll(n);
+        return rest;
+    }
+};
+
+// Runs `work` in a child process; true when the child was killed by SIGKILL.
+bool killedInChild(const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            work();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// What the next start does, and the clean-up a minute later.
+void nextStart(const QString &folder)
+{
+    finishLeftBatches(folder);
+    removeLeftTemporaries(folder, QDateTime::currentDateTime().addSecs(120));
+}
+
+} // namespace
+
+TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStart)
+{
+    // Kills while the temporaries are written (before the journal exists).
+    for (int killAt = 0; killAt < 4; ++killAt) {
+        BatchFolder f;
+        int writes = 0;
+        EXPECT_TRUE(killedInChild([&] {
+            AtomicFile::setFailureHook([&](const QString &) {
+                if (writes++ == killAt)
+                    ::raise(SIGKILL);
+                return true;
+            });
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+        })) << "write "
+            << killAt;
+        EXPECT_EQ(f.state(), "old") << "killed at write " << killAt;
+        nextStart(f.dir.path());
+        EXPECT_EQ(f.state(), "old") << "killed at write " << killAt;
+        EXPECT_EQ(f.leftovers(), QStringList()) << "killed at write " << killAt;
+    }
+    // Kills once the journal is durable: before the first rename, between
+    // each two, after the last.
+    for (int renamed = 0; renamed <= 4; ++renamed) {
+        BatchFolder f;
+        EXPECT_TRUE(killedInChild([&] {
+            AtomicBatch::setCommitHook([&](int done) {
+                if (done == renamed)
+                    ::raise(SIGKILL);
+            });
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+        })) << "after rename "
+            << renamed;
+        if (renamed > 0 && renamed < 4) {
+            EXPECT_EQ(f.state().substr(0, 5), "mixed") << "the kill landed between the renames";
+        }
+        nextStart(f.dir.path());
+        EXPECT_EQ(f.state(), "new") << "killed after " << renamed << " renames";
+        EXPECT_EQ(f.leftovers(), QStringList()) << "killed after " << renamed << " renames";
+    }
+    // A commit that runs to its end leaves no journal.
+    BatchFolder f;
+    AtomicBatch batch;
+    f.add(batch);
+    batch.commit();
+    EXPECT_EQ(f.state(), "new");
+    EXPECT_EQ(f.leftovers(), QStringList());
+}
+
+TEST(AtomicBatch, ARecoveryOnAnotherPcDuringTheRenamesLetsTheCommitEndWell)
+{
+    BatchFolder f;
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicBatch::setCommitHook([&](int done) {
+            if (done != 1)
+                return;
+            char c = 1;
+            (void)!::write(toParent[1], &c, 1);
+            (void)!::read(toChild[0], &c, 1); // the other PC finishes the batch meanwhile
+        });
+        try {
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
+    EXPECT_EQ(f.state(), "new");
+    ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit reported a failure";
+    EXPECT_EQ(f.state(), "new");
+    EXPECT_EQ(f.leftovers(), QStringList());
+}
+
+TEST(AtomicBatch, ARenameThatFailsFirstChangesNothingAndOneThatFailsLaterIsFinishedNextTime)
+{
+    // A folder where a target should be: its rename fails.
+    for (const int blocked : {0, 2}) {
+        BatchFolder f;
+        const QString name = f.names[blocked];
+        QFile::remove(f.dir.file(name));
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir(name));
+        try {
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("書き込みに失敗しました: ")));
+            EXPECT_TRUE(e.message().endsWith(name)) << e.message().toStdString();
+        }
+        if (blocked == 0) {
+            EXPECT_EQ(f.leftovers(), QStringList()) << "nothing renamed: no journal and no temporary stays";
+            EXPECT_EQ(f.dir.read(f.names[1]), BatchFolder::oldBytes(1));
+            continue;
+        }
+        EXPECT_THROW(finishLeftBatches(f.dir.path()), Error) << "the folder is still in the way";
+        removeLeftTemporaries(f.dir.path(), QDateTime::currentDateTime().addSecs(120));
+        ASSERT_TRUE(QDir(f.dir.path()).rmdir(name));
+        EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
+        EXPECT_EQ(f.state(), "new");
+        EXPECT_EQ(f.leftovers(), QStringList());
+    }
+}
+
+TEST(AtomicBatch, AJournalCutShortIsNoBatchAndGoesOnceItIsOld)
+{
+    BatchFolder f;
+    AtomicBatch::setCommitHook([&](int done) {
+        if (done == 0)
+            throw Error(QStringLiteral("stop"));
+    });
+    {
+        AtomicBatch batch;
+        f.add(batch);
+        EXPECT_THROW(batch.commit(), Error);
+    }
+    AtomicBatch::setCommitHook({});
+    // The exception left the journal and its temporaries as a crash would.
+    const QStringList journals = QDir(f.dir.path()).entryList({QStringLiteral("*.jnl")}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    const QString journal = f.dir.file(journals.first());
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    ASSERT_TRUE(file.resize(whole.size() - 3));
+    file.close();
+
+    EXPECT_EQ(finishLeftBatches(f.dir.path()), 0);
+    EXPECT_TRUE(QFile::exists(journal)) << "a young journal may be another PC's, still being written";
+    EXPECT_EQ(f.state(), "old");
+    QFile old(journal);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    old.close();
+    nextStart(f.dir.path());
+    EXPECT_EQ(f.state(), "old");
+    EXPECT_EQ(f.leftovers(), QStringList());
+}
+
+TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
+{
+    BatchFolder f;
+    EXPECT_TRUE(killedInChild([&] {
+        AtomicBatch::setCommitHook([](int done) {
+            if (done == 2)
+                ::raise(SIGKILL);
+        });
+        AtomicBatch batch;
+        f.add(batch);
+        batch.commit();
+    }));
+    EXPECT_EQ(journalTemporaries(f.dir.path()).size(), 4);
+    EXPECT_EQ(removeLeftTemporaries(f.dir.path(), QDateTime::currentDateTime().addSecs(120)), 0);
+    EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
+    EXPECT_EQ(f.state(), "new");
+    EXPECT_EQ(f.leftovers(), QStringList());
+}
