@@ -9,7 +9,7 @@ struct screen;
 struct entry;
 
 // The class name a window is registered, opened and found under
-// ("Tinputwindow"). The window registry, setUpScreen and the menus take a
+// (Tinputwindow). The window registry, setUpScreen and the menus take a
 // ScreenId and never a text, and the only ScreenIds are the constants of
 // core/screennames.h (its constructor is theirs alone): a misspelt name does
 // not compile.
@@ -27,7 +27,7 @@ private:
     QLatin1String m_name;
 };
 
-// The name of a registered entry operation ("windowstart"), made the same way
+// The name of a registered entry operation (windowstart), made the same way
 // by the constants of core/screennames.h alone. The empty one (the default)
 // names none: the screen is only opened.
 class EntryId
