@@ -64,10 +64,6 @@ Tinputwindow::~Tinputwindow() = default;
 void Tinputwindow::buildControls()
 {
     Dialogs &dialogs = *m_context.dialogs;
-    auto named = [](QWidget *w, const QString &name) {
-        w->setObjectName(name);
-        return w;
-    };
 
     Label53 = new QLabel(this);
     Label52 = new QLabel(this);
