@@ -411,7 +411,8 @@ bool Ttsyussekiw::FormClose()
             writeBackAttendance(m_context.dataFolder, *m_year);
         } catch (const Error &e) {
             m_context.dialogs->error(e.message());
-            if (!m_context.dialogs->confirm(QStringLiteral("出欠を保存できませんでした\r保存しないで終了しますか")))
+            if (!m_context.dialogs->confirm(QStringLiteral("出欠を保存できませんでした\r保存しないで終了しますか"),
+                                            Dialogs::NoByDefault))
                 return false;
         }
     }

@@ -325,7 +325,8 @@ void Tsenseit::BitBtn2Click()
 
 void Tsenseit::BitBtn5Click()
 {
-    if (!m_context.dialogs->confirm(QStringLiteral("すべての先生情報を削除します\r実行してよろしいですか？")))
+    if (!m_context.dialogs->confirm(QStringLiteral("すべての先生情報を削除します\r実行してよろしいですか？"),
+                                    Dialogs::NoByDefault))
         return;
     resetTeacherMaster(m_context.programFolder, Security::read(m_context.programFolder));
     m_index = 0;
@@ -340,7 +341,7 @@ void Tsenseit::BitBtn6Click()
         saveRecord();
     } catch (const Error &e) {
         m_context.dialogs->error(e.message());
-        if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？")))
+        if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？"), Dialogs::NoByDefault))
             return;
     }
     m_index = 0;

@@ -311,7 +311,8 @@ void Tsentakuw::BitBtn3Click()
         dialogs.message(QStringLiteral("入力された２つのパスワードが一致しません\rパスワードは変更されていません"));
         return;
     }
-    if (!dialogs.confirm(QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？")))
+    if (!dialogs.confirm(QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"),
+                         Dialogs::YesByDefault))
         return;
     storePassword(m_main.folders(), index, *answer);
     dialogs.message(QStringLiteral("新しいパスワードでログインして下さい"));

@@ -807,7 +807,8 @@ void THyoteiw::BBP41Click() { showPage(3); }
 void THyoteiw::BBP42Click()
 {
     if (!m_context.dialogs->confirm(
-            QStringLiteral("設定した条件で評定していきます\r指定した評定は上書きされます\r実行してよろしいですか？")))
+            QStringLiteral("設定した条件で評定していきます\r指定した評定は上書きされます\r実行してよろしいですか？"),
+            Dialogs::NoByDefault))
         return;
     try {
         const CalcChoice choice = chosenTargets();
@@ -832,7 +833,8 @@ void THyoteiw::BBP42Click()
         m_settings = settings;
     } catch (const Error &e) {
         m_context.dialogs->error(e.message());
-        if (m_context.dialogs->confirm(QStringLiteral("評定を保存できませんでした\r保存しないで終了しますか")))
+        if (m_context.dialogs->confirm(QStringLiteral("評定を保存できませんでした\r保存しないで終了しますか"),
+                                       Dialogs::NoByDefault))
             leaveToMenu();
         return;
     }

@@ -257,7 +257,7 @@ void Tkanrichw::BitBtn3Click()
     const bool locked = settings.periodLocked(m_grade, period);
     const QString question = locked ? QStringLiteral("評定のロックを解除し､変更可能にします\r実行してよろしいですか？")
                                     : QStringLiteral("評定をロックし､変更不可にします\r実行してよろしいですか？");
-    if (!m_context.dialogs->confirm(question))
+    if (!m_context.dialogs->confirm(question, Dialogs::YesByDefault))
         return;
     {
         NetworkLock lock(m_context.programFolder);

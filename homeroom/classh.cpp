@@ -410,7 +410,8 @@ void Tclasshw::print()
     page.printOther = RadioButton3->isChecked();
     page.mixedOrder = RBK->isChecked();
 
-    if (!m_context.dialogs->confirm(QStringLiteral("選択したデータを、印刷します\r実行してよろしいですか")))
+    if (!m_context.dialogs->confirm(QStringLiteral("選択したデータを、印刷します\r実行してよろしいですか"),
+                                    Dialogs::YesByDefault))
         return;
     if (!m_context.printing || !m_context.printing->device())
         throw Error(QStringLiteral("プリンタが選択されていません"));
@@ -438,8 +439,9 @@ void Tclasshw::writeCsv()
     const QString name = csvName(Label1->text(), Label3->text(), rest) + QStringLiteral(".csv");
     const QString folder = m_context.programFolder + QStringLiteral("data/exp/");
     if (!m_context.dialogs->confirm(QStringLiteral("選択したデータを、ファイル名\r「")
-                                    + QDir::toNativeSeparators(folder) + name
-                                    + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか")))
+                                        + QDir::toNativeSeparators(folder) + name
+                                        + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか"),
+                                    Dialogs::YesByDefault))
         return;
     linefile::save(folder + name, csvLines(m_ordered, m_table.titles, RadioButton2->isChecked()));
     m_context.dialogs->message(Done);

@@ -303,7 +303,8 @@ void Tshohonw::BitBtn2Click()
 
     if (RBAll->isChecked()) {
         if (!m_context.dialogs->confirm(
-                QStringLiteral("１クラスの生徒を続けて印刷します\r処理を実行してよろしいですか")))
+                QStringLiteral("１クラスの生徒を続けて印刷します\r処理を実行してよろしいですか"),
+                Dialogs::YesByDefault))
             return;
         for (int i = 0; i < SlotsPerClass; ++i) {
             kojinread(slotOf(m_class, i));

@@ -368,8 +368,9 @@ void Ttvsinput3w::BitBtn3Click()
 {
     const QString cls = QString::number(m_class);
     if (!m_context.dialogs->confirm(QDir::toNativeSeparators(m_context.programFolder + QStringLiteral("data/exp/"))
-                                    + QStringLiteral(" フォルダに\rファイル名 Sinro") + cls
-                                    + QStringLiteral("組.csv で保存します\r実行してよろしいですか")))
+                                        + QStringLiteral(" フォルダに\rファイル名 Sinro") + cls
+                                        + QStringLiteral("組.csv で保存します\r実行してよろしいですか"),
+                                    Dialogs::YesByDefault))
         return;
     DisabledWhileBusy busy(this);
     linefile::saveText(csvPath(m_context.programFolder, m_class), csvLines(headingRow(), studentRows()));
@@ -388,7 +389,7 @@ void Ttvsinput3w::BitBtn2Click()
             QStringLiteral("選択している項目が多すぎます\r項目を減らしてから再度印刷を実行して下さい"));
         return;
     }
-    if (!m_context.dialogs->confirm(QStringLiteral("印刷を実行してよろしいですか？")))
+    if (!m_context.dialogs->confirm(QStringLiteral("印刷を実行してよろしいですか？"), Dialogs::YesByDefault))
         return;
     if (!m_context.printing || !m_context.printing->device())
         throw Error(QStringLiteral("プリンタが選択されていません"));
@@ -413,14 +414,15 @@ bool Ttvsinput3w::FormClose()
 {
     if (!m_loaded)
         return true; // a screen whose load failed never writes back
-    if (m_context.dialogs->confirm(QStringLiteral("データを保存しますか？"))) {
+    if (m_context.dialogs->confirm(QStringLiteral("データを保存しますか？"), Dialogs::YesByDefault)) {
         const SaveTarget target{m_context.programFolder, m_context.clientMode ? m_context.dataFolder : QString(),
                                 m_woman};
         try {
             saveClass(target, studentRows(), m_rows);
         } catch (const Error &e) {
             m_context.dialogs->error(e.message());
-            if (!m_context.dialogs->confirm(QStringLiteral("保存せずに担任メニューに戻りますか？")))
+            if (!m_context.dialogs->confirm(QStringLiteral("保存せずに担任メニューに戻りますか？"),
+                                            Dialogs::NoByDefault))
                 return false;
         }
     }

@@ -497,7 +497,8 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
         return;
     }
     if (!m_context.dialogs->confirm(
-            QStringLiteral("この処理を実行すると､１クラスの生徒を続けて印刷します\r処理を続行してよろしいですか")))
+            QStringLiteral("この処理を実行すると､１クラスの生徒を続けて印刷します\r処理を続行してよろしいですか"),
+            Dialogs::YesByDefault))
         return;
     for (int c = 1; c <= ClassesInUse; ++c) {
         if (!CBclass[size_t(c - 1)]->isChecked())

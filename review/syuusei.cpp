@@ -567,8 +567,9 @@ void Tsyuuseiw::BitBtn2Click()
 {
     const QString name = reviewCsvFileName(Label1->text(), Label2->text(), Label3->text(), slotCaption(checkedSlot()));
     if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「") + name
-                                    + QStringLiteral("」") + QStringLiteral("\r") + QStringLiteral("で保存します")
-                                    + QStringLiteral("\r") + QStringLiteral("処理を実行してよろしいですか")))
+                                        + QStringLiteral("」") + QStringLiteral("\r") + QStringLiteral("で保存します")
+                                        + QStringLiteral("\r") + QStringLiteral("処理を実行してよろしいですか"),
+                                    Dialogs::YesByDefault))
         return;
     const QString folder = joinPath(m_context.programFolder, QStringLiteral("data/exp"));
     if (!folderExists(folder))
@@ -596,7 +597,7 @@ void Tsyuuseiw::SG1DblClick(int col, int row)
     });
 }
 
-bool Tsyuuseiw::confirmOrder() { return m_context.dialogs->confirm(orderQuestion); }
+bool Tsyuuseiw::confirmOrder() { return m_context.dialogs->confirm(orderQuestion, Dialogs::YesByDefault); }
 
 void Tsyuuseiw::BitBtn3Click()
 {
@@ -641,8 +642,9 @@ void Tsyuuseiw::listprint(const TsyuuseiIw &options)
     const QString paper = options.a4() ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４");
     if (!m_context.dialogs->confirm(
             paper
-            + QStringLiteral(
-                "用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
+                + QStringLiteral(
+                    "用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"),
+            Dialogs::YesByDefault))
         return;
     const std::vector<TKyoukaRec> records = readSubjectFile(m_setup.subjectFilePath(), ShownSlots);
     slotwriteback();
@@ -708,8 +710,9 @@ bool Tsyuuseiw::beginRecordPrint(const TsyuuseiPw &options)
     const bool a4 = options.RBA4->isChecked();
     if (!m_context.dialogs->confirm(
             QStringLiteral("学級別の学習記録を印刷します\r") + (a4 ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４"))
-            + QStringLiteral("用紙をセットして「はい」をクリックしてください") + QStringLiteral("\r")
-            + QStringLiteral("「いいえ」をクリックすると印刷を中止します")))
+                + QStringLiteral("用紙をセットして「はい」をクリックしてください") + QStringLiteral("\r")
+                + QStringLiteral("「いいえ」をクリックすると印刷を中止します"),
+            Dialogs::YesByDefault))
         return false;
     slotwriteback();
     selectPrinter(options.ComboBox1->currentIndex());
@@ -773,7 +776,8 @@ void Tsyuuseiw::leaveScreen()
             hyoukasave();
         } catch (const Error &e) {
             m_context.dialogs->error(e.message());
-            if (!m_context.dialogs->confirm(QStringLiteral("評定を保存できませんでした\r保存しないで終了しますか")))
+            if (!m_context.dialogs->confirm(QStringLiteral("評定を保存できませんでした\r保存しないで終了しますか"),
+                                            Dialogs::NoByDefault))
                 return;
         }
     }

@@ -225,7 +225,8 @@ void Tbunruiw::BitBtn3Click()
             saverecord();
         } catch (const Error &e) {
             m_context.dialogs->error(e.message());
-            if (!m_context.dialogs->confirm(QStringLiteral("保存せずに担任メニューに戻りますか？")))
+            if (!m_context.dialogs->confirm(QStringLiteral("保存せずに担任メニューに戻りますか？"),
+                                            Dialogs::NoByDefault))
                 return;
         }
     }

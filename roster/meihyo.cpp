@@ -395,7 +395,8 @@ namelist::Header Tmeihyow::header(const QString &title, const QByteArray &homero
 void Tmeihyow::BitBtn2Click()
 {
     if (!m_context.dialogs->confirm(QStringLiteral("用紙をセットして「はい」をクリックしてください\r"
-                                                   "「いいえ」をクリックすると印刷を中止します")))
+                                                   "「いいえ」をクリックすると印刷を中止します"),
+                                    Dialogs::YesByDefault))
         return;
     QRadioButton *chosen = checkedList();
     if (!chosen)

@@ -200,7 +200,7 @@ void Tmeibo::BitBtn2Click()
                              + QStringLiteral("素点データも含めてすべて初期化するためには、Tavrinoを終了してから\r")
                              + m_gradeFolder + QStringLiteral("フォルダ内のファイルをすべて削除してください\r")
                              + QStringLiteral("処理を続けますか？");
-    if (!m_context.dialogs->confirm(question)) {
+    if (!m_context.dialogs->confirm(question, Dialogs::NoByDefault)) {
         m_context.dialogs->message(QStringLiteral("処理を中止しました"));
         return;
     }

@@ -203,14 +203,16 @@ void Tnewrec::BitBtn2Click()
                 checkAndFire(RB1, true); // the typed columns are in the basic view
             SG1->setCurrent(problem->column, problem->row + 1);
             m_context.dialogs->message(problem->message);
-            if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？")))
+            if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？"),
+                                            Dialogs::NoByDefault))
                 return;
         } else {
             try {
                 m::save(m_context.programFolder, rows, m_woman);
             } catch (const Error &e) {
                 m_context.dialogs->error(e.message());
-                if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？")))
+                if (!m_context.dialogs->confirm(QStringLiteral("保存せずにメインメニューに戻りますか？"),
+                                                Dialogs::NoByDefault))
                     return;
             }
         }

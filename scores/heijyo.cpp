@@ -89,7 +89,7 @@ void Theijyow::closeEvent(QCloseEvent *event)
     const bool saved = runGuarded(*m_context.dialogs, [this] { FormClose(); });
     if (!saved
         && !m_context.dialogs->confirm(
-            QStringLiteral("平常点名を保存できませんでした\r保存しないで素点入力に戻りますか"))) {
+            QStringLiteral("平常点名を保存できませんでした\r保存しないで素点入力に戻りますか"), Dialogs::NoByDefault)) {
         event->ignore();
         return;
     }

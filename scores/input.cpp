@@ -428,7 +428,8 @@ bool Tinputwindow::scoresave()
         return true;
     } catch (const Error &e) {
         m_context.dialogs->error(e.message());
-        return m_context.dialogs->confirm(QStringLiteral("素点を保存できませんでした\r保存しないで終了しますか"));
+        return m_context.dialogs->confirm(QStringLiteral("素点を保存できませんでした\r保存しないで終了しますか"),
+                                          Dialogs::NoByDefault);
     }
 }
 
@@ -611,8 +612,10 @@ QString Tinputwindow::groupCaption() const
 
 void Tinputwindow::SB2Click()
 {
-    if (!m_context.dialogs->confirm(QStringLiteral(
-            "現在表示しているデータを印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します")))
+    if (!m_context.dialogs->confirm(
+            QStringLiteral(
+                "現在表示しているデータを印刷します\rＡ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"),
+            Dialogs::YesByDefault))
         return;
     if (!scorecommit())
         return;
@@ -640,8 +643,9 @@ void Tinputwindow::BBEClick()
                                           m_view.elective, groupCaption());
     const QString path = scoreCsvPath(m_context.programFolder, name);
     if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「")
-                                    + QDir::toNativeSeparators(path)
-                                    + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか")))
+                                        + QDir::toNativeSeparators(path)
+                                        + QStringLiteral("」\rで保存します\r処理を実行してよろしいですか"),
+                                    Dialogs::YesByDefault))
         return;
     pullGrid();
     exportScoreCsv(path, m_setup.rosterPath(), m_rows, m_view.column);

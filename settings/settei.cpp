@@ -635,11 +635,21 @@ void Tsetteiw::BitBtn1Click()
         m_dialogs.message(QStringLiteral("このＰＣで処理する学年を少なくとも１つ選択して下さい"));
         return;
     }
+    // A value that cannot be stored is named, and nothing is written.
+    std::optional<QString> refused = setteiProblem(shownValues());
+    if (!refused)
+        refused = electivesProblem(shownGrids());
+    if (refused) {
+        if (m_dialogs.confirm(*refused + QStringLiteral("\r保存しないで終了しますか"), Dialogs::NoByDefault))
+            finish();
+        return;
+    }
     try {
         setteisave();
     } catch (const Error &e) {
         m_dialogs.error(e.message());
-        if (m_dialogs.confirm(QStringLiteral("設定を保存できませんでした\r保存しないで終了しますか")))
+        if (m_dialogs.confirm(QStringLiteral("設定を保存できませんでした\r保存しないで終了しますか"),
+                              Dialogs::NoByDefault))
             finish();
         return;
     }
@@ -658,8 +668,10 @@ void Tsetteiw::BBDirClick()
         m_dialogs.message(QStringLiteral("フォルダの指定が正しくありません"));
         return;
     }
-    if (!m_dialogs.confirm(QStringLiteral(
-            "現在のこのPCのデータをすべて消去し､\rクライアントモードに設定します\r本当に実行してよろしいですか？"))) {
+    if (!m_dialogs.confirm(
+            QStringLiteral(
+                "現在のこのPCのデータをすべて消去し､\rクライアントモードに設定します\r本当に実行してよろしいですか？"),
+            Dialogs::NoByDefault)) {
         m_dialogs.message(QStringLiteral("処理を中断しました"));
         return;
     }

@@ -67,12 +67,12 @@ void QtDialogs::message(const QString &text) { showOrDefer(QMessageBox::Informat
 
 void QtDialogs::error(const QString &text) { showOrDefer(QMessageBox::Critical, text); }
 
-bool QtDialogs::confirm(const QString &text)
+bool QtDialogs::confirm(const QString &text, DefaultAnswer defaultAnswer)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), displayText(text),
                     QMessageBox::Yes | QMessageBox::No, parentWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer == NoByDefault ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -190,9 +190,18 @@ void ScriptedDialogs::message(const QString &text) { m_shown.push_back({Kind::Me
 
 void ScriptedDialogs::error(const QString &text) { m_shown.push_back({Kind::Error, text, QString(), QString()}); }
 
-bool ScriptedDialogs::confirm(const QString &text)
+QStringList ScriptedDialogs::questionsNoByDefault() const
 {
-    m_shown.push_back({Kind::Confirm, text, QString(), QString()});
+    QStringList result;
+    for (const Shown &s : m_shown)
+        if (s.kind == Kind::Confirm && s.defaultAnswer == NoByDefault)
+            result.append(s.text);
+    return result;
+}
+
+bool ScriptedDialogs::confirm(const QString &text, DefaultAnswer defaultAnswer)
+{
+    m_shown.push_back({Kind::Confirm, text, QString(), QString(), Echo::Normal, defaultAnswer});
     Answer answer{};
     return take(Kind::Confirm, text, answer) && answer.yes;
 }

@@ -27,6 +27,14 @@ public:
         Normal,
         Password
     };
+    // The answer that Enter (the default button) gives to a question.
+    // NoByDefault for every question whose Yes throws away typed work or
+    // stored data, so that a second Enter after a message keeps the work.
+    enum DefaultAnswer
+    {
+        YesByDefault,
+        NoByDefault
+    };
 
     virtual ~Dialogs() = default;
 
@@ -34,8 +42,9 @@ public:
     virtual void message(const QString &text) = 0;
     // The error box: shows the message of a failed operation (the guard calls it).
     virtual void error(const QString &text) = 0;
-    // Yes/No question; true for Yes. Closing the box counts as No.
-    virtual bool confirm(const QString &text) = 0;
+    // Yes/No question; true for Yes. Closing the box counts as No. Each
+    // question chooses its default answer.
+    virtual bool confirm(const QString &text, DefaultAnswer defaultAnswer) = 0;
     // Input box with a caption, a prompt and a default text. The answer as typed,
     // or nullopt when cancelled. Echo::Password masks the typing.
     virtual std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
@@ -70,7 +79,7 @@ class QtDialogs : public Dialogs
 public:
     void message(const QString &text) override;
     void error(const QString &text) override;
-    bool confirm(const QString &text) override;
+    bool confirm(const QString &text, DefaultAnswer defaultAnswer) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
                                  Echo echo = Echo::Normal) override;
     std::optional<QString> openFile(const QString &filter, const QString &folder) override;
@@ -98,10 +107,11 @@ public:
     struct Shown
     {
         Kind kind;
-        QString text;             // message, error or question text; for Input the prompt
-        QString caption;          // Input: its caption; OpenFile: the filter
-        QString extra;            // Input: the default text; OpenFile: the folder
-        Echo echo = Echo::Normal; // Input: whether the typing was masked
+        QString text;                               // message, error or question text; for Input the prompt
+        QString caption;                            // Input: its caption; OpenFile: the filter
+        QString extra;                              // Input: the default text; OpenFile: the folder
+        Echo echo = Echo::Normal;                   // Input: whether the typing was masked
+        DefaultAnswer defaultAnswer = YesByDefault; // Confirm: the answer Enter gives
     };
 
     // Queue answers, consumed in order by the questions.
@@ -124,6 +134,8 @@ public:
     QStringList messages() const { return texts(Kind::Message); }
     QStringList errors() const { return texts(Kind::Error); }
     QStringList questions() const { return texts(Kind::Confirm); }
+    // The questions asked with No as their default answer, oldest first.
+    QStringList questionsNoByDefault() const;
     // Number of queued answers not used yet.
     int pendingAnswers() const { return int(m_answers.size()); }
     // Forget what was shown (queued answers stay).
@@ -131,7 +143,7 @@ public:
 
     void message(const QString &text) override;
     void error(const QString &text) override;
-    bool confirm(const QString &text) override;
+    bool confirm(const QString &text, DefaultAnswer defaultAnswer) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
                                  Echo echo = Echo::Normal) override;
     std::optional<QString> openFile(const QString &filter, const QString &folder) override;

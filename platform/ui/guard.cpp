@@ -31,7 +31,7 @@ bool retryWhileBusy(Dialogs &dialogs, const std::function<void()> &operation)
             operation();
             return true;
         } catch (const FileBusy &e) {
-            if (!dialogs.confirm(e.message() + QStringLiteral("\rもう一度試しますか？")))
+            if (!dialogs.confirm(e.message() + QStringLiteral("\rもう一度試しますか？"), Dialogs::YesByDefault))
                 return false;
         }
     }

@@ -50,17 +50,24 @@ std::optional<QString> viewpointNameProblem(int subject, int n, const QString &n
     return textProblem(name, -1, QStringLiteral("%1の観点%2").arg(subjectName(subject)).arg(n));
 }
 
-void checkElectives(const ElectiveValues &v)
+std::optional<QString> electivesProblem(const ElectiveValues &v)
 {
     for (int g = 1; g <= GradeCount; ++g)
         for (int s = 1; s <= SubjectCount; ++s)
             for (int nn = 1; nn <= ElectiveCount; ++nn)
                 if (auto problem = electiveNameProblem(g, s, nn, v.names[g - 1][s - 1][nn - 1]))
-                    throw Error(*problem);
+                    return problem;
     for (int s = 1; s <= SubjectCount; ++s)
         for (int n = 1; n <= 5; ++n)
             if (auto problem = viewpointNameProblem(s, n, v.viewpoints[s - 1][n - 1]))
-                throw Error(*problem);
+                return problem;
+    return std::nullopt;
+}
+
+void checkElectives(const ElectiveValues &v)
+{
+    if (const std::optional<QString> problem = electivesProblem(v))
+        throw Error(*problem);
 }
 
 void writeElectives(IniFile &ini, const ElectiveValues &v)

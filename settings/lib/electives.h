@@ -36,6 +36,9 @@ bool isCategoryText(const QString &text);
 std::optional<QString> electiveNameProblem(int grade, int subject, int group, const QString &name);
 std::optional<QString> viewpointNameProblem(int subject, int n, const QString &name);
 
+// Why the first name that cannot be stored cannot be; nullopt when every
+// name can be stored.
+std::optional<QString> electivesProblem(const ElectiveValues &values);
 // Throws tvr::Error with the first name that cannot be stored.
 void checkElectives(const ElectiveValues &values);
 

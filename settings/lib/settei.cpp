@@ -28,12 +28,6 @@ int bounded(const IniFile &ini, const QString &section, const QString &key, int 
     return qBound(lo, ini.readInteger(section, key, def), hi);
 }
 
-void checkText(const QString &text, int maxBytes, const QString &field)
-{
-    if (const std::optional<QString> problem = textProblem(text, maxBytes, field))
-        throw Error(*problem);
-}
-
 const char16_t *const markDefaults[2] = {u"10段階", u"５段階"};
 
 } // namespace
@@ -115,19 +109,34 @@ SetteiValues readSettei(const IniFile &ini, int dpDefault)
     return v;
 }
 
-void writeSettei(IniFile &ini, const SetteiValues &v)
+std::optional<QString> setteiProblem(const SetteiValues &v)
 {
     for (int t = 1; t <= 15; ++t)
-        checkText(v.testNames[size_t(t - 1)], 12, QStringLiteral("テスト%1の名称").arg(t));
+        if (auto problem = textProblem(v.testNames[size_t(t - 1)], 12, QStringLiteral("テスト%1の名称").arg(t)))
+            return problem;
     for (int k = 0; k < 18; ++k)
-        checkText(v.columnNames[size_t(k)], 6,
-                  QStringLiteral("教科名（%1）").arg(defaultColumnName(k / 2 + 1, k % 2 + 1)));
+        if (auto problem = textProblem(v.columnNames[size_t(k)], 6,
+                                       QStringLiteral("教科名（%1）").arg(defaultColumnName(k / 2 + 1, k % 2 + 1))))
+            return problem;
     for (int n = 1; n <= 4; ++n)
-        checkText(v.periodNames[size_t(n - 1)], 6, QStringLiteral("評価%1の名称").arg(numberText(n)));
+        if (auto problem
+            = textProblem(v.periodNames[size_t(n - 1)], 6, QStringLiteral("評価%1の名称").arg(numberText(n))))
+            return problem;
     for (int g = 1; g <= 3; ++g) {
-        checkText(v.markANames[size_t(g - 1)], 6, QStringLiteral("%1年の評定Aの名称").arg(numberText(g)));
-        checkText(v.markBNames[size_t(g - 1)], 6, QStringLiteral("%1年の評定Bの名称").arg(numberText(g)));
+        if (auto problem
+            = textProblem(v.markANames[size_t(g - 1)], 6, QStringLiteral("%1年の評定Aの名称").arg(numberText(g))))
+            return problem;
+        if (auto problem
+            = textProblem(v.markBNames[size_t(g - 1)], 6, QStringLiteral("%1年の評定Bの名称").arg(numberText(g))))
+            return problem;
     }
+    return std::nullopt;
+}
+
+void writeSettei(IniFile &ini, const SetteiValues &v)
+{
+    if (const std::optional<QString> problem = setteiProblem(v))
+        throw Error(*problem);
 
     for (int t = 1; t <= 15; ++t)
         ini.writeString(QStringLiteral("Testname"), testKey(t), v.testNames[size_t(t - 1)]);

@@ -55,10 +55,15 @@ std::array<int, 4> termTotals(const std::array<int, 11> &days);
 // Reads every value; dpDefault is the printer index a missing DP gives.
 SetteiValues readSettei(const IniFile &ini, int dpDefault = 0);
 
+// Why the first text that cannot be stored cannot be (a line break, a
+// character Shift-JIS lacks, or more bytes than its field allows: test names
+// 12, column, period and mark names 6), naming the field; nullopt when every
+// text can be stored.
+std::optional<QString> setteiProblem(const SetteiValues &values);
+
 // Writes every value, DTest only when one is selected. Every text is checked
-// first: one holding a line break, a character Shift-JIS lacks, or more bytes
-// than its field allows (test names 12, column, period and mark names 6)
-// throws tvr::Error naming the field, and nothing is written.
+// first: a text that cannot be stored throws tvr::Error with its problem, and
+// nothing is written.
 void writeSettei(IniFile &ini, const SetteiValues &values);
 
 } // namespace tvr

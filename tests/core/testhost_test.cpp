@@ -41,8 +41,9 @@ TEST(TestHost, AnUnexpectedBoxFailsTheTestThatRaisedIt)
 {
     ScriptedDialogs dialogs; // no handler of its own: the test program's default
     QPushButton button;
-    QObject::connect(&button, &QPushButton::clicked,
-                     guarded(dialogs, [&dialogs] { dialogs.confirm(QStringLiteral("保存しますか")); }));
+    QObject::connect(&button, &QPushButton::clicked, guarded(dialogs, [&dialogs] {
+        dialogs.confirm(QStringLiteral("保存しますか"), Dialogs::YesByDefault);
+    }));
 
     ::testing::TestPartResultArray failures;
     {

@@ -6,6 +6,7 @@
 // clock; helpers to walk from window to window the way the user does and to
 // keep a picture of each window.
 
+#include "platform/ui/grid.h"
 #include "programs/allscreens/allscreens.h"
 #include "tests/support/programstart.h"
 #include "tests/roster/fixture.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -24,6 +26,10 @@ namespace tvr::test {
 // Message and error boxes shown for real, modal, on the program's event loop;
 // OK is pressed on each as soon as it is up, as a user would. Every box is also
 // recorded in `script`, which answers the questions.
+//
+// After answerWithEnter() the questions too are shown for real, and every box
+// is answered with the Enter key, as a user who presses Enter, Enter does:
+// a message gets OK, a question its default answer.
 class RealBoxes : public Dialogs
 {
 public:
@@ -39,10 +45,33 @@ public:
                 return;
             }
             ++m_pressed;
-            box->accept();
+            if (!m_enter) {
+                box->accept();
+                return;
+            }
+            if (!m_pictureTag.isEmpty())
+                onScreen(box).save(outputFolder()
+                                   + QStringLiteral("/e2e_%1_box%2.png").arg(m_pictureTag).arg(m_pressed));
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
         m_okPresser.start(20);
     }
+
+    // Shows the questions too and presses Enter on every box; with a tag,
+    // each box is pictured first as e2e_<tag>_box<n>.png.
+    void answerWithEnter(const QString &pictureTag = QString())
+    {
+        m_enter = true;
+        m_pictureTag = pictureTag;
+    }
+    struct Asked
+    {
+        QString text;
+        DefaultAnswer defaultAnswer;
+        bool answer;
+    };
+    // The questions shown for real, oldest first.
+    const std::vector<Asked> &asked() const { return m_asked; }
 
     void message(const QString &text) override
     {
@@ -54,7 +83,14 @@ public:
         m_script.error(text);
         m_real.error(text);
     }
-    bool confirm(const QString &text) override { return m_script.confirm(text); }
+    bool confirm(const QString &text, DefaultAnswer defaultAnswer) override
+    {
+        if (!m_enter)
+            return m_script.confirm(text, defaultAnswer);
+        const bool answer = m_real.confirm(text, defaultAnswer);
+        m_asked.push_back({text, defaultAnswer, answer});
+        return answer;
+    }
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &defaultText,
                                  Echo echo) override
     {
@@ -79,7 +115,33 @@ private:
     QtDialogs m_real;
     QTimer m_okPresser;
     int m_pressed = 0;
+    bool m_enter = false;
+    QString m_pictureTag;
+    std::vector<Asked> m_asked;
 };
+
+// Goes to a cell and types as the keyboard does: digits key by key (the first
+// opens the editor), Japanese as the input method commits it into the editor
+// that F2 opened; Return leaves the editor.
+inline void typeIntoCell(Grid *grid, int col, int row, const QString &text)
+{
+    ASSERT_TRUE(grid->setCurrent(col, row));
+    grid->setFocus();
+    if (text.front().unicode() < 0x80) {
+        for (QChar c : text)
+            QTest::keyClicks(grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid), QString(c));
+    } else {
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(grid->cellEditor(), &commit);
+    }
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+}
 
 struct ProgramRun : ProgramStart
 {

@@ -9,7 +9,9 @@
 #include "scores/inport.h"
 
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using namespace tvr;
@@ -136,4 +138,57 @@ TEST(EndToEndRoster, TheAdministratorImportsAFullGradeManagesItAndImportsItsScor
         run.leaveBy(import, "BitBtn1", &main);
     }
     EXPECT_EQ(run.dialogs.errors().size(), 1);
+}
+
+// A slip on saving 名簿管理: a student renamed, another's mixed number typed
+// "abc". Enter on the message and Enter again on the question leave the
+// screen up with the rename; once the number is mended the save stores it.
+TEST(EndToEndRoster, EnterTwiceAfterARefusedSaveKeepsTheEdits)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    RealBoxes boxes(run.dialogs);
+    run.boxes = &boxes;
+    boxes.answerWithEnter(QStringLiteral("Tnewrec_refused"));
+    ASSERT_TRUE(run.startProgram());
+    writeFullGrade(run.p, 1);
+    IniFile(settingsPath(run.p.path()))
+        .writeString(QStringLiteral("Basic"), QStringLiteral("ClassFirst"), QStringLiteral("9"));
+    Tmain &main = run.main();
+    run.tryLogin(0, QString::fromLatin1(Security::read(run.p.path()).adminPassword), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+    const QByteArray rosterBefore = run.p.read(QStringLiteral("data/first/tvr1.dat"));
+
+    QWidget *manage = run.openFrom(&main, main.BitBtn9, screen::Tnewrec);
+    ASSERT_TRUE(manage);
+    manage->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manage));
+    auto *grid = manage->findChild<Grid *>(QStringLiteral("SG1"));
+    ASSERT_TRUE(grid);
+    typeIntoCell(grid, manage::Family, 1, QStringLiteral("大和田"));
+    typeIntoCell(grid, manage::Mixed, 2, QStringLiteral("abc"));
+    EXPECT_EQ(grid->cells(manage::Family, 1), QStringLiteral("大和田"));
+    EXPECT_EQ(grid->cells(manage::Mixed, 2), QStringLiteral("abc"));
+
+    run.button(manage, "BitBtn2")->click();
+    ASSERT_TRUE(boxes.waitForPressed(2));
+    run.settle();
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("保存せずにメインメニューに戻りますか？"));
+    EXPECT_EQ(boxes.asked()[0].defaultAnswer, Dialogs::NoByDefault);
+    EXPECT_FALSE(boxes.asked()[0].answer);
+    ASSERT_EQ(run.windows().find(screen::Tnewrec), manage);
+    EXPECT_TRUE(manage->isVisible());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(grid->cells(manage::Family, 1), QStringLiteral("大和田"));
+    EXPECT_EQ(run.p.read(QStringLiteral("data/first/tvr1.dat")), rosterBefore);
+    run.picture(manage, QStringLiteral("Tnewrec_kept"));
+
+    manage->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manage));
+    typeIntoCell(grid, manage::Mixed, 2, QStringLiteral("3"));
+    run.leaveBy(manage, "BitBtn2", &main);
+    EXPECT_EQ(recordAt(rosterPath(run.p.path(), 1), 0).familyName(), sj("大和田"));
+    EXPECT_EQ(recordAt(rosterPath(run.p.path(), 1), 1).mixedNo(), 3);
 }

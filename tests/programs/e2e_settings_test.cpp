@@ -11,6 +11,7 @@
 
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -20,29 +21,6 @@ using namespace tvr::test;
 namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-
-// Goes to a cell and types as the keyboard does: digits key by key (the first
-// opens the editor), Japanese as the input method commits it into the editor
-// that F2 opened; Return leaves the editor.
-void typeInto(Grid *grid, int col, int row, const QString &text)
-{
-    ASSERT_TRUE(grid->setCurrent(col, row));
-    grid->setFocus();
-    if (text.front().unicode() < 0x80) {
-        for (QChar c : text)
-            QTest::keyClicks(grid->cellEditor() ? grid->cellEditor() : static_cast<QWidget *>(grid), QString(c));
-    } else {
-        QTest::keyClick(grid, Qt::Key_F2);
-        ASSERT_NE(grid->cellEditor(), nullptr);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(grid->cellEditor(), &commit);
-    }
-    ASSERT_NE(grid->cellEditor(), nullptr);
-    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
-    QTest::qWait(20);
-    EXPECT_EQ(grid->cellEditor(), nullptr);
-}
 
 // Lines of the file as they stand, each with its CR LF.
 bool hasLine(const QByteArray &file, const QByteArray &line) { return file.contains("\r\n" + line + "\r\n"); }
@@ -100,8 +78,8 @@ TEST(EndToEndSettings, TheAdministratorNamesElectivesAndAViewpointWithATooLongNa
     // Grade 1: 国語's first elective becomes 書写 in group 1.
     w->PageControl1->setCurrentIndex(10);
     Grid *grade1 = w->SG[0];
-    typeInto(grade1, 1, 1, u("書写"));
-    typeInto(grade1, 2, 1, QStringLiteral("1"));
+    typeIntoCell(grade1, 1, 1, u("書写"));
+    typeIntoCell(grade1, 2, 1, QStringLiteral("1"));
     EXPECT_EQ(w->SG[1]->cells(1, 5), u("英会話"));
     EXPECT_EQ(w->SG[1]->cells(2, 5), QStringLiteral("1"));
     run.picture(w.get(), QStringLiteral("Tsetteiw_SG1"));
@@ -110,19 +88,19 @@ TEST(EndToEndSettings, TheAdministratorNamesElectivesAndAViewpointWithATooLongNa
     // once its editor has gone, and the cell shows its name again.
     w->PageControl1->setCurrentIndex(12);
     Grid *grade3 = w->SG[2];
-    typeInto(grade3, 23, 9, u("情報技術基礎"));
+    typeIntoCell(grade3, 23, 9, u("情報技術基礎"));
     ASSERT_TRUE(boxes.waitForPressed(1));
     EXPECT_EQ(run.dialogs.messages(), QStringList{u("３年技術家庭の選12名が長すぎます（全角4文字以内）")});
     EXPECT_EQ(grade3->cells(23, 9), u("選択12"));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    typeInto(grade3, 23, 9, u("情報基礎"));
-    typeInto(grade3, 24, 9, QStringLiteral("2"));
+    typeIntoCell(grade3, 23, 9, u("情報基礎"));
+    typeIntoCell(grade3, 24, 9, QStringLiteral("2"));
     run.picture(w.get(), QStringLiteral("Tsetteiw_SG3"));
 
     // The first viewpoint of 英語.
     w->PageControl1->setCurrentIndex(13);
-    typeInto(w->SG4, 1, 5, u("外国語表現の能力"));
+    typeIntoCell(w->SG4, 1, 5, u("外国語表現の能力"));
     run.picture(w.get(), QStringLiteral("Tsetteiw_SG4"));
     EXPECT_EQ(run.dialogs.messages().size(), 1);
 
@@ -151,4 +129,55 @@ TEST(EndToEndSettings, TheAdministratorNamesElectivesAndAViewpointWithATooLongNa
     // The keys stand in the order of the save: subject by subject, each group's three grades.
     EXPECT_LT(file.indexOf("\r\nS1101="), file.indexOf("\r\nS2101="));
     EXPECT_LT(file.indexOf("\r\nS3101="), file.indexOf("\r\nS1102="));
+}
+
+// A slip: a test name typed too long, then 閉じる and Enter, Enter. The box
+// names the name and why; its default answer keeps the settings open with
+// what was typed, and nothing is written. Once the name is shortened, 閉じる
+// saves.
+TEST(EndToEndSettings, EnterTwiceAfterARefusedNameKeepsTheTypedSettings)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    RealBoxes boxes(run.dialogs);
+    run.boxes = &boxes;
+    boxes.answerWithEnter(QStringLiteral("Tsetteiw_refused"));
+    ASSERT_TRUE(run.startProgram());
+    const QByteArray before = run.p.read(QStringLiteral("Tavrino.ini"));
+
+    const PrinterLayer printers(run.p.path());
+    std::unique_ptr<Tsetteiw> w
+        = Tsetteiw::start(run.p.path(), {QStringLiteral("zentrova")}, boxes, printers.printers());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->PageControl1->setCurrentIndex(2);
+    QLineEdit *third = w->EditTest[2];
+    third->setFocus();
+    third->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(u("二学期期末テスト"));
+    QCoreApplication::sendEvent(third, &commit);
+
+    w->BitBtn1->click();
+    ASSERT_TRUE(boxes.waitForPressed(1));
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.asked()[0].text, u("テスト3の名称が長すぎます（全角6文字以内）\r保存しないで終了しますか"));
+    EXPECT_EQ(boxes.asked()[0].defaultAnswer, Dialogs::NoByDefault);
+    EXPECT_FALSE(boxes.asked()[0].answer);
+    EXPECT_FALSE(w->finished());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(third->text(), u("二学期期末テスト"));
+    EXPECT_EQ(run.p.read(QStringLiteral("Tavrino.ini")), before);
+    run.picture(w.get(), QStringLiteral("Tsetteiw_kept"));
+
+    third->setText(u("二期末"));
+    w->BitBtn1->click();
+    ASSERT_TRUE(boxes.waitForPressed(2));
+    EXPECT_EQ(run.dialogs.messages(), QStringList{u("設定を有効にするためにTavrinoを一旦終了します")});
+    EXPECT_TRUE(w->finished());
+    EXPECT_TRUE(hasLine(run.p.read(QStringLiteral("Tavrino.ini")), "No03=" + sj("二期末")));
 }

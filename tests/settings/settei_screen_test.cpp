@@ -125,7 +125,10 @@ TEST(SetteiScreen, ATooLongNameIsRefusedAndTheAdministratorMayLeaveWithoutSaving
     w.Ek[4]->setText(QStringLiteral("数学数学"));
     x.dialogs.answerNo();
     w.BitBtn1->click();
-    EXPECT_EQ(x.dialogs.errors().size(), 1);
+    // The question names the value and why; its default answer keeps the settings open.
+    const QString question = QStringLiteral("教科名（数学）が長すぎます（全角3文字以内）\r保存しないで終了しますか");
+    EXPECT_EQ(x.dialogs.questionsNoByDefault(), QStringList{question});
+    EXPECT_TRUE(x.dialogs.errors().isEmpty());
     EXPECT_FALSE(w.finished());
     EXPECT_FALSE(x.dir.exists(QStringLiteral("Tavrino.ini")));
     x.dialogs.answerYes();
