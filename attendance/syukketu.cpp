@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -76,7 +77,7 @@ void Tsyukketuw::buildControls()
                                           QStringLiteral("CheckBox%1").arg(box + 1));
             classGrid->addWidget(CheckBox[size_t(box)], g - 1, c);
         }
-        connect(CBa[size_t(g - 1)], &QCheckBox::clicked, this, guarded(dialogs, [this, g] { CBaClick(g); }));
+        onCheckChange(CBa[size_t(g - 1)], this, dialogs, [this, g] { CBaClick(g); });
     }
 
     auto *months = new QGroupBox(QStringLiteral("検索する月"), this);

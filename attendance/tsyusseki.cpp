@@ -50,13 +50,6 @@ QString monthRadioCaption(int month)
     return name.size() < 3 ? QStringLiteral("　") + name : name;
 }
 
-void uncheck(QRadioButton *radio)
-{
-    radio->setAutoExclusive(false);
-    radio->setChecked(false);
-    radio->setAutoExclusive(true);
-}
-
 } // namespace
 
 Ttsyussekiw::Ttsyussekiw(AppContext &context, QWidget *parent)
@@ -179,12 +172,12 @@ void Ttsyussekiw::buildControls()
     layout->addLayout(left);
     layout->addLayout(right, 1);
 
-    connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Ttsyussekiw::RadioButton1Click, dialogs);
-    connectGuarded(RadioButton2, &QRadioButton::clicked, this, &Ttsyussekiw::RadioButton2Click, dialogs);
+    onCheckChange(RadioButton1, this, dialogs, &Ttsyussekiw::RadioButton1Click);
+    onCheckChange(RadioButton2, this, dialogs, &Ttsyussekiw::RadioButton2Click);
     for (int m = 1; m <= MonthCount; ++m)
-        connect(RBm[size_t(m - 1)], &QRadioButton::clicked, this, guarded(dialogs, [this, m] { RBmClick(m); }));
+        onCheckChange(RBm[size_t(m - 1)], this, dialogs, [this, m] { RBmClick(m); });
     for (QRadioButton *radio : RBw)
-        connectGuarded(radio, &QRadioButton::clicked, this, &Ttsyussekiw::RB1wClick, dialogs);
+        onCheckChange(radio, this, dialogs, &Ttsyussekiw::RB1wClick);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Ttsyussekiw::BitBtn2Click, dialogs);
     connectGuarded(BBi, &QPushButton::clicked, this, &Ttsyussekiw::BBiClick, dialogs);
 }
@@ -221,10 +214,10 @@ void Ttsyussekiw::FormShow()
     m_students = readClassStudents(rosterPath(m_context.dataFolder, grade), cls);
     m_year = loadClassAttendance(m_context.dataFolder, grade, cls);
 
-    RadioButton1->setChecked(true);
-    listStudents(false);
-    RBm[0]->setChecked(true);
-    RBmClick(1);
+    if (!checkAndFire(RadioButton1, true))
+        RadioButton1Click();
+    if (!checkAndFire(RBm[0], true))
+        RBmClick(1);
     StringGrid->setFocus();
 }
 
@@ -239,10 +232,8 @@ void Ttsyussekiw::listStudents(bool mixed)
         StringGrid->setCells(NameCol, row, place >= 0 ? sjis::decode(m_students[size_t(place)].name) : QString());
     }
     m_adjusting = false;
-    if (mixed || m_monthCounter > 0) {
-        RBw[0]->setChecked(true);
+    if ((mixed || m_monthCounter > 0) && !checkAndFire(RBw[0], true))
         RB1wClick();
-    }
 }
 
 void Ttsyussekiw::RadioButton1Click() { listStudents(false); }
@@ -253,8 +244,8 @@ void Ttsyussekiw::RBmClick(int)
 {
     if (!m_year)
         return;
-    RBw[0]->setChecked(true);
-    RB1wClick();
+    if (!checkAndFire(RBw[0], true))
+        RB1wClick();
     ++m_monthCounter;
 }
 
@@ -417,7 +408,7 @@ bool Ttsyussekiw::FormClose()
         }
     }
     for (QRadioButton *radio : RBm)
-        uncheck(radio);
+        checkAndFire(radio, false);
     m_year.reset();
     countclear();
     return true;

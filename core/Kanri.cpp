@@ -72,10 +72,10 @@ Tkanriw::Tkanriw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenW
 
     Dialogs &dialogs = *m_context.dialogs;
     for (QRadioButton *radio : RadioButton)
-        connectGuarded(radio, &QRadioButton::clicked, this, &Tkanriw::RadioButton1Click, dialogs);
+        onCheckChange(radio, this, dialogs, &Tkanriw::RadioButton1Click);
     for (QRadioButton *radio : RB) {
         radio->setEnabled(false);
-        connectGuarded(radio, &QRadioButton::clicked, this, &Tkanriw::RB1Click, dialogs);
+        onCheckChange(radio, this, dialogs, &Tkanriw::RB1Click);
     }
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);

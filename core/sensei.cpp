@@ -60,7 +60,7 @@ Tsenseit::Tsenseit(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     connectGuarded(BitBtn6, &QPushButton::clicked, this, &Tsenseit::BitBtn6Click, dialogs);
     for (const auto &subject : RBk)
         for (QRadioButton *radio : subject)
-            connectGuarded(radio, &QRadioButton::clicked, this, &Tsenseit::RBkClick, dialogs);
+            onCheckChange(radio, this, dialogs, &Tsenseit::RBkClick);
 }
 
 void Tsenseit::buildControls()

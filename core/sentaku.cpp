@@ -120,9 +120,9 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tsentakuw::BitBtn1Click, dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tsentakuw::BitBtn2Click, dialogs);
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tsentakuw::BitBtn3Click, dialogs);
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButtonClick(1); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButtonClick(2); });
-    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButtonClick(3); });
+    onCheckChange(RadioButton1, this, dialogs, [this] { RadioButtonClick(1); });
+    onCheckChange(RadioButton2, this, dialogs, [this] { RadioButtonClick(2); });
+    onCheckChange(RadioButton3, this, dialogs, [this] { RadioButtonClick(3); });
     connect(ListBox1, &QListWidget::itemClicked, this, &Tsentakuw::ListBox1Click);
     // Keys in the list move the selection too; the label follows, so "OK"
     // always checks the teacher it shows.

@@ -75,7 +75,7 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
         = named(new QRadioButton(QStringLiteral("３年"), Panel1), QStringLiteral("RadioButton3"), 144, 9, 60, 17);
     int g = 1;
     for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3}) {
-        connect(rb, &QRadioButton::clicked, this, guarded(dialogs, [this, g] { RadioButtonClick(g); }));
+        onCheckChange(rb, this, dialogs, [this, g] { RadioButtonClick(g); });
         ++g;
     }
 
@@ -83,7 +83,7 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     for (int n = 1; n <= TestCount; ++n) {
         const int x = n <= 8 ? 16 : 136, y = 16 + 24 * (n <= 8 ? n - 1 : n - 9);
         auto *rb = named(new QRadioButton(defaultTestName(n), Panel2), QStringLiteral("RB%1").arg(n), x, y, 113, 17);
-        connect(rb, &QRadioButton::clicked, this, guarded(dialogs, [this, n] { RBClick(n); }));
+        onCheckChange(rb, this, dialogs, [this, n] { RBClick(n); });
         RB.append(rb);
     }
 

@@ -8,6 +8,7 @@
 #include "grading/lib/headcount.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -145,23 +146,22 @@ void THyoteiw::buildControls()
     connectGuarded(BBP32, &QPushButton::clicked, this, &THyoteiw::BBP32Click, dialogs);
     connectGuarded(BBP41, &QPushButton::clicked, this, &THyoteiw::BBP41Click, dialogs);
     connectGuarded(BBP42, &QPushButton::clicked, this, &THyoteiw::BBP42Click, dialogs);
-    connectGuarded(CBH1, &QCheckBox::clicked, this, &THyoteiw::RBA1Click, dialogs);
-    connectGuarded(CBH2, &QCheckBox::clicked, this, &THyoteiw::RBA1Click, dialogs);
+    onCheckChange(CBH1, this, dialogs, &THyoteiw::RBA1Click);
+    onCheckChange(CBH2, this, dialogs, &THyoteiw::RBA1Click);
     for (QRadioButton *r : RBA)
-        connectGuarded(r, &QRadioButton::clicked, this, &THyoteiw::RBA1Click, dialogs);
+        onCheckChange(r, this, dialogs, &THyoteiw::RBA1Click);
     for (QRadioButton *r : RBB)
-        connectGuarded(r, &QRadioButton::clicked, this, &THyoteiw::RBA1Click, dialogs);
+        onCheckChange(r, this, dialogs, &THyoteiw::RBA1Click);
     for (int v = 0; v < ViewpointCount; ++v)
         for (QSpinBox *box : SEV[size_t(v)])
             connect(box, &QSpinBox::valueChanged, this, guarded(dialogs, [this, v] { limitChange(v); }));
     for (int m = 0; m < 2; ++m)
         for (QSpinBox *box : SEM[size_t(m)])
             connect(box, &QSpinBox::valueChanged, this, guarded(dialogs, [this, m] { limitChange(MarkA + m); }));
-    connectGuarded(RBsex, &QRadioButton::clicked, this, &THyoteiw::RBsexClick, dialogs);
-    connectGuarded(RBsexk, &QRadioButton::clicked, this, &THyoteiw::RBsexClick, dialogs);
+    onCheckChange(RBsex, this, dialogs, &THyoteiw::RBsexClick);
+    onCheckChange(RBsexk, this, dialogs, &THyoteiw::RBsexClick);
     for (int t = 0; t < TargetCount; ++t)
-        connect(RBSort[size_t(t)], &QRadioButton::clicked, this,
-                guarded(dialogs, [this, t] { RBSortClick(CalcCol::FirstGrade + t); }));
+        onCheckChange(RBSort[size_t(t)], this, dialogs, [this, t] { RBSortClick(CalcCol::FirstGrade + t); });
 }
 
 QWidget *THyoteiw::buildPage1()
@@ -545,7 +545,12 @@ Scheme THyoteiw::chosenScheme(int mark) const
     return Scheme::Absolute5;
 }
 
-void THyoteiw::RBA1Click() { schemeshow(); }
+void THyoteiw::RBA1Click()
+{
+    // The saved settings set the boxes one by one; the page is shown once they are all set.
+    if (!m_adjusting)
+        schemeshow();
+}
 
 void THyoteiw::schemeshow()
 {

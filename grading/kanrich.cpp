@@ -7,6 +7,7 @@
 #include "core/screennames.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -50,7 +51,7 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
             auto *rb = new QRadioButton(box);
             rb->setObjectName(QStringLiteral("RadioButton%1").arg(radio));
             inner->addWidget(rb);
-            connect(rb, &QRadioButton::clicked, this, guarded(dialogs, [this, radio] { RadioButtonClick(radio); }));
+            onCheckChange(rb, this, dialogs, [this, radio] { RadioButtonClick(radio); });
             RadioButton[size_t(radio - 1)] = rb;
         }
         periods->addWidget(box);
@@ -268,11 +269,8 @@ void Tkanrichw::BitBtn3Click()
 
 void Tkanrichw::BitBtn1Click()
 {
-    for (QRadioButton *rb : RadioButton) {
-        rb->setAutoExclusive(false);
-        rb->setChecked(false);
-        rb->setAutoExclusive(true);
-    }
+    for (QRadioButton *rb : RadioButton)
+        checkAndFire(rb, false);
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);
     SG->gridModel()->clearCells();

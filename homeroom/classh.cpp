@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -113,7 +114,7 @@ void Tclasshw::buildControls()
         QCheckBox *box = CB[size_t(m - 1)]
             = named(new QCheckBox(monthName(m), GroupBox6), QStringLiteral("CB%1").arg(m));
         box->setGeometry(10 + 76 * ((m - 1) % 6), 12 + 24 * ((m - 1) / 6), 70, 20);
-        connectGuarded(box, &QCheckBox::clicked, this, &Tclasshw::CB1Click, dialogs);
+        onCheckChange(box, this, dialogs, &Tclasshw::CB1Click);
     }
     placed(new QLabel(QStringLiteral("授業日数計"), GroupBox6), 10, 68);
     SEN = named(new QLineEdit(GroupBox6), QStringLiteral("SEN"));
@@ -155,7 +156,7 @@ void Tclasshw::buildControls()
             = named(new QCheckBox(QStringLiteral("グループ") + QChar(char16_t(u'０' + k)), GroupBox3),
                     QStringLiteral("CBS%1").arg(k));
         box->setGeometry(8 + 88 * (k - 1), 262, 86, 20);
-        connectGuarded(box, &QCheckBox::clicked, this, &Tclasshw::CBS1Click, dialogs);
+        onCheckChange(box, this, dialogs, &Tclasshw::CBS1Click);
     }
     placed(new QLabel(QStringLiteral("チェックしている選択授業数"), GroupBox3), 8, 290);
     Label6 = named(new QLabel(QStringLiteral("0"), GroupBox3), QStringLiteral("Label6"));
@@ -191,10 +192,10 @@ void Tclasshw::buildControls()
     BitBtn4 = named(new QPushButton(QStringLiteral("担任メニューに戻る"), this), QStringLiteral("BitBtn4"));
     BitBtn4->setGeometry(391, 514, 160, 30);
 
-    connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Tclasshw::RadioButton1Click, dialogs);
-    connectGuarded(RadioButton2, &QRadioButton::clicked, this, &Tclasshw::RadioButton1Click, dialogs);
-    connectGuarded(CheckBox1, &QCheckBox::clicked, this, &Tclasshw::CheckBox1Click, dialogs);
-    connectGuarded(CheckBox3, &QCheckBox::clicked, this, &Tclasshw::CheckBox1Click, dialogs);
+    onCheckChange(RadioButton1, this, dialogs, &Tclasshw::RadioButton1Click);
+    onCheckChange(RadioButton2, this, dialogs, &Tclasshw::RadioButton1Click);
+    onCheckChange(CheckBox1, this, dialogs, &Tclasshw::CheckBox1Click);
+    onCheckChange(CheckBox3, this, dialogs, &Tclasshw::CheckBox1Click);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tclasshw::BitBtn2Click, dialogs);
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tclasshw::BitBtn3Click, dialogs);
     connectGuarded(BitBtn4, &QPushButton::clicked, this, &Tclasshw::BitBtn4Click, dialogs);

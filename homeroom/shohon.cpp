@@ -9,6 +9,7 @@
 #include "homeroom/lib/careerfiles.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -78,7 +79,7 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
                    330, 18);
     RBCojin->setChecked(true);
     for (QRadioButton *r : {RBCojin, RBAll, RBhina})
-        connectGuarded(r, &QRadioButton::clicked, this, &Tshohonw::RBAllClick, dialogs);
+        onCheckChange(r, this, dialogs, &Tshohonw::RBAllClick);
 
     GroupBox1
         = named(new QGroupBox(QStringLiteral("必修教科の評定"), this), QStringLiteral("GroupBox1"), 8, 152, 360, 96);
@@ -140,7 +141,7 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
         auto *box = named(new QCheckBox(QStringLiteral("グループ%1").arg(QChar(u'０' + j)), GroupBox3),
                           QStringLiteral("CBS%1").arg(j), 10 + 120 * ((j - 1) % 3), 360 + 22 * ((j - 1) / 3), 110, 18);
         CBS[size_t(j - 1)] = box;
-        connectGuarded(box, &QCheckBox::clicked, this, &Tshohonw::CBS1Click, dialogs);
+        onCheckChange(box, this, dialogs, &Tshohonw::CBS1Click);
     }
     auto *electiveMark
         = named(new QGroupBox(QStringLiteral("印刷する評定"), GroupBox3), QStringLiteral("GroupBox7"), 8, 410, 240, 48);
@@ -232,8 +233,8 @@ void Tshohonw::shohonstart()
         m_slots.push_back(e.slot);
     }
     CBn->setCurrentIndex(CBn->count() > 0 ? 0 : -1);
-    RBCojin->setChecked(true);
-    RBAllClick();
+    if (!checkAndFire(RBCojin, true))
+        RBAllClick();
 }
 
 void Tshohonw::RBAllClick()

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -116,7 +117,7 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
             box->setObjectName(QStringLiteral("CheckBox%1").arg(group));
             CheckBox[size_t(group - 1)] = box;
             choices->addWidget(box, gridRow + k / 3, 1 + k % 3);
-            connectGuarded(box, &QCheckBox::clicked, this, &Ttvsinput3w::CheckBox1Click, dialogs);
+            onCheckChange(box, this, dialogs, &Ttvsinput3w::CheckBox1Click);
         }
         gridRow += (count + 2) / 3;
     }

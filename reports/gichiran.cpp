@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -57,9 +58,9 @@ Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent) : QWidget(parent, S
     RadioButton6 = named(new QRadioButton(QStringLiteral("全教科計"), Panel1), "RadioButton6", 8, 20, 80, 17);
     RadioButton5->setChecked(true);
     Panel1->hide();
-    connectGuarded(RadioButton3, &QRadioButton::clicked, this, &Tgichiranw::RadioButton3Click, dialogs);
-    connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Tgichiranw::RadioButton3Click, dialogs);
-    connectGuarded(RadioButton4, &QRadioButton::clicked, this, &Tgichiranw::RadioButton4Click, dialogs);
+    onCheckChange(RadioButton3, this, dialogs, &Tgichiranw::RadioButton3Click);
+    onCheckChange(RadioButton1, this, dialogs, &Tgichiranw::RadioButton3Click);
+    onCheckChange(RadioButton4, this, dialogs, &Tgichiranw::RadioButton4Click);
 
     GroupBox1 = placed(new QGroupBox(QStringLiteral("印刷する項目"), this), 144, 48, 89, 81);
     CheckBox19 = named(new QCheckBox(QStringLiteral("素点"), GroupBox1), "CheckBox19", 16, 18, 65, 17);
@@ -126,8 +127,8 @@ void Tgichiranw::windowstart()
     const int classes = gradeNo ? settings.classCount(gradeNo) : 0;
     for (int k = 1; k <= 9; ++k)
         classBoxes[size_t(k - 1)]->setVisible(classes >= k);
-    RadioButton3->setChecked(true);
-    RadioButton3Click();
+    if (!checkAndFire(RadioButton3, true))
+        RadioButton3Click();
 }
 
 void Tgichiranw::RadioButton3Click()

@@ -68,10 +68,10 @@ void Tgkimatuw::buildControls()
                                        QStringLiteral("RadioButton%1").arg(g));
         gradeRow->addWidget(RBgrade[size_t(g - 1)]);
         // A click on the grade already chosen changes nothing.
-        connect(RBgrade[size_t(g - 1)], &QRadioButton::clicked, this, guarded(dialogs, [this, g] {
-                    if (g != m_grade)
-                        gradeChoice(g);
-                }));
+        onCheckChange(RBgrade[size_t(g - 1)], this, dialogs, [this, g] {
+            if (g != m_grade)
+                gradeChoice(g);
+        });
     }
     BitBtn2 = named(new QPushButton(QStringLiteral("印刷実行"), grades), QStringLiteral("BitBtn2"));
     BitBtn1 = named(new QPushButton(QStringLiteral("メインメニューに戻る"), grades), QStringLiteral("BitBtn1"));
@@ -220,8 +220,8 @@ void Tgkimatuw::buildControls()
 
     setFixedSize(sizeHint());
 
-    connectGuarded(RadioButton4, &QRadioButton::clicked, this, &Tgkimatuw::RadioButton4Click, dialogs);
-    connectGuarded(RadioButton5, &QRadioButton::clicked, this, &Tgkimatuw::RadioButton5Click, dialogs);
+    onCheckChange(RadioButton4, this, dialogs, &Tgkimatuw::RadioButton4Click);
+    onCheckChange(RadioButton5, this, dialogs, &Tgkimatuw::RadioButton5Click);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tgkimatuw::BitBtn2Click, dialogs);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgkimatuw::BitBtn1Click, dialogs);
 }

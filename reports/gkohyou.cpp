@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -119,11 +120,11 @@ Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
     BitBtn1 = named(new QPushButton(QStringLiteral("印刷実行"), this), "BitBtn1", 452, 300, 112, 28);
     BitBtn2 = named(new QPushButton(QStringLiteral("学年成績処理に戻る"), this), "BitBtn2", 452, 338, 112, 28);
 
-    connectGuarded(RadioButton1, &QRadioButton::clicked, this, &Tgkohyouw::RadioButton1Click, dialogs);
-    connectGuarded(RadioButton2, &QRadioButton::clicked, this, &Tgkohyouw::RadioButton2Click, dialogs);
-    connectGuarded(RadioButton12, &QRadioButton::clicked, this, &Tgkohyouw::RadioButton12Click, dialogs);
-    connectGuarded(RadioButton13, &QRadioButton::clicked, this, &Tgkohyouw::RadioButton13Click, dialogs);
-    connectGuarded(CheckBox12, &QCheckBox::clicked, this, &Tgkohyouw::CheckBox12Click, dialogs);
+    onCheckChange(RadioButton1, this, dialogs, &Tgkohyouw::RadioButton1Click);
+    onCheckChange(RadioButton2, this, dialogs, &Tgkohyouw::RadioButton2Click);
+    onCheckChange(RadioButton12, this, dialogs, &Tgkohyouw::RadioButton12Click);
+    onCheckChange(RadioButton13, this, dialogs, &Tgkohyouw::RadioButton13Click);
+    onCheckChange(CheckBox12, this, dialogs, &Tgkohyouw::CheckBox12Click);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tgkohyouw::BitBtn1Click, dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tgkohyouw::BitBtn2Click, dialogs);
 }
@@ -169,8 +170,8 @@ void Tgkohyouw::windowstart()
     }
     if (CBn->count() > 0)
         CBn->setCurrentIndex(0);
-    RadioButton2->setChecked(true);
-    RadioButton2Click();
+    if (!checkAndFire(RadioButton2, true))
+        RadioButton2Click();
 }
 
 void Tgkohyouw::RadioButton1Click()
@@ -178,8 +179,8 @@ void Tgkohyouw::RadioButton1Click()
     for (QCheckBox *box : classBoxes)
         box->setEnabled(false);
     CBn->setEnabled(true);
-    RadioButton12->setChecked(true);
-    RadioButton12Click();
+    if (!checkAndFire(RadioButton12, true))
+        RadioButton12Click();
     RadioButton13->setEnabled(false);
 }
 

@@ -150,12 +150,12 @@ void Tsyuuseiw::buildControls()
             rb->setVisible(false);
             electiveLayout->addWidget(rb, (n - 5) / 3, (n - 5) % 3);
         }
-        connectGuarded(rb, &QRadioButton::clicked, this, &Tsyuuseiw::RB1Click, dialogs);
+        onCheckChange(rb, this, dialogs, &Tsyuuseiw::RB1Click);
         RB[size_t(n - 1)] = rb;
     }
     CBall = new QCheckBox(QStringLiteral("全生徒"), this);
     CBall->setObjectName(QStringLiteral("CBall"));
-    connectGuarded(CBall, &QCheckBox::clicked, this, &Tsyuuseiw::RB1Click, dialogs);
+    onCheckChange(CBall, this, dialogs, &Tsyuuseiw::RB1Click);
 
     SG1 = new Grid(this);
     SG1->setObjectName(QStringLiteral("SG1"));

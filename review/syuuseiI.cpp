@@ -5,6 +5,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/recordfile.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -34,7 +35,7 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
     auto box = [this, &dialogs](const QString &caption, const QString &name, QWidget *parent) {
         auto *b = new QCheckBox(caption, parent);
         b->setObjectName(name);
-        connect(b, &QCheckBox::clicked, this, guarded(dialogs, [this] { itemplanmake(); }));
+        onCheckChange(b, this, dialogs, [this] { itemplanmake(); });
         return b;
     };
 
@@ -113,7 +114,7 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
     RBB4->setObjectName(QStringLiteral("RBB4"));
     RBA4->setChecked(true);
     for (QRadioButton *rb : {RBA4, RBB4})
-        connect(rb, &QRadioButton::clicked, this, guarded(dialogs, [this] { itemplanmake(); }));
+        onCheckChange(rb, this, dialogs, [this] { itemplanmake(); });
     settings->addWidget(ComboBox1, 0, 0, 1, 4);
     settings->addWidget(new QLabel(QStringLiteral("行間"), GroupBox1), 1, 0);
     settings->addWidget(SEh, 1, 1);

@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/screennames.h"
 #include "platform/error.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -46,7 +47,7 @@ Ttvspeechhw::Ttvspeechhw(AppContext &context, QWidget *parent)
         box->setObjectName(QStringLiteral("CheckBox%1").arg(x + 1));
         box->setFocusPolicy(Qt::ClickFocus);
         boxes->addWidget(box);
-        connectGuarded(box, &QCheckBox::clicked, this, &Ttvspeechhw::CheckBox1Click, *context.dialogs);
+        onCheckChange(box, this, *context.dialogs, &Ttvspeechhw::CheckBox1Click);
         CheckBox[size_t(x)] = box;
     }
     auto *right = new QVBoxLayout;

@@ -32,8 +32,8 @@ Tbunruiw::Tbunruiw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     buildControls();
 
     Dialogs &dialogs = *m_context.dialogs;
-    connectGuarded(RadioButton10, &QRadioButton::clicked, this, &Tbunruiw::RadioButton10Click, dialogs);
-    connectGuarded(RadioButton11, &QRadioButton::clicked, this, &Tbunruiw::RadioButton11Click, dialogs);
+    onCheckChange(RadioButton10, this, dialogs, &Tbunruiw::RadioButton10Click);
+    onCheckChange(RadioButton11, this, dialogs, &Tbunruiw::RadioButton11Click);
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tbunruiw::BitBtn3Click, dialogs);
 }
 
@@ -208,7 +208,7 @@ void Tbunruiw::switchHalf(int sexOffset, int firstNumber, QRadioButton *shownSoF
         try {
             saverecord();
         } catch (...) {
-            shownSoFar->setChecked(true); // the half shown so far stays, unsaved
+            checkQuietly(shownSoFar, true); // the half shown so far stays, unsaved
             throw;
         }
     }

@@ -9,6 +9,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -66,11 +67,11 @@ Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tmeihyow::BitBtn1Click, dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tmeihyow::BitBtn2Click, dialogs);
     for (QCheckBox *box : {CBcname, CBm, CBk, CBf, CBlist, CBsex})
-        connectGuarded(box, &QCheckBox::clicked, this, &Tmeihyow::CBcnameClick, dialogs);
+        onCheckChange(box, this, dialogs, &Tmeihyow::CBcnameClick);
     for (QSpinBox *field : {SPcname, SPm, SPk, SPname, SPf, SPlist, SPlistc, SPsex})
         connectGuarded(field, &QSpinBox::valueChanged, this, &Tmeihyow::SPcnameChange, dialogs);
-    connectGuarded(RBA4, &QRadioButton::clicked, this, &Tmeihyow::RBA4Click, dialogs);
-    connectGuarded(RBB4, &QRadioButton::clicked, this, &Tmeihyow::RBA4Click, dialogs);
+    onCheckChange(RBA4, this, dialogs, &Tmeihyow::RBA4Click);
+    onCheckChange(RBB4, this, dialogs, &Tmeihyow::RBA4Click);
 }
 
 void Tmeihyow::fixSize()

@@ -52,9 +52,9 @@ Tmeibo::Tmeibo(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWin
     FormCreate();
 
     Dialogs &dialogs = *m_context.dialogs;
-    connectGuarded(RadioButton12, &QRadioButton::clicked, this, &Tmeibo::RadioButton12Click, dialogs);
-    connectGuarded(RadioButton13, &QRadioButton::clicked, this, &Tmeibo::RadioButton13Click, dialogs);
-    connectGuarded(RadioButton14, &QRadioButton::clicked, this, &Tmeibo::RadioButton14Click, dialogs);
+    onCheckChange(RadioButton12, this, dialogs, &Tmeibo::RadioButton12Click);
+    onCheckChange(RadioButton13, this, dialogs, &Tmeibo::RadioButton13Click);
+    onCheckChange(RadioButton14, this, dialogs, &Tmeibo::RadioButton14Click);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tmeibo::BitBtn2Click, dialogs);
     connectGuarded(BBopen, &QPushButton::clicked, this, &Tmeibo::BBopenClick, dialogs);
     connectGuarded(BBcheck, &QPushButton::clicked, this, &Tmeibo::BBcheckClick, dialogs);

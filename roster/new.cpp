@@ -35,8 +35,8 @@ Tnewrec::Tnewrec(AppContext &context, QWidget *parent) : QWidget(parent, ScreenW
 
     Dialogs &dialogs = *m_context.dialogs;
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tnewrec::BitBtn2Click, dialogs);
-    connectGuarded(RB1, &QRadioButton::clicked, this, &Tnewrec::RB1Click, dialogs);
-    connectGuarded(RB2, &QRadioButton::clicked, this, &Tnewrec::RB1Click, dialogs);
+    onCheckChange(RB1, this, dialogs, &Tnewrec::RB1Click);
+    onCheckChange(RB2, this, dialogs, &Tnewrec::RB1Click);
     connectGuarded(SG1, &Grid::cellMouseReleased, this, &Tnewrec::SG1MouseUp, dialogs);
     connectGuarded(SG1, &Grid::cellDoubleClicked, this, &Tnewrec::SG1DblClick, dialogs);
     SG1->setDialogs(&dialogs);

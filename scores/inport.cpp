@@ -100,9 +100,10 @@ void Tinportw::buildControls()
     for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3}) {
         rb->setObjectName(QStringLiteral("RadioButton%1").arg(n++));
         gradeRow->addWidget(rb);
-        connectGuarded(rb, &QRadioButton::clicked, this, &Tinportw::gradeClick, dialogs);
     }
     RadioButton1->setChecked(true);
+    for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3})
+        onCheckChange(rb, this, dialogs, &Tinportw::gradeClick);
 
     GroupBox5 = new QGroupBox(QStringLiteral("教科選択"), P1);
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
@@ -132,7 +133,7 @@ void Tinportw::buildControls()
         auto *rb = new QRadioButton(caption, GroupBox2);
         rb->setObjectName(name);
         kinds->addWidget(rb, row, col);
-        connectGuarded(rb, &QRadioButton::clicked, this, &Tinportw::RBtest1Click, dialogs);
+        onCheckChange(rb, this, dialogs, &Tinportw::RBtest1Click);
         list.append(rb);
     };
     for (int k = 1; k <= ItemCount; ++k) {

@@ -235,14 +235,14 @@ void Tinputwindow::buildControls()
     layout->addLayout(right);
 
     for (QRadioButton *radio : RBC)
-        connectGuarded(radio, &QRadioButton::clicked, this, &Tinputwindow::RBC1Click, dialogs);
+        onCheckChange(radio, this, dialogs, &Tinputwindow::RBC1Click);
     for (QRadioButton *radio : RBSC)
-        connectGuarded(radio, &QRadioButton::clicked, this, &Tinputwindow::RBC1Click, dialogs);
+        onCheckChange(radio, this, dialogs, &Tinputwindow::RBC1Click);
     for (QRadioButton *radio : RBtest)
-        connectGuarded(radio, &QRadioButton::clicked, this, &Tinputwindow::RBC1Click, dialogs);
-    connectGuarded(RBsex, &QRadioButton::clicked, this, &Tinputwindow::RBC1Click, dialogs);
-    connectGuarded(RBsexk, &QRadioButton::clicked, this, &Tinputwindow::RBC1Click, dialogs);
-    connectGuarded(CBE, &QCheckBox::clicked, this, &Tinputwindow::RBC1Click, dialogs);
+        onCheckChange(radio, this, dialogs, &Tinputwindow::RBC1Click);
+    onCheckChange(RBsex, this, dialogs, &Tinputwindow::RBC1Click);
+    onCheckChange(RBsexk, this, dialogs, &Tinputwindow::RBC1Click);
+    onCheckChange(CBE, this, dialogs, &Tinputwindow::RBC1Click);
     connectGuarded(SB3, &QPushButton::clicked, this, &Tinputwindow::SB3Click, dialogs);
     connectGuarded(SB1, &QPushButton::clicked, this, &Tinputwindow::SB1Click, dialogs);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tinputwindow::BitBtn1Click, dialogs);

@@ -45,7 +45,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     for (QRadioButton *rb : {RBG1, RBG2, RBG3}) {
         rb->setObjectName(QStringLiteral("RBG%1").arg(g));
         gradeLayout->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this, guarded(*context.dialogs, [this, g] { RBGClick(g); }));
+        onCheckChange(rb, this, *context.dialogs, [this, g] { RBGClick(g); });
         ++g;
     }
 
@@ -57,7 +57,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
         rb->setObjectName(QStringLiteral("RB%1").arg(k));
         rb->setEnabled(false);
         testLayout->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this, guarded(*context.dialogs, [this, k] { RBClick(k); }));
+        onCheckChange(rb, this, *context.dialogs, [this, k] { RBClick(k); });
         RB.append(rb);
     }
     testLayout->addStretch(1);

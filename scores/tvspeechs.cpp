@@ -4,6 +4,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -47,7 +48,7 @@ Ttvspeechsw::Ttvspeechsw(AppContext &context, QWidget *parent)
         CheckBox[size_t(x)]->setObjectName(QStringLiteral("CheckBox%1").arg(x + 1));
         CheckBox[size_t(x)]->setFocusPolicy(Qt::ClickFocus);
         boxes->addWidget(CheckBox[size_t(x)]);
-        connectGuarded(CheckBox[size_t(x)], &QCheckBox::clicked, this, &Ttvspeechsw::CheckBox1Click, *context.dialogs);
+        onCheckChange(CheckBox[size_t(x)], this, *context.dialogs, &Ttvspeechsw::CheckBox1Click);
     }
     Label2 = new QLabel(QStringLiteral("計データは必ず読み上げます"), GroupBox1);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -1,10 +1,12 @@
 #include "core/screennames.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/instancelock.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/fonts.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
@@ -13,28 +15,111 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace tvr;
 
-TEST(CheckAndFire, RadioFiresOnlyWhenItBecomesChecked)
+namespace {
+
+// The ways a user or a program changes a box: a mouse click, the space bar,
+// an assistive tool's action, code.
+enum class Way
 {
-    QWidget box;
-    auto *rb1 = new QRadioButton(&box);
-    auto *rb2 = new QRadioButton(&box);
-    QStringList fired;
-    QObject::connect(rb1, &QRadioButton::clicked, [&] { fired << QStringLiteral("RB1"); });
-    QObject::connect(rb2, &QRadioButton::clicked, [&] { fired << QStringLiteral("RB2"); });
+    Click,
+    Space,
+    Assistive,
+    SetChecked,
+    CheckAndFire
+};
+
+void change(QAbstractButton *button, Way way)
+{
+    switch (way) {
+    case Way::Click: QTest::mouseClick(button, Qt::LeftButton); break;
+    case Way::Space: QTest::keyClick(button, Qt::Key_Space); break;
+    case Way::Assistive: {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(face && face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        break;
+    }
+    case Way::SetChecked: button->setChecked(!button->isChecked()); break;
+    case Way::CheckAndFire: checkAndFire(button, !button->isChecked()); break;
+    }
+}
+
+const Way allWays[] = {Way::Click, Way::Space, Way::Assistive, Way::SetChecked, Way::CheckAndFire};
+
+struct Handlers : QWidget
+{
+    QStringList ran;
+};
+
+} // namespace
+
+// Every way of checking a radio runs its handler once; the radio that goes
+// off runs nothing.
+TEST(CheckChange, RadioRunsItsHandlerWhenItBecomesCheckedHoweverItWasChecked)
+{
+    ScriptedDialogs d;
+    for (Way way : allWays) {
+        Handlers screen;
+        auto *rb1 = new QRadioButton(QStringLiteral("1"), &screen);
+        auto *rb2 = new QRadioButton(QStringLiteral("2"), &screen);
+        rb2->move(0, 30);
+        screen.show();
+        onCheckChange(rb1, &screen, d, [&screen] { screen.ran << QStringLiteral("RB1"); });
+        onCheckChange(rb2, &screen, d, [&screen](bool on) { screen.ran << QStringLiteral("RB2 %1").arg(on); });
+        rb1->setChecked(true);
+        change(rb2, way);
+        EXPECT_FALSE(rb1->isChecked());
+        EXPECT_EQ(screen.ran, (QStringList{QStringLiteral("RB1"), QStringLiteral("RB2 1")})) << int(way);
+    }
+}
+
+TEST(CheckChange, CheckBoxRunsItsHandlerOnEveryChangeWithItsNewState)
+{
+    ScriptedDialogs d;
+    for (Way way : allWays) {
+        Handlers screen;
+        auto *box = new QCheckBox(QStringLiteral("CBE"), &screen);
+        screen.show();
+        QList<bool> ran;
+        onCheckChange(box, &screen, d, [&ran](bool on) { ran << on; });
+        change(box, way);
+        change(box, way);
+        EXPECT_EQ(ran, (QList<bool>{true, false})) << int(way);
+    }
+}
+
+TEST(CheckChange, HandlerErrorsGoToTheErrorBox)
+{
+    ScriptedDialogs d;
+    Handlers screen;
+    QCheckBox box(&screen);
+    onCheckChange(&box, &screen, d, [] { throw Error(QStringLiteral("読み込めません")); });
+    box.setChecked(true);
+    EXPECT_EQ(d.errors(), QStringList{QStringLiteral("読み込めません")});
+}
+
+TEST(CheckAndFire, SetsTheStateAndUnchecksARadioWithoutRunningItsHandler)
+{
+    ScriptedDialogs d;
+    Handlers screen;
+    auto *rb1 = new QRadioButton(&screen);
+    auto *rb2 = new QRadioButton(&screen);
+    onCheckChange(rb1, &screen, d, [&screen] { screen.ran << QStringLiteral("RB1"); });
+    onCheckChange(rb2, &screen, d, [&screen] { screen.ran << QStringLiteral("RB2"); });
 
     EXPECT_TRUE(checkAndFire(rb1, true));
     EXPECT_TRUE(checkAndFire(rb2, true));
-    EXPECT_FALSE(rb1->isChecked());
-    EXPECT_FALSE(checkAndFire(rb2, true)); // no change, no click
-    EXPECT_EQ(fired, (QStringList{QStringLiteral("RB1"), QStringLiteral("RB2")}));
+    EXPECT_FALSE(checkAndFire(rb2, true)); // no change, no handler
+    EXPECT_EQ(screen.ran, (QStringList{QStringLiteral("RB1"), QStringLiteral("RB2")}));
 
-    // Unchecking a radio from code leaves the group empty and fires nothing.
+    // Unchecking a radio from code leaves the group empty and runs nothing.
     EXPECT_FALSE(checkAndFire(rb2, false));
     EXPECT_FALSE(rb2->isChecked());
     QButtonGroup group;
@@ -43,18 +128,7 @@ TEST(CheckAndFire, RadioFiresOnlyWhenItBecomesChecked)
     checkAndFire(rb1, true);
     checkAndFire(rb1, false);
     EXPECT_EQ(group.checkedButton(), nullptr);
-    EXPECT_EQ(fired.size(), 3);
-}
-
-TEST(CheckAndFire, CheckBoxFiresOnEveryChangeWithItsNewState)
-{
-    QCheckBox cbe;
-    QList<bool> fired;
-    QObject::connect(&cbe, &QCheckBox::clicked, [&](bool on) { fired << on; });
-    checkAndFire(&cbe, true);
-    checkAndFire(&cbe, true);
-    checkAndFire(&cbe, false);
-    EXPECT_EQ(fired, (QList<bool>{true, false}));
+    EXPECT_EQ(screen.ran.size(), 3);
 }
 
 TEST(InstanceLocks, SecondTakerSeesTheLockHeldUntilReleased)

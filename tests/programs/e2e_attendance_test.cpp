@@ -54,6 +54,16 @@ void prepareGrade(ProgramRun &run)
     });
 }
 
+// The program started on that grade, teacher 2 logged in.
+void startAsTheGradeAdministrator(ProgramRun &run)
+{
+    prepareGrade(run);
+    ASSERT_TRUE(run.startProgram());
+    run.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(run.main().isVisible());
+    run.main().Timer1->stop();
+}
+
 // Keys go where a user's keys go: to the widget that has the focus.
 void typeKeys(const QString &keys)
 {
@@ -90,12 +100,8 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
     ProgramRun run;
     RealBoxes boxes(run.dialogs);
     run.boxes = &boxes;
-    prepareGrade(run);
-    ASSERT_TRUE(run.startProgram());
+    ASSERT_NO_FATAL_FAILURE(startAsTheGradeAdministrator(run));
     Tmain &main = run.main();
-    run.tryLogin(1, QStringLiteral("pw"), 1);
-    ASSERT_TRUE(main.isVisible());
-    main.Timer1->stop();
     const QByteArray summaryBefore = run.p.read(QStringLiteral("data/first/tvr1s.dat"));
     const QByteArray mayBefore = run.p.read(QStringLiteral("data/first/tvr1s2.dat"));
 
@@ -288,4 +294,47 @@ TEST(EndToEndAttendance, TheHomeroomTeacherEntersAWeekAndTheGradeAdministratorLi
     EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     main.BitBtn3->click();
     EXPECT_TRUE(run.startup->ended());
+}
+
+// The statistics screen's grade box follows a tick made by an assistive tool
+// or the keyboard as it follows a click: the grade's classes are ticked and
+// searched.
+TEST(EndToEndAttendance, AGradeBoxTickedByTheKeyboardOrAnAssistiveToolTicksItsClasses)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    RealBoxes boxes(run.dialogs);
+    run.boxes = &boxes;
+    ASSERT_NO_FATAL_FAILURE(startAsTheGradeAdministrator(run));
+    Tmain &main = run.main();
+    auto *stats = dynamic_cast<Tsyukketuw *>(run.openFrom(&main, main.BitBtn2, screen::Tsyukketuw));
+    ASSERT_TRUE(stats);
+    stats->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stats));
+    const auto ticked = [stats] {
+        return std::count_if(stats->CheckBox.begin(), stats->CheckBox.end(),
+                             [](QCheckBox *b) { return b->isChecked(); });
+    };
+
+    toggleAsAssistiveTool(stats->CBa[0]);
+    EXPECT_TRUE(stats->CBa[0]->isChecked());
+    EXPECT_EQ(ticked(), 9);
+    pressSpaceOn(stats->CBa[0]);
+    EXPECT_EQ(ticked(), 0);
+    pressSpaceOn(stats->CBa[0]);
+    EXPECT_EQ(ticked(), 9);
+
+    // 皆勤賞 in April: the grade but the one absent four days.
+    pressSpaceOn(stats->CB[0]);
+    pressSpaceOn(stats->RBk2);
+    run.dialogs.clearShown();
+    stats->BBkensaku->click();
+    EXPECT_TRUE(run.dialogs.messages().isEmpty()) << run.dialogs.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stats->StringGrid->rowCount(), 1 + 359);
+    run.picture(stats, QStringLiteral("Tsyukketuw_keyboard"));
+
+    // Set off as a tool sets a state: the classes go with it.
+    stats->CBa[0]->setChecked(false);
+    EXPECT_EQ(ticked(), 0);
+    run.leaveBy(stats, "BBclose", &main);
 }

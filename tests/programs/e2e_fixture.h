@@ -13,6 +13,7 @@
 #include "tests/support/screen.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -119,6 +120,25 @@ private:
     QString m_pictureTag;
     std::vector<Asked> m_asked;
 };
+
+// Ticks a radio button or check box as a keyboard user does: the focus on
+// it, then the space bar.
+inline void pressSpaceOn(QAbstractButton *button)
+{
+    button->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+}
+
+// Toggles a radio button or check box as an assistive tool does, through its
+// accessible toggle action.
+inline void toggleAsAssistiveTool(QAbstractButton *button)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+}
 
 // Goes to a cell and types as the keyboard does: digits key by key (the first
 // opens the editor), Japanese as the input method commits it into the editor

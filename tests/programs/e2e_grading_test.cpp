@@ -7,6 +7,7 @@
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
@@ -49,6 +50,17 @@ void prepareFullGrade(const ProgramRun &run)
         });
 }
 
+// The program started on that grade, teacher 2 logged in.
+void startAsTheTeacher(ProgramRun &run)
+{
+    installDataFiles(run.p);
+    prepareFullGrade(run);
+    ASSERT_TRUE(run.startProgram());
+    run.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(run.main().isVisible());
+    run.main().Timer1->stop();
+}
+
 // Types text into a cell the way the keyboard does.
 void typeInto(Grid *grid, int col, int row, const QString &text)
 {
@@ -67,13 +79,8 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
 {
     setupApplication(*qApp);
     ProgramRun run;
-    installDataFiles(run.p);
-    prepareFullGrade(run);
-    ASSERT_TRUE(run.startProgram());
+    ASSERT_NO_FATAL_FAILURE(startAsTheTeacher(run));
     Tmain &main = run.main();
-    run.tryLogin(1, QStringLiteral("pw"), 1);
-    ASSERT_TRUE(main.isVisible());
-    main.Timer1->stop();
 
     auto *wizard = dynamic_cast<THyoteiw *>(
         run.openFrom(&main, main.BitBtn8, screen::THyoteiw, QStringLiteral("THyoteiw_page1")));
@@ -157,4 +164,46 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     EXPECT_TRUE(wizard->RBB[2]->isChecked());
     run.leaveBy(wizard, "BitBtn1", &main);
     EXPECT_TRUE(main.idleOn());
+}
+
+// The mark boxes of page 2 follow a tick made by the keyboard or by an
+// assistive tool as they follow a click: the scheme box shows, and with a
+// relative scheme its grid with the head count.
+TEST(EndToEndGrading, AKeyboardOrAssistiveTickShowsTheSchemeAsAClickDoes)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(startAsTheTeacher(run));
+    Tmain &main = run.main();
+    auto *wizard = dynamic_cast<THyoteiw *>(run.openFrom(&main, main.BitBtn8, screen::THyoteiw));
+    ASSERT_TRUE(wizard);
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+    wizard->BBP12->click();
+    ASSERT_TRUE(wizard->Panel2->isVisible());
+    EXPECT_FALSE(wizard->GroupBox9->isVisible());
+    EXPECT_FALSE(wizard->GroupBox10->isVisible());
+
+    // 評定Ａ by the space bar: its scheme box with the absolute scheme, no grid.
+    pressSpaceOn(wizard->CBH1);
+    EXPECT_TRUE(wizard->CBH1->isChecked());
+    EXPECT_TRUE(wizard->GroupBox9->isVisible());
+    EXPECT_FALSE(wizard->SGA10->isVisible());
+    // Its relative ten steps by the space bar: the grid.
+    pressSpaceOn(wizard->RBA[2]);
+    EXPECT_TRUE(wizard->SGA10->isVisible());
+    EXPECT_EQ(wizard->SGA10->cells(1, 1), QStringLiteral("360"));
+    // 評定Ｂ as an assistive tool ticks it: its box and its grid.
+    toggleAsAssistiveTool(wizard->CBH2);
+    EXPECT_TRUE(wizard->CBH2->isChecked());
+    EXPECT_TRUE(wizard->GroupBox10->isVisible());
+    EXPECT_TRUE(wizard->SGB10->isVisible());
+    EXPECT_EQ(wizard->SGB10->cells(1, 1), QStringLiteral("360"));
+    run.picture(wizard, QStringLiteral("THyoteiw_ticked"));
+    // Set off as a tool sets a state: the box goes.
+    wizard->CBH2->setChecked(false);
+    EXPECT_FALSE(wizard->GroupBox10->isVisible());
+    wizard->CBH1->setChecked(false);
+    EXPECT_FALSE(wizard->GroupBox9->isVisible());
+    run.leaveBy(wizard, "BitBtn1", &main);
 }

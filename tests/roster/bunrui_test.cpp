@@ -1,4 +1,5 @@
 #include "core/screennames.h"
+#include "platform/filelock.h"
 #include "roster/bunrui.h"
 
 #include "tests/roster/screens_fixture.h"
@@ -128,4 +129,31 @@ TEST_F(BunruiTest, ARosterThatCannotBeReadIsNeverWritten)
     test::RosterScreens::settle();
     EXPECT_EQ(s.windows.find(screen::Tbunruiw), nullptr);
     EXPECT_EQ(s.dir.read(QStringLiteral("data/first/tvr1.dat")), QByteArray(348 * 110, 'x'));
+}
+
+// A switch whose save fails (another PC holds the roster) says why and stays
+// on the half shown, with its ticks as typed; the next switch saves them.
+TEST_F(BunruiTest, ASwitchWhoseSaveFailsStaysOnTheHalfShownWithItsTicks)
+{
+    open();
+    auto *boys = control<QRadioButton>(w, QStringLiteral("RadioButton10"));
+    auto *girls = control<QRadioButton>(w, QStringLiteral("RadioButton11"));
+    box(1, 1)->setChecked(true);
+    const FileLock::Timing usual = FileLock::defaultTiming();
+    FileLock::setDefaultTiming({30, 100});
+    {
+        const FileLock otherPc(roster);
+        girls->click();
+    }
+    FileLock::setDefaultTiming(usual);
+    EXPECT_EQ(s.dialogs.errors().size(), 1);
+    EXPECT_TRUE(boys->isChecked());
+    EXPECT_FALSE(girls->isChecked());
+    EXPECT_EQ(label(1)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(box(1, 1)->isChecked()) << "the unsaved tick stays";
+    EXPECT_FALSE(RosterImage::load(roster).record(100).classChange(1));
+
+    girls->click();
+    EXPECT_EQ(label(1)->text(), QStringLiteral("41"));
+    EXPECT_TRUE(RosterImage::load(roster).record(100).classChange(1));
 }
