@@ -13,6 +13,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,6 +44,8 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
     Dialogs &dialogs = *context.dialogs;
 
     auto *periods = new QHBoxLayout;
+    // One mark is checked at a time across the four boxes.
+    auto *marks = new QButtonGroup(this);
     for (int n = 1; n <= 4; ++n) {
         auto *box = new QGroupBox(QStringLiteral("評価") + numberText(n), this);
         box->setObjectName(QStringLiteral("GroupBox%1").arg(n));
@@ -51,6 +54,7 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
             auto *rb = new QRadioButton(box);
             rb->setObjectName(QStringLiteral("RadioButton%1").arg(radio));
             inner->addWidget(rb);
+            marks->addButton(rb);
             onCheckChange(rb, this, dialogs, [this, radio] { RadioButtonClick(radio); });
             RadioButton[size_t(radio - 1)] = rb;
         }

@@ -23,6 +23,7 @@
 #include "review/syuuseik.h"
 #include "review/tvspeechh.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -139,6 +140,8 @@ void Tsyuuseiw::buildControls()
     auto *electives = new QGroupBox(QStringLiteral("選択授業"), this);
     electives->setObjectName(QStringLiteral("GroupBox3"));
     auto *electiveLayout = new QGridLayout(electives);
+    // One slot is chosen at a time across both boxes.
+    auto *slotGroup = new QButtonGroup(this);
     for (int n = 1; n <= EvalSlotCount; ++n) {
         auto *rb
             = new QRadioButton(n <= 4 ? QStringLiteral("評価") + numberText(n) : QStringLiteral("選択%1").arg(n - 4),
@@ -150,6 +153,7 @@ void Tsyuuseiw::buildControls()
             rb->setVisible(false);
             electiveLayout->addWidget(rb, (n - 5) / 3, (n - 5) % 3);
         }
+        slotGroup->addButton(rb, n);
         onCheckChange(rb, this, dialogs, &Tsyuuseiw::RB1Click);
         RB[size_t(n - 1)] = rb;
     }

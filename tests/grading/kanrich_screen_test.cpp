@@ -171,6 +171,21 @@ TEST_F(KanrichScreen, TheLockAsksAndWritesTheKeyOfThePeriod)
     EXPECT_TRUE(w->RadioButton[1]->styleSheet().contains(QStringLiteral("black")));
 }
 
+// The eight radios sit in four boxes, but one mark is checked at a time: the
+// lock acts on the period shown, not on one checked before.
+TEST_F(KanrichScreen, OneMarkIsCheckedAtATimeAndTheLockActsOnThePeriodShown)
+{
+    Tkanrichw *w = open();
+    checkAndFire(w->RadioButton[1], true); // period 2, mark A
+    w->RadioButton[2]->click();            // period 3, mark A
+    EXPECT_FALSE(w->RadioButton[1]->isChecked());
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    dialogs.answerYes();
+    w->BitBtn3->click();
+    EXPECT_TRUE(Settings::in(grade.folder.path()).periodLocked(3, 3));
+    EXPECT_FALSE(Settings::in(grade.folder.path()).periodLocked(3, 2));
+}
+
 TEST_F(KanrichScreen, LeavingEmptiesTheWindowAndShowsTheMenu)
 {
     Tkanrichw *w = open();

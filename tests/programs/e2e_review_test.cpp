@@ -1,4 +1,5 @@
 #include "core/lib/settings.h"
+#include "core/lib/slots.h"
 #include "e2e_fixture.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
@@ -229,4 +230,94 @@ TEST(EndToEndReview, ATeacherReviewsAGradeAndTheAdministratorChecksAndLocksIt)
     EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
     main.BitBtn3->click();
     EXPECT_TRUE(run.startup->ended());
+}
+
+// The four periods and the electives sit in two boxes, but one slot is chosen
+// at a time: after 評価２, a click on the elective shows the elective, and a
+// mark typed then lands in the elective's slot, not in period 2's. Going back
+// by the keyboard or an assistive tool shows the period again.
+TEST(EndToEndReview, OneSlotIsChosenAtATimeAndAMarkLandsInTheSlotShown)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    ASSERT_TRUE(run.startProgram());
+    prepareFullGrade(run);
+    // 国語選択Ａ: group 1 of 国語, taught by the administrator; ten boys of
+    // class 1 and ten of class 2 take it.
+    IniFile(settingsPath(run.p.path()))
+        .writeString(QStringLiteral("Kyoukaname"), electiveKey(1, 1, 1), u("国語選択Ａ"));
+    run.editTeacher(0, [](TSenseiRec &r) { r.setElectiveFlag(1, 1, true); });
+    {
+        RecordFile roster(rosterPath(run.p.path(), 1), TMeiboRec::Size, RecordFile::ReadWrite);
+        for (int cls = 1; cls <= 2; ++cls)
+            for (int k = 0; k < 10; ++k)
+                roster.update(slotOf(cls, k), [](Record &raw) {
+                    TMeiboRec m(raw);
+                    m.setElective(1, 1, true);
+                    raw = m.raw();
+                });
+    }
+    Tmain &main = run.main();
+    run.tryLogin(0, QString::fromLatin1(Security::read(run.p.path()).adminPassword), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+
+    QWidget *review = run.openFrom(&main, main.BitBtn11, screen::Tsyuuseiw);
+    ASSERT_TRUE(review);
+    review->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(review));
+    const auto radio = [review](int n) { return review->findChild<QRadioButton *>(QStringLiteral("RB%1").arg(n)); };
+    const auto checked = [&] {
+        QList<int> on;
+        for (int n = 1; n <= EvalSlotCount; ++n)
+            if (radio(n)->isChecked())
+                on << n;
+        return on;
+    };
+    auto *grid = review->findChild<Grid *>(QStringLiteral("SG1"));
+    ASSERT_TRUE(radio(5)->isVisible());
+    EXPECT_EQ(radio(5)->text(), u("国語選択Ａ"));
+
+    // A click on the circle, where the teacher clicks.
+    const auto click = [](QRadioButton *r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2)); };
+    click(radio(2));
+    ASSERT_EQ(grid->rowCount(), 361);
+    click(radio(5));
+    EXPECT_EQ(checked(), QList<int>{5});
+    ASSERT_EQ(grid->rowCount(), 21) << "the elective's twenty members";
+    EXPECT_EQ(grid->cells(GridCol::ReviewRow, 1), QStringLiteral("0"));
+    run.picture(review, QStringLiteral("Tsyuuseiw_elective"));
+
+    // 5 in 評A of the first row: the first boy of class 1, whose period 2 holds a 3.
+    grid->setCurrent(GridCol::MarkA, 1);
+    grid->setFocus();
+    typeInto(grid, QStringLiteral("5"));
+    keyInto(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->cells(GridCol::MarkA, 1), QStringLiteral("5"));
+
+    // The export's name follows the slot shown.
+    run.dialogs.answerYes();
+    run.button(review, "BitBtn2")->click();
+    const QString teacher = review->findChild<QLabel *>(QStringLiteral("Label3"))->text();
+    EXPECT_EQ(linefile::load(run.p.file(QStringLiteral("data/exp/")
+                                        + reviewCsvFileName(u("1年"), u("国語科"), teacher, u("国語選択Ａ"))))
+                  .size(),
+              21);
+
+    // Back to period 1 by the keyboard, then period 2 as an assistive tool does.
+    pressSpaceOn(radio(1));
+    EXPECT_EQ(checked(), QList<int>{1});
+    EXPECT_EQ(grid->rowCount(), 361);
+    toggleAsAssistiveTool(radio(2));
+    EXPECT_EQ(checked(), QList<int>{2});
+    EXPECT_EQ(grid->rowCount(), 361);
+    EXPECT_EQ(grid->cells(GridCol::MarkA, 1), QStringLiteral("3"));
+    run.picture(review, QStringLiteral("Tsyuuseiw_period2_again"));
+
+    run.leaveBy(review, "BitBtn1", &main);
+    RecordFile file(run.p.file(QStringLiteral("data/first/tvr11.dat")), TKyoukaRec::Size);
+    const TKyoukaRec first(file.read(0));
+    EXPECT_EQ(first.markA(5), 5) << "the elective's slot";
+    EXPECT_EQ(first.markA(2), 3) << "period 2 as it was";
+    EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
 }
