@@ -11,9 +11,12 @@ namespace {
 
 bool isHomeroomClassLine(const QByteArray &line) { return line.size() == 1 && line.at(0) >= '1' && line.at(0) <= '9'; }
 
-QString careerProgramPath(const QString &programFolder)
+// The career-guidance program is found under this platform's executable name
+// or under its Windows name, whichever the school copied into the folder.
+bool careerProgramPresent(const QString &programFolder)
 {
-    return joinPath(programFolder, executableName(QStringLiteral("TVSinro")));
+    return fileExists(joinPath(programFolder, executableName(QStringLiteral("TVSinro"))))
+           || fileExists(joinPath(programFolder, QStringLiteral("TVSinro.exe")));
 }
 
 } // namespace
@@ -30,23 +33,24 @@ QString homeroomMenuRefusal(const Session &session, const QString &dataFolder)
 
 bool careerEntryEnabled(const Session &session, const QString &programFolder)
 {
-    return session.line(35) == "3" && fileExists(careerProgramPath(programFolder));
+    return session.line(35) == "3" && careerProgramPresent(programFolder);
 }
 
 QString careerEntryRefusal(const QString &programFolder)
 {
+    const QString notReady = QStringLiteral("進路指導データをインプットする準備ができていません\r"
+                                            "進路指導担当者かシステム管理者に連絡して下さい");
+    if (!careerProgramPresent(programFolder))
+        return notReady;
     const QString files[] = {
-        careerProgramPath(programFolder),
         joinPath(programFolder, QStringLiteral("data/sinro/koukou.dat")),
         joinPath(programFolder, QStringLiteral("data/sinro/tvs.dat")),
         joinPath(programFolder, QStringLiteral("data/sinro/tvsj.dat")),
         joinPath(programFolder, QStringLiteral("data/sinro/syoken.dat")),
     };
-    for (const QString &file : files) {
+    for (const QString &file : files)
         if (!fileExists(file))
-            return QStringLiteral("進路指導データをインプットする準備ができていません\r"
-                                  "進路指導担当者かシステム管理者に連絡して下さい");
-    }
+            return notReady;
     return QString();
 }
 

@@ -17,10 +17,11 @@ class Session;
 QString homeroomMenuRefusal(const Session &session, const QString &dataFolder);
 
 // "進路データ入力" is enabled: line 35 is "3" and the career-guidance program's
-// executable lies in the program folder.
+// executable lies in the program folder, named "TVSinro" (this platform's
+// executable name) or "TVSinro.exe".
 bool careerEntryEnabled(const Session &session, const QString &programFolder);
 
-// "進路データ入力": the career-guidance program's executable and its four files
+// "進路データ入力": the career-guidance program's executable (either name) and its four files
 // data/sinro/koukou.dat, tvs.dat, tvsj.dat, syoken.dat must lie in the program folder.
 QString careerEntryRefusal(const QString &programFolder);
 

@@ -5,6 +5,8 @@
 #include "core/lib/session.h"
 #include "tests/support/tempfolder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tvr;
@@ -106,18 +108,25 @@ TEST(TmenuGates, ClassChangeGateGivesItsMessagesInOrder)
 
 TEST(TmenuGates, CareerEntryNeedsTheCareerProgramAndItsFourFiles)
 {
-    test::TempFolder program;
-    const Session grade3 = sessionOf(1, "11", 3, 4);
-    EXPECT_FALSE(careerEntryEnabled(grade3, program.path()));
-    program.write(executableName(QStringLiteral("TVSinro")), "");
-    EXPECT_TRUE(careerEntryEnabled(grade3, program.path()));
-    EXPECT_FALSE(careerEntryEnabled(sessionOf(1, "11", 2, 4), program.path()));
+    // The program under this platform's executable name or under its Windows name.
+    for (const QString &name : {executableName(QStringLiteral("TVSinro")), QStringLiteral("TVSinro.exe")}) {
+        test::TempFolder program;
+        const Session grade3 = sessionOf(1, "11", 3, 4);
+        EXPECT_FALSE(careerEntryEnabled(grade3, program.path()));
+        program.write(QStringLiteral("TVSinro.txt"), "");
+        EXPECT_FALSE(careerEntryEnabled(grade3, program.path()));
+        program.write(name, "");
+        EXPECT_TRUE(careerEntryEnabled(grade3, program.path())) << name.toStdString();
+        EXPECT_FALSE(careerEntryEnabled(sessionOf(1, "11", 2, 4), program.path()));
 
-    const QStringList files = {QStringLiteral("data/sinro/koukou.dat"), QStringLiteral("data/sinro/tvs.dat"),
-                               QStringLiteral("data/sinro/tvsj.dat"), QStringLiteral("data/sinro/syoken.dat")};
-    for (const QString &file : files) {
-        EXPECT_EQ(careerEntryRefusal(program.path()), NoCareer) << file.toStdString();
-        program.write(file, "x");
+        const QStringList files = {QStringLiteral("data/sinro/koukou.dat"), QStringLiteral("data/sinro/tvs.dat"),
+                                   QStringLiteral("data/sinro/tvsj.dat"), QStringLiteral("data/sinro/syoken.dat")};
+        for (const QString &file : files) {
+            EXPECT_EQ(careerEntryRefusal(program.path()), NoCareer) << file.toStdString();
+            program.write(file, "x");
+        }
+        EXPECT_EQ(careerEntryRefusal(program.path()), QString()) << name.toStdString();
+        QFile::remove(program.file(name));
+        EXPECT_EQ(careerEntryRefusal(program.path()), NoCareer) << name.toStdString();
     }
-    EXPECT_EQ(careerEntryRefusal(program.path()), QString());
 }
