@@ -43,6 +43,12 @@ QSpinBox *spin(QWidget *parent, const QString &name, int x, int y, int low, int 
 
 const char *const SubjectHeads[9] = {"国語", "社会", "数学", "理科", "英語", "音楽", "美術", "体育", "技術家庭"};
 
+// The date of a row of spin boxes: era year, month, day.
+std::array<int, 3> dateOf(const std::array<QSpinBox *, 3> &boxes)
+{
+    return {boxes[0]->value(), boxes[1]->value(), boxes[2]->value()};
+}
+
 } // namespace
 
 Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
@@ -287,6 +293,14 @@ void Tshohonw::BitBtn2Click()
             return;
         }
     }
+    if (!RBhina->isChecked())
+        for (const auto &[date, field] : {std::pair{dateOf(SES), QStringLiteral("卒業年月日")},
+                                          std::pair{dateOf(SEK), QStringLiteral("記載年月日")}})
+            if (!transcript::dateExists(date)) {
+                m_context.dialogs->message(field + QStringLiteral("の「") + transcript::dateText(date)
+                                           + QStringLiteral("」は存在しない日付です\r正しい日付を入力して下さい"));
+                return;
+            }
     m_schoolAddress = sjis::encode(Edit1->text(), QStringLiteral("学校所在地"));
     m_principal = sjis::encode(Edit2->text(), QStringLiteral("校長名"));
     m_prefix = sjis::encode(Edit3->text(), QStringLiteral("生徒住所に付加する文字"));
@@ -379,10 +393,8 @@ void Tshohonw::shohondata()
     data.personal = m_records.personal;
     data.addressPrefix = CheckBox1->isChecked();
     data.prefix = m_prefix;
-    for (int i = 0; i < 3; ++i) {
-        data.graduation[size_t(i)] = SES[size_t(i)]->value();
-        data.entered[size_t(i)] = SEK[size_t(i)]->value();
-    }
+    data.graduation = dateOf(SES);
+    data.entered = dateOf(SEK);
     data.table = m_SG1;
     transcript::drawData(*m_context.printing, data);
 }

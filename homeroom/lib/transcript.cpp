@@ -7,6 +7,8 @@
 #include "platform/inifile.h"
 #include "platform/recordfile.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace tvr::transcript {
@@ -226,6 +228,19 @@ void eraCircle(Page &pg)
 }
 
 } // namespace
+
+bool dateExists(const std::array<int, 3> &date)
+{
+    const auto [year, month, day] = date;
+    if (year < 1 || (year == 1 && month == 1 && day < 8))
+        return false;
+    return QDate(1988 + year, month, day).isValid();
+}
+
+QString dateText(const std::array<int, 3> &date)
+{
+    return QStringLiteral("平成%1年%2月%3日").arg(date[0]).arg(date[1]).arg(date[2]);
+}
 
 void drawForm(Printing &printing, const PageForm &form)
 {

@@ -125,6 +125,12 @@ struct PageData
     EvalTable table;
 };
 
+// Whether a date of the page (平成 year, month, day) is a day of the calendar:
+// 平成 y is the year 1988 + y, and 平成 1 begins on 8 January.
+bool dateExists(const std::array<int, 3> &date);
+// "平成17年2月31日".
+QString dateText(const std::array<int, 3> &date);
+
 // The template on the current page (font "ＭＳ 明朝").
 void drawForm(Printing &printing, const PageForm &form);
 // The student's data, after drawForm in the same job.

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,45 @@ TEST_F(TranscriptScreen, TemplateHidesTheEvaluationsAndAMissingFileLeavesTheScre
     w->RBCojin->click();
     EXPECT_TRUE(w->GroupBox1->isVisible());
     EXPECT_TRUE(w->CBn->isEnabled());
+}
+
+TEST_F(TranscriptScreen, ADateThatDoesNotExistIsRefusedBeforePrinting)
+{
+    Tshohonw *w = open();
+    ASSERT_TRUE(w);
+    const auto setDate = [](const std::array<QSpinBox *, 3> &boxes, int y, int m, int d) {
+        boxes[0]->setValue(y);
+        boxes[1]->setValue(m);
+        boxes[2]->setValue(d);
+    };
+    setDate(w->SES, 17, 2, 31);
+    w->BitBtn2->click();
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{QStringLiteral("卒業年月日の「平成17年2月31日」は存在しない日付です\r正しい日付を入力して下さい")});
+    EXPECT_EQ(jobs(), 0);
+    EXPECT_TRUE(w->isEnabled());
+
+    // Every student of the class: refused before the question.
+    setDate(w->SES, 17, 2, 28);
+    setDate(w->SEK, 17, 2, 29);
+    w->RBAll->click();
+    dialogs.clearShown();
+    w->BitBtn2->click();
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{QStringLiteral("記載年月日の「平成17年2月29日」は存在しない日付です\r正しい日付を入力して下さい")});
+    EXPECT_EQ(jobs(), 0);
+
+    // The template prints no date; a leap day prints as typed.
+    w->RBhina->click();
+    w->BitBtn2->click();
+    EXPECT_EQ(jobs(), 1);
+    setDate(w->SEK, 16, 2, 29);
+    w->RBCojin->click();
+    w->BitBtn2->click();
+    EXPECT_EQ(jobs(), 2);
+    EXPECT_EQ(device.texts(QStringLiteral("29")).size(), 1u);
 }
 
 TEST_F(TranscriptScreen, GroupBoxesTickTheElectivesOfTheirCategory)

@@ -299,3 +299,19 @@ TEST(TranscriptPage, OnB4TheCircleScalesWithTheRules)
     EXPECT_GT(era[0].x1, circle[0].x1);
     EXPECT_LT(era[0].x2, circle[0].x2);
 }
+
+TEST(TranscriptPage, DatesThatExistInTheEra)
+{
+    const struct
+    {
+        std::array<int, 3> date;
+        bool exists;
+    } cases[] = {
+        {{17, 3, 31}, true}, {{17, 2, 28}, true}, {{17, 2, 29}, false}, {{17, 2, 31}, false}, {{16, 2, 29}, true},
+        {{12, 2, 29}, true}, {{20, 2, 29}, true}, {{17, 4, 31}, false}, {{17, 11, 30}, true}, {{17, 11, 31}, false},
+        {{1, 1, 7}, false},  {{1, 1, 8}, true},   {{0, 3, 31}, false},  {{17, 13, 1}, false}, {{17, 3, 0}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dateExists(c.date), c.exists) << dateText(c.date).toStdString();
+    EXPECT_EQ(dateText({17, 2, 31}), QStringLiteral("平成17年2月31日"));
+}
