@@ -189,6 +189,25 @@ void hanseiprint(Printing &printing, const Options &options, const PageOptions &
     }
 }
 
+// A line of the graph cut at the frame's top edge: a combined total or an
+// average can pass 100 (a total of two tests reaches 200), and what lies above
+// the frame is not drawn.
+void clippedLine(Printing &printing, int x1, int y1, int x2, int y2, int top)
+{
+    if (y1 < top && y2 < top)
+        return;
+    const auto cut
+        = [&](int xa, int ya, int xb, int yb) { return xa + roundHalfEven(double(xb - xa) * (top - ya) / (yb - ya)); };
+    if (y1 < top) {
+        x1 = cut(x1, y1, x2, y2);
+        y1 = top;
+    } else if (y2 < top) {
+        x2 = cut(x2, y2, x1, y1);
+        y2 = top;
+    }
+    printing.lineprint(x1, y1, x2, y2, 3);
+}
+
 void graphprint(Printing &printing, const Options &options, Graph graph, const std::vector<int> &subjects,
                 const GraphTexts &texts)
 {
@@ -210,17 +229,20 @@ void graphprint(Printing &printing, const Options &options, Graph graph, const s
             printing.hdashprint(2000 + b, 240 + 80 * i, 2700 + b, 240 + 80 * i, 1);
         for (int i = 0; i <= 10; ++i)
             printing.textprint(1900 + b, 220 + 80 * i, 1990 + b, 260 + 80 * i, 3, QByteArray::number(100 - 10 * i));
+        // Points above 100 lie outside the frame and are left out.
         for (int i = 0; i < n; ++i) {
             if (!average(i).isEmpty()) {
                 const int a = average(i).toInt();
-                printing.boxprint(2045 + x[i], 1035 - 8 * a, 2055 + x[i], 1045 - 8 * a, 1, false);
+                if (a <= 100)
+                    printing.boxprint(2045 + x[i], 1035 - 8 * a, 2055 + x[i], 1045 - 8 * a, 1, false);
             }
             if (score(i).isEmpty())
                 continue;
             const int s = score(i).toInt();
-            printing.boxprint(2045 + x[i], 1035 - 8 * s, 2055 + x[i], 1045 - 8 * s, 1, true);
+            if (s <= 100)
+                printing.boxprint(2045 + x[i], 1035 - 8 * s, 2055 + x[i], 1045 - 8 * s, 1, true);
             if (i + 1 < n && !score(i + 1).isEmpty())
-                printing.lineprint(2050 + x[i], 1040 - 8 * s, 2050 + x[i + 1], 1040 - 8 * score(i + 1).toInt(), 3);
+                clippedLine(printing, 2050 + x[i], 1040 - 8 * s, 2050 + x[i + 1], 1040 - 8 * score(i + 1).toInt(), 240);
         }
     } else {
         for (int i = 1; i <= 9; ++i) {

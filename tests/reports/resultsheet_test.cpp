@@ -220,6 +220,44 @@ TEST(ResultSheet, OneAPageSheetWithGraphAndPanels)
     test::expectGolden(device.dump(), QStringLiteral("reports_resultsheet_one_graph"));
 }
 
+TEST(ResultSheet, GraphPointsAndLinesAbove100StayInsideTheFrame)
+{
+    // Combined totals of two tests (up to 200) in 国語 and 数学, a grade
+    // average of 120.0 in 社会; the frame's top edge is 100 at y 240.
+    Grade g;
+    for (int c = 3; c < 9; ++c)
+        g.results[result::Options].setValue(c, 0);
+    const int scores[3] = {150, 70, 200};
+    for (int c = 0; c < 3; ++c)
+        g.results[125].setValue(c, qint16(scores[c]));
+    g.results[result::Average].setValue(1, 1200);
+    Options o;
+    o.binding = 0;
+    PageOptions page;
+    page.graph = Graph::Scores;
+    page.panels = false;
+    RecordingDevice device;
+    Printing printing(&device);
+    printing.paperset(true, true);
+    device.beginJob();
+    drawStudentPage(printing, {}, sj("テスト１"), o, page, 125, g.roster, g.results);
+    device.endJob();
+    std::vector<DrawCall> inGraph;
+    for (const DrawCall &c : device.calls())
+        if ((c.kind == DrawCall::Line || c.kind == DrawCall::Rectangle) && c.x1 >= 2040 && c.x2 <= 2660 && c.y1 < 1040)
+            inGraph.push_back(c);
+    ASSERT_FALSE(inGraph.empty());
+    for (const DrawCall &c : inGraph)
+        EXPECT_GE(std::min(c.y1, c.y2), 240) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    // The score lines run up to the edge where they cross it: 150 -> 70 and 70 -> 200.
+    std::vector<std::array<int, 4>> thick;
+    for (const DrawCall &l : device.calls(DrawCall::Line))
+        if (l.penWidth == 3)
+            thick.push_back({l.x1, l.y1, l.x2, l.y2});
+    EXPECT_EQ(thick, (std::vector<std::array<int, 4>>{{2238, 240, 2350, 480}, {2350, 480, 2419, 240}}));
+    test::expectGolden(device.dump(), QStringLiteral("reports_resultsheet_graph_above_100"));
+}
+
 TEST(ResultSheet, ReflectionBoxesAndGraphPlaces)
 {
     Grade g;
