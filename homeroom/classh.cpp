@@ -1,5 +1,6 @@
 #include "homeroom/classh.h"
 
+#include "attendance/lib/daysattended.h"
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
@@ -425,6 +426,17 @@ void Tclasshw::print()
     PrintJob job(device, windowTitle());
     drawPage(printing, page, m_ordered, m_table.titles);
     job.finish();
+    if (page.attendance && !page.electives) {
+        QStringList students;
+        for (int r : attendedLeftEmpty(m_ordered)) {
+            const Row &row = m_ordered[size_t(r)];
+            students << Label3->text() + QStringLiteral("組 ")
+                            + sjis::decode(row[page.mixedOrder ? MixedCol : NumberCol]) + QStringLiteral("番 ")
+                            + sjis::decode(row[NameCol]);
+        }
+        if (!students.isEmpty())
+            m_context.dialogs->message(daysAttendedLeftEmptyMessage(students));
+    }
     m_context.dialogs->message(Done);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/gkimatu.h"
 
+#include "attendance/lib/daysattended.h"
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/session.h"
@@ -446,11 +447,13 @@ void Tgkimatuw::BitBtn2Click()
         QWidget *w;
         ~Enable() { w->setEnabled(true); }
     } enableAgain{this};
-    printstart(student, sheet);
+    const QStringList leftEmpty = printstart(student, sheet);
+    if (!leftEmpty.isEmpty())
+        m_context.dialogs->message(daysAttendedLeftEmptyMessage(leftEmpty));
     m_context.dialogs->message(QStringLiteral("処理を終了しました"));
 }
 
-void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &sheet)
+QStringList Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &sheet)
 {
     if (!m_context.printers || !m_context.printing)
         throw Error(QStringLiteral("プリンタが選択されていません"));
@@ -476,6 +479,7 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
             results[size_t(k)] = result::readResultFile(path);
     }
 
+    QStringList leftEmpty;
     const auto printSlot = [&](int slot) {
         sheet.student = roster[size_t(slot)];
         sheet.summary = summaries[size_t(slot)];
@@ -487,6 +491,8 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
         if (sheet.weighted)
             sheet.weights = subjectWeights(Settings::in(folder));
         kojinprint(*m_context.printing, sheet);
+        if (daysAttendedLeftEmpty(sheet))
+            leftEmpty << sjis::decode(studentEntry(sheet.student.classNumber(), m_context.classno, sheet.student));
     };
 
     if (studentSlot) {
@@ -494,12 +500,12 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
             printSlot(*studentSlot);
         else
             m_context.dialogs->message(QStringLiteral("指定した生徒は在籍していません"));
-        return;
+        return leftEmpty;
     }
     if (!m_context.dialogs->confirm(
             QStringLiteral("この処理を実行すると､１クラスの生徒を続けて印刷します\r処理を続行してよろしいですか"),
             Dialogs::YesByDefault))
-        return;
+        return leftEmpty;
     for (int c = 1; c <= ClassesInUse; ++c) {
         if (!CBclass[size_t(c - 1)]->isChecked())
             continue;
@@ -507,6 +513,7 @@ void Tgkimatuw::printstart(std::optional<int> studentSlot, ConferenceSheet &shee
             if (roster[size_t(slotOf(c, k))].enrolled())
                 printSlot(slotOf(c, k));
     }
+    return leftEmpty;
 }
 
 // ---- leaving

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -85,7 +86,8 @@ protected:
 private:
     void buildControls();
     // The print set-up and the student loop; throws on a failed file or printer.
-    void printstart(std::optional<int> studentSlot, ConferenceSheet &sheet);
+    // Returns the students whose days attended were left empty.
+    QStringList printstart(std::optional<int> studentSlot, ConferenceSheet &sheet);
     ConferenceSheet sheetTemplate() const;
 
     AppContext &m_context;

@@ -21,6 +21,11 @@ int bounded16(long long v)
 
 QByteArray number(int v) { return QByteArray::number(v); }
 
+constexpr int RequiredDaysCol = SchoolDaysCol + 2; // 要日数
+constexpr int AttendedCol = SchoolDaysCol + 4;     // 出席
+
+bool negative(const QByteArray &cell) { return cell.startsWith('-'); }
+
 QByteArray lettered(const QByteArray &cell)
 {
     if (cell == "0")
@@ -322,11 +327,22 @@ void drawPage(Printing &printing, const Page &page, const Rows &ordered, const T
                 printing.textprint(590 + 70 * i, y1, 660 + 70 * i, y2, 1, row[size_t(subjectColumns[i])]);
         if (page.attendance) {
             const int last = page.printOther ? OtherCol : OtherCol - 1;
-            for (int c = SchoolDaysCol; c <= last; ++c)
+            for (int c = SchoolDaysCol; c <= last; ++c) {
+                const bool days = c == RequiredDaysCol || c == AttendedCol;
                 printing.textprint(1920 + 100 * (c - SchoolDaysCol), y1, 2020 + 100 * (c - SchoolDaysCol), y2, 1,
-                                   row[size_t(c)]);
+                                   days && negative(row[size_t(c)]) ? QByteArray() : row[size_t(c)]);
+            }
         }
     }
+}
+
+std::vector<int> attendedLeftEmpty(const Rows &ordered)
+{
+    std::vector<int> rows;
+    for (int r = 0; r < RowCount; ++r)
+        if (negative(ordered[size_t(r)][AttendedCol]))
+            rows.push_back(r);
+    return rows;
 }
 
 } // namespace tvr::classgrade

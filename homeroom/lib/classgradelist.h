@@ -156,8 +156,12 @@ struct Page
 };
 
 // The page frame and the fifty rows of the ordered table; the caller holds
-// the job open. Page units are 1/360 inch.
+// the job open. Page units are 1/360 inch. A negative 要日数 or 出席 (counts
+// entered beyond the school days) is not a count of days: left empty.
 void drawPage(Printing &printing, const Page &page, const Rows &ordered, const Titles &titles);
+
+// The rows of the ordered table whose 出席 the page leaves empty, in page order.
+std::vector<int> attendedLeftEmpty(const Rows &ordered);
 
 } // namespace classgrade
 } // namespace tvr

@@ -328,7 +328,8 @@ void SheetPrinter::syukketuprint()
             continue;
         const std::array<int, 6> f = attendanceFigures(s.summary, s.attendanceMonths[size_t(k - 1)], s.schoolDays);
         for (int i = 0; i < 6; ++i)
-            text(2070 + 100 * i, 2120 + 100 * (k - 1), 2170 + 100 * i, 2220 + 100 * (k - 1), 1, integer(f[size_t(i)]));
+            text(2070 + 100 * i, 2120 + 100 * (k - 1), 2170 + 100 * i, 2220 + 100 * (k - 1), 1,
+                 i == 0 && f[0] < 0 ? QString() : integer(f[size_t(i)]));
     }
 }
 
@@ -434,5 +435,14 @@ void SheetPrinter::wakuprint()
 } // namespace
 
 void kojinprint(Printing &printing, const ConferenceSheet &sheet) { SheetPrinter(printing, sheet).print(); }
+
+bool daysAttendedLeftEmpty(const ConferenceSheet &sheet)
+{
+    for (int k = 0; k < AttendanceItems; ++k)
+        if (sheet.attendanceTicked[size_t(k)]
+            && attendanceFigures(sheet.summary, sheet.attendanceMonths[size_t(k)], sheet.schoolDays)[0] < 0)
+            return true;
+    return false;
+}
 
 } // namespace tvr

@@ -103,7 +103,11 @@ int conferenceNumber(const TMeiboRec &student, bool mixedNumber, int woman);
 // "＜" title "＞ " class "組 " number "番  " name (CP932).
 QByteArray conferenceHeader(const QByteArray &title, const TMeiboRec &student, int number);
 
-// Prints one sheet as one print job on the printing's device.
+// Prints one sheet as one print job on the printing's device. A negative 出
+// (absences entered beyond the months' school days) is left empty.
 void kojinprint(Printing &printing, const ConferenceSheet &sheet);
+
+// Whether kojinprint leaves a 出 of the sheet empty.
+bool daysAttendedLeftEmpty(const ConferenceSheet &sheet);
 
 } // namespace tvr

@@ -326,6 +326,45 @@ TEST(ClassGradeList, SubjectListPage)
     test::expectGolden(device.dump(), QStringLiteral("classgrade_subjects"));
 }
 
+TEST(ClassGradeList, NegativeDaysAreLeftEmptyOnThePage)
+{
+    // 20 school days in April: 30 and 99 病欠 leave −10 and −79 days attended,
+    // 25 days of 出停 a required −5 and −5 attended; the CSV keeps the figures.
+    ClassRecords r = emptyClass();
+    enrolAt(r, 0, "山田", "太郎", 3);
+    enrolAt(r, 1, "林", "翔", 1);
+    enrolAt(r, 2, "佐藤", "陽菜", 2);
+    enrolAt(r, 26, "鈴木", "結衣", 4);
+    r.summaries[0].setMonthTotal(1, 1, 30);
+    r.summaries[1].setMonthTotal(1, 1, 99);
+    r.summaries[2].setMonthTotal(1, 1, 20);
+    r.summaries[26].setMonthTotal(1, 6, 25);
+    Options o;
+    o.attendance = true;
+    o.months[0] = true;
+    o.schoolDays = 20;
+    const Table t = buildTable(r, o);
+    EXPECT_EQ(cells(t.rows[0], 22, 26), (QByteArrayList{"20", "0", "20", "30", "-10"}));
+    EXPECT_EQ(cells(t.rows[26], 22, 26), (QByteArrayList{"20", "25", "-5", "0", "-5"}));
+    EXPECT_EQ(attendedLeftEmpty(orderedRows(t.rows, false)), (std::vector<int>{0, 1, 26}));
+    EXPECT_EQ(attendedLeftEmpty(orderedRows(t.rows, true)), (std::vector<int>{0, 2, 3}));
+
+    RecordingDevice device;
+    Printing printing(&device);
+    printing.paperset(true, true);
+    Page page;
+    page.title = sj("４月　出欠一覧表");
+    page.schoolYear = sj("平成１７年度");
+    page.cls = 2;
+    page.attendance = true;
+    device.beginJob();
+    drawPage(printing, page, orderedRows(t.rows, false), t.titles);
+    device.endJob();
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        EXPECT_FALSE(c.text.startsWith(QLatin1Char('-'))) << c.text.toStdString();
+    test::expectGolden(device.dump(), QStringLiteral("classgrade_days_left_empty"));
+}
+
 TEST(ClassGradeList, ElectiveListPageInMixedOrderOnB4)
 {
     RecordingDevice device;

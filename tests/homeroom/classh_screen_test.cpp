@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -109,4 +110,51 @@ TEST_F(ClassListScreen, LettersCaptionsAndAFailedPrintLeaveTheScreenUsable)
         classShown = classShown || c.text == QStringLiteral("Ｃ");
     EXPECT_TRUE(classShown);
     EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(ClassListScreen, AbsencesBeyondTheSchoolDaysAreNamedOnceAfterThePrint)
+{
+    session("1", "2");
+    QByteArray roster, summary;
+    for (int slot = 0; slot < SlotsPerGrade; ++slot) {
+        TMeiboRec rec = TMeiboRec::created(1, slot);
+        TSyukketuRec days;
+        if (slot == 50 || slot == 51 || slot == 52) {
+            rec.setEnrolled(true);
+            rec.setFamilyName(sj(slot == 50 ? "山田" : slot == 51 ? "林" : "佐藤"));
+            rec.setGivenName(sj(slot == 50 ? "太郎" : slot == 51 ? "翔" : "陽菜"));
+            days.setMonthTotal(1, 1, slot == 50 ? 30 : slot == 51 ? 99 : 2); // 病欠 in April
+        }
+        roster += rec.raw().bytes();
+        summary += days.raw().bytes();
+    }
+    dir.write(QStringLiteral("data/first/tvr1.dat"), roster);
+    for (int s = 1; s <= 9; ++s)
+        dir.write(QStringLiteral("data/first/tvr1%1.dat").arg(s), QByteArray(TKyoukaRec::Size * 500, '\0'));
+    dir.write(QStringLiteral("data/first/tvr1s.dat"), summary);
+    Tclasshw *w = open();
+    ASSERT_TRUE(w);
+    w->CheckBox3->click();
+    w->CB[0]->click();
+    ASSERT_EQ(w->SEN->text(), QStringLiteral("20"));
+
+    dialogs.answerYes();
+    w->BitBtn2->click();
+    EXPECT_EQ(device.jobs(), 1);
+    EXPECT_EQ(
+        dialogs.messages(),
+        (QStringList{QStringLiteral("欠席日数が出席すべき日数を超えているため、次の生徒の出席日数は印刷していません"
+                                    "\r2組 1番 山田太郎\r2組 2番 林　翔"),
+                     QStringLiteral("処理を終了しました")}));
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        EXPECT_FALSE(c.text.startsWith(QLatin1Char('-'))) << c.text.toStdString();
+
+    // Without the attendance the page names no one.
+    dialogs.clearShown();
+    w->CheckBox3->click();
+    w->CheckBox1->click();
+    dialogs.answerYes();
+    w->BitBtn2->click();
+    EXPECT_EQ(device.jobs(), 2);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("処理を終了しました")});
 }

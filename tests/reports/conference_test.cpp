@@ -423,3 +423,28 @@ TEST(ConferenceSheetPage, TheSheetOfOneStudent)
         EXPECT_TRUE(found) << days << " at " << y;
     }
 }
+
+TEST(ConferenceSheetPage, ANegativeDaysAttendedIsLeftEmpty)
+{
+    // 30 and 99 病欠 in April (20 school days): 出 of the first term −69 and of
+    // the year −9; the second and third terms print their 80 and 60.
+    ConferenceSheet s = exampleSheet();
+    TSyukketuRec summary;
+    summary.setMonthTotal(1, 1, 30);
+    summary.setMonthTotal(1, 2, 99);
+    s.summary = summary;
+    EXPECT_TRUE(daysAttendedLeftEmpty(s));
+    RecordingDevice device;
+    device.setPaper(PaperSize::A4, Orientation::Landscape);
+    Printing printing(&device);
+    kojinprint(printing, s);
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        EXPECT_FALSE(c.text.startsWith(QLatin1Char('-'))) << c.text.toStdString();
+    EXPECT_EQ(textsOf(device, QStringLiteral("129")).size(), 2u); // 欠 of the term and of the year
+    test::expectGolden(device.dump(), QStringLiteral("reports_conference_days_left_empty"));
+
+    // Only ticked rows count: without the first term and the year none is empty.
+    s.attendanceTicked = {false, true, true, false};
+    EXPECT_FALSE(daysAttendedLeftEmpty(s));
+    EXPECT_FALSE(daysAttendedLeftEmpty(exampleSheet()));
+}

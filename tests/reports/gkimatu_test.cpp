@@ -162,6 +162,32 @@ TEST_F(ConferenceScreen, AClassRunAnsweredNoSavesTheSettingsAndPrintsNothing)
     leave(w);
 }
 
+TEST_F(ConferenceScreen, AbsencesBeyondTheSchoolDaysAreNamedOnceAfterTheRun)
+{
+    // 病欠 in April beyond the first term's 80 school days for 山田 and 上田;
+    // 林's 70 leave him 10 days.
+    for (const auto &[slot, absent] : {std::pair{100, 90}, std::pair{104, 70}, std::pair{125, 99}}) {
+        TSyukketuRec days;
+        days.setMonthTotal(1, 1, absent);
+        setSummary(2, slot, days);
+    }
+    Tgkimatuw *w = open();
+    checkAndFire(w->CBclass[2], true);
+    dialogs.clearShown();
+    dialogs.answerYes();
+    w->BitBtn2->click();
+    EXPECT_EQ(device.jobs(), 3);
+    EXPECT_EQ(
+        dialogs.messages(),
+        (QStringList{QStringLiteral("プリンタにＡ４用紙をセットして下さい"),
+                     QStringLiteral("欠席日数が出席すべき日数を超えているため、次の生徒の出席日数は印刷していません"
+                                    "\r3組 山田花子\r3組 上田葵"),
+                     QStringLiteral("処理を終了しました")}));
+    for (const DrawCall &c : device.calls(DrawCall::Text))
+        EXPECT_FALSE(c.text.startsWith(QLatin1Char('-'))) << c.text.toStdString();
+    leave(w);
+}
+
 TEST_F(ConferenceScreen, ARunThatFailsLeavesTheScreenUsable)
 {
     Tgkimatuw *w = open();
