@@ -135,11 +135,9 @@ void Tsyukketuw::buildControls()
                 painter.drawText(rect.adjusted(0, StringGrid->textTop(), 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
             }
         }
-        if (row % 5 == 0) {
-            painter.setPen(QPen(Qt::black, 2));
-            painter.drawLine(rect.left(), rect.bottom(), rect.right() + 1, rect.bottom());
-        }
     });
+    // A heavy rule under the heading and under every fifth student.
+    StringGrid->setRowRules([](int row) { return row % 5 == 0 ? 2 : 0; });
     int gridWidth = 2 * StringGrid->frameWidth() + 20;
     for (int c = 0; c < StatisticsColumns; ++c)
         gridWidth += StringGrid->colWidth(c) + 1;

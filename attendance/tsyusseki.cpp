@@ -134,11 +134,9 @@ void Ttsyussekiw::buildControls()
         } else {
             StringGrid->drawCellDefault(painter, rect, col, row, state);
         }
-        if (row % 5 == 0) {
-            painter.setPen(QPen(Qt::black, 2));
-            painter.drawLine(rect.left(), rect.bottom(), rect.right() + 1, rect.bottom());
-        }
     });
+    // A heavy rule under the heading and under every fifth student.
+    StringGrid->setRowRules([](int row) { return row % 5 == 0 ? 2 : 0; });
     connect(StringGrid, &Grid::cellEdited, this,
             guarded(dialogs, [this](int col, int row) { StringGridSetEditText(col, row); }));
     int gridWidth = 2 * StringGrid->frameWidth() + StringGrid->verticalScrollBar()->sizeHint().width();

@@ -355,6 +355,13 @@ protected:
         }
     }
 
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        QPainter painter(viewport());
+        m_grid->paintRules(painter, viewport());
+    }
+
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -421,6 +428,7 @@ protected:
             }
             y += h + line;
         }
+        m_grid->paintRules(painter, this);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -655,6 +663,12 @@ void Grid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     alignFirstCells();
+    // Scrolling moves the drawn pixels, and with them the part of a rule
+    // that lies in the next row's top margin.
+    if (m_rowRules) {
+        viewport()->update();
+        m_left->viewport()->update();
+    }
 }
 
 // At the end of its range, a per-item scroll bar lines the last row up with
@@ -722,6 +736,15 @@ void Grid::setDrawHook(DrawHook hook)
 {
     m_drawHook = std::move(hook);
     viewport()->update();
+}
+
+void Grid::setRowRules(std::function<int(int row)> width)
+{
+    m_rowRules = std::move(width);
+    viewport()->update();
+    m_top->viewport()->update();
+    m_left->viewport()->update();
+    m_corner->update();
 }
 
 void Grid::setPlainWhenUnfocused(std::function<bool(int col, int row)> cells)
@@ -958,6 +981,44 @@ void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 }
 
 // ---- drawing
+
+void Grid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    paintRules(painter, viewport());
+}
+
+void Grid::paintRules(QPainter &painter, const QWidget *surface) const
+{
+    if (!m_rowRules)
+        return;
+    const bool fixedRowsOnly = surface == m_top->viewport() || surface == m_corner;
+    const QPoint origin = surface->mapTo(this, QPoint(0, 0));
+    // Across the columns, to the grid line after the last one.
+    int col = 0, last = colCount() - 1;
+    while (col < colCount() && colWidth(col) == 0)
+        ++col;
+    while (last >= col && colWidth(last) == 0)
+        --last;
+    if (last < col)
+        return;
+    for (int row = 0; row < rowCount(); ++row) {
+        const bool fixed = row < fixedRows();
+        if (fixedRowsOnly && !fixed)
+            break;
+        const int width = m_rowRules(row);
+        // Rows scrolled out above the top row lie under the fixed rows.
+        if (width <= 0 || (!fixed && (isRowHidden(row) || rowViewportPosition(row) < 0)))
+            continue;
+        const QRect cell = cellRect(col, row);
+        if (cell.isEmpty())
+            continue;
+        const int right = cellRect(last, row).right() + lineWidth();
+        painter.fillRect(QRect(QPoint(0, cell.bottom() + 1), QPoint(right, cell.bottom() + width)).translated(-origin),
+                         Qt::black);
+    }
+}
 
 void Grid::paintCell(QPainter &painter, const QRect &rect, int col, int row, bool fromMainView) const
 {

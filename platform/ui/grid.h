@@ -207,6 +207,11 @@ public:
     // dotted focus rectangle over what the draw hook drew.
     void setPlainWhenUnfocused(std::function<bool(int col, int row)> cells);
 
+    // Heavy rules across the whole grid, fixed cells included: width(row)
+    // pixels under a row (0: none), drawn from the grid line below it down
+    // into the next row's top margin, so the row's own text stays whole.
+    void setRowRules(std::function<int(int row)> width);
+
     // Default drawing of one cell (for draw hooks that only add to it).
     void drawCellDefault(QPainter &painter, const QRect &rect, int col, int row, CellState state) const;
 
@@ -227,6 +232,7 @@ signals:
     void cellDoubleClicked(int col, int row);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -247,6 +253,9 @@ private:
     bool runKeyHook(QKeyEvent *event);
     bool focusInside() const;
     void paintCell(QPainter &painter, const QRect &rect, int col, int row, bool fromMainView) const;
+    // The row rules that fall on `surface` (the viewport, a header's viewport
+    // or the corner), in its coordinates.
+    void paintRules(QPainter &painter, const QWidget *surface) const;
     void applyColumn(int col);
     void applyRow(int row);
     void applyAll();
@@ -273,6 +282,7 @@ private:
     KeyHook m_keyHook;
     SelectHook m_selectHook;
     std::function<bool(int col, int row)> m_plainUnfocused;
+    std::function<int(int row)> m_rowRules;
     Dialogs *m_dialogs = nullptr;
     bool m_silentMove = false;
     QKeyEvent *m_gridKey = nullptr;  // the key event the grid itself is handling

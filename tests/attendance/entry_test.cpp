@@ -3,7 +3,9 @@
 #include "core/screennames.h"
 #include "platform/ui/checkfire.h"
 #include "tests/attendance/fixture.h"
+#include "tests/support/screen.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +155,39 @@ TEST_F(EntryScreen, SetUpShowsTheClassInNumberOrderAtAprilWeekOne)
     EXPECT_EQ(g->cells(13, 1), QString());
     QTest::qWait(0);
     EXPECT_TRUE(dialogs.shown().empty());
+    leave(w);
+}
+
+TEST_F(EntryScreen, TheRuleUnderEveryFifthRowLeavesItsNumberAndNameWhole)
+{
+    // Rows 3 and 5 show the same name and count; only row 5 has the rule under it.
+    enrol(Grade, Base + 2, "山田", "太郎", 5);
+    enrol(Grade, Base + 4, "山田", "太郎", 6);
+    TSyussekiRec april;
+    april.setCount(1, 2, 8);
+    setMonthly(Grade, 1, Base + 2, april);
+    setMonthly(Grade, 1, Base + 4, april);
+    Ttsyussekiw *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = grid(w);
+    ASSERT_EQ(g->cells(1, 5), g->cells(1, 3));
+    const QImage shown = test::onScreen(g);
+    for (int col : {1, 3}) {
+        const QRect third = g->cellRect(col, 3), fifth = g->cellRect(col, 5);
+        EXPECT_EQ(shown.copy(fifth), shown.copy(third)) << col;
+    }
+    // Two pixels under the heading and under row 5, across the number, the
+    // name and the counts; none under row 3.
+    const auto black = [&](int x, int y) { return shown.pixelColor(x, y) == QColor(Qt::black); };
+    for (int col : {0, 1, 3, 12}) {
+        for (int row : {0, 5}) {
+            const QRect cell = g->cellRect(col, row);
+            EXPECT_TRUE(black(cell.center().x(), cell.bottom() + 1) && black(cell.center().x(), cell.bottom() + 2))
+                << col << "," << row;
+        }
+        const QRect third = g->cellRect(col, 3);
+        EXPECT_FALSE(black(third.center().x(), third.bottom() + 1)) << col;
+    }
     leave(w);
 }
 

@@ -362,6 +362,37 @@ TEST_F(GridTest, FixedCellsShowEveryChangeOfTheirCells)
     EXPECT_EQ(test::onScreen(&grid), test::repaintedOnScreen(&grid));
 }
 
+TEST_F(GridTest, RowRulesLieOnTheGridLineAcrossTheColumnsAndFollowTheScroll)
+{
+    grid.setRowRules([](int row) { return row % 5 == 0 ? 2 : 0; });
+    QImage shown = test::onScreen(&grid);
+    const auto black = [&](int x, int y) { return shown.pixelColor(x, y) == QColor(Qt::black); };
+    for (int col : {1, 4}) {
+        for (int row : {0, 5}) {
+            const QRect cell = grid.cellRect(col, row);
+            const int x = cell.center().x();
+            EXPECT_FALSE(black(x, cell.bottom())) << col << "," << row;
+            EXPECT_TRUE(black(x, cell.bottom() + 1) && black(x, cell.bottom() + 2)) << col << "," << row;
+        }
+        const QRect fourth = grid.cellRect(col, 4);
+        EXPECT_FALSE(black(fourth.center().x(), fourth.bottom() + 1)) << col;
+    }
+    // Nothing right of the last column.
+    const QRect last = grid.cellRect(5, 5);
+    ASSERT_LT(last.right() + 4, grid.viewport()->geometry().right());
+    EXPECT_TRUE(black(last.right() + 1, last.bottom() + 1));
+    EXPECT_FALSE(black(last.right() + 4, last.bottom() + 1));
+
+    // Scrolled by rows either way, no part of a rule stays behind.
+    for (int top : {3, 7, 1}) {
+        grid.setTopRow(top);
+        EXPECT_TRUE(test::showsItsData(&grid, QStringLiteral("row_rules_%1").arg(top))) << top;
+    }
+    shown = test::onScreen(&grid);
+    const QRect fifth = grid.cellRect(4, 5);
+    EXPECT_TRUE(black(fifth.center().x(), fifth.bottom() + 1));
+}
+
 TEST(GridModel, RowsSortWholeAndStably)
 {
     GridModel model(3, 5);
