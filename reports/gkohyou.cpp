@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -51,7 +52,20 @@ Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
     RadioButton1
         = named(new QRadioButton(QStringLiteral("特定の生徒の個票"), GroupBox2), "RadioButton1", 12, 116, 180, 17);
     CBn = named(new QComboBox(GroupBox2), "CBn", 12, 140, 176, 22);
-    CBn->setEditable(true);
+    // Typed text names a student by name; an entry picked from the list names
+    // its own slot. When typing ends the box itself moves to the first entry
+    // of that text: a move made while the edit reports the end of typing is no
+    // pick, so the edit's signals are watched before and after the box's own.
+    auto *typed = new QLineEdit(CBn);
+    const auto matching = [this](bool on) { return [this, on] { m_boxMatchesText = on; }; };
+    connect(typed, &QLineEdit::returnPressed, this, matching(true));
+    connect(typed, &QLineEdit::editingFinished, this, matching(true));
+    CBn->setLineEdit(typed);
+    connect(typed, &QLineEdit::returnPressed, this, matching(false));
+    connect(typed, &QLineEdit::editingFinished, this, matching(false));
+    connect(typed, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(CBn, &QComboBox::currentIndexChanged, this, &Tgkohyouw::listPicked);
+    connect(CBn, &QComboBox::activated, this, &Tgkohyouw::listPicked);
     CBn->setInsertPolicy(QComboBox::NoInsert);
     CBn->setEnabled(false);
     RadioButton2->setChecked(true);
@@ -274,11 +288,18 @@ void Tgkohyouw::BitBtn1Click()
     m_context.dialogs->message(QStringLiteral("処理が終了しました"));
 }
 
+void Tgkohyouw::listPicked()
+{
+    if (!m_boxMatchesText)
+        m_typed = false;
+}
+
 int Tgkohyouw::chosenSlot(const std::vector<TMeiboRec> &roster)
 {
     const int index = CBn->currentIndex();
-    // An entry picked from the list names its own slot, also among namesakes.
-    if (index >= 0 && size_t(index) < m_listSlots.size() && CBn->currentText() == CBn->itemText(index))
+    // An entry picked from the list names its own slot, also among namesakes;
+    // typed text, even an entry's, names whoever has that name.
+    if (!m_typed && index >= 0 && size_t(index) < m_listSlots.size() && CBn->currentText() == CBn->itemText(index))
         return m_listSlots[size_t(index)];
     const auto typed = sjis::tryEncode(CBn->currentText());
     const resultsheet::Choice choice

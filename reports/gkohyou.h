@@ -65,6 +65,8 @@ protected:
 
 private:
     resultsheet::Options sheetOptions() const;
+    // The student list's entry changed by a pick (not by the box's own match of typed text).
+    void listPicked();
     // The slot of the student list's text, or -1 after a message.
     int chosenSlot(const std::vector<TMeiboRec> &roster);
     void nanaprint(PrintDevice &device, const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
@@ -75,7 +77,9 @@ private:
     PrintDevice &choosePrinter();
 
     AppContext &m_context;
-    std::vector<int> m_listSlots; // the slot of each entry of CBn
+    std::vector<int> m_listSlots;  // the slot of each entry of CBn
+    bool m_typed = false;          // CBn's text was typed since the last pick
+    bool m_boxMatchesText = false; // CBn's edit is reporting the end of typing
 };
 
 } // namespace tvr

@@ -11,8 +11,13 @@
 #include "reports/gkohyou.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -45,6 +50,14 @@ TEST(EndToEndResultSheets, TheAdministratorPrintsResultSheetsOfAClassAndOfOneStu
     ASSERT_TRUE(run.startProgram());
     writeFullGrade(run.p, 1);
     writeTestOne(run);
+    // 1組 3番 bears the name of 1組 1番.
+    const GradeStudent first = fullGradeStudents()[0];
+    RecordFile(rosterPath(run.p.path(), 1), TMeiboRec::Size, RecordFile::ReadWrite).update(2, [&](Record &raw) {
+        TMeiboRec rec(raw);
+        rec.setFamilyName(first.family);
+        rec.setGivenName(first.given);
+        raw = rec.raw();
+    });
     Tmain &main = run.main();
     run.tryLogin(0, QString::fromLatin1(Security::read(run.p.path()).adminPassword), 1);
     ASSERT_TRUE(main.isVisible());
@@ -99,6 +112,56 @@ TEST(EndToEndResultSheets, TheAdministratorPrintsResultSheetsOfAClassAndOfOneStu
     sheets->CBn->setEditText(QStringLiteral("1組 ") + sjis::decode(girl.family + girl.given));
     run.button(sheets, "BitBtn1")->click();
     EXPECT_EQ(device.jobs(), 8);
+
+    // The two boys of one name: typed as the list writes it, the name prints
+    // no one (the mouse on 印刷実行 ends the typing); a pick from the list
+    // prints exactly the one picked.
+    const QString namesake = QStringLiteral("1組 ") + sjis::decode(first.family + first.given);
+    ASSERT_EQ(sheets->CBn->itemText(0), namesake);
+    ASSERT_EQ(sheets->CBn->itemText(2), namesake);
+    QLineEdit *edit = sheets->CBn->lineEdit();
+    sheets->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheets));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(namesake);
+    QCoreApplication::sendEvent(edit, &commit);
+    run.picture(sheets, QStringLiteral("Tgkohyouw_namesake_typed"));
+    run.dialogs.clearShown();
+    QTest::mouseClick(run.button(sheets, "BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(run.dialogs.messages(),
+              QStringList{QStringLiteral("同じ氏名の生徒が複数います\r一覧から生徒を選択して下さい")});
+    EXPECT_EQ(device.jobs(), 8);
+    // Leaving the box moved it to the first entry of that text by itself.
+    EXPECT_EQ(sheets->CBn->currentIndex(), 0);
+
+    sheets->CBn->showPopup();
+    QAbstractItemView *list = sheets->CBn->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    list->scrollTo(list->model()->index(0, 0));
+    const QRect third = list->visualRect(list->model()->index(2, 0));
+    // The list ignores a release that comes as quickly as a double-click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), third.center());
+    QTest::qWait(20);
+    EXPECT_TRUE(onScreen(list->window()).save(outputFolder() + QStringLiteral("/e2e_Tgkohyouw_namesake_list.png")));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    run.settle();
+    ASSERT_EQ(sheets->CBn->currentIndex(), 2);
+    run.dialogs.clearShown();
+    const size_t before = device.calls().size();
+    QTest::mouseClick(run.button(sheets, "BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(run.dialogs.messages(), QStringList{QStringLiteral("処理が終了しました")});
+    QStringList names;
+    for (size_t k = before; k < device.calls().size(); ++k) {
+        const DrawCall &t = device.calls()[k];
+        if (t.kind == DrawCall::Text && t.text.startsWith(QStringLiteral("1組 "))
+            && t.text.contains(QStringLiteral("番 ")))
+            names << t.text.left(6);
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("1組 3番 ")});
     EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
 
     run.button(sheets, "BitBtn2")->click();

@@ -13,8 +13,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace tvr;
 
@@ -200,6 +203,61 @@ TEST_F(KohyouScreen, OneStudentFromTheListAndTheSlipsOfTypedText)
     EXPECT_EQ(dialogs.messages(),
               (QStringList{QStringLiteral("選択した生徒は在籍していません"), QStringLiteral("処理が終了しました")}));
     EXPECT_EQ(device.jobs(), 1);
+}
+
+TEST_F(KohyouScreen, TypedTextOfNamesakesPrintsNoOneEvenWhenItIsAnEntrysText)
+{
+    Tgkohyouw *sheets = openSheets();
+    ASSERT_TRUE(sheets);
+    checkAndFire(sheets->RadioButton1, true);
+    QLineEdit *edit = sheets->CBn->lineEdit();
+    const auto typeName = [&] {
+        edit->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("1組 佐藤翔"));
+        QCoreApplication::sendEvent(edit, &commit);
+    };
+    const auto printedNames = [&] {
+        QStringList names;
+        for (const DrawCall &t : device.calls(DrawCall::Text))
+            if (t.text.startsWith(QStringLiteral("1組 ")))
+                names << t.text;
+        return names;
+    };
+    const QString many = QStringLiteral("同じ氏名の生徒が複数います\r一覧から生徒を選択して下さい");
+
+    // Typed over the first namesake's own entry: the text equals that entry.
+    sheets->CBn->setCurrentIndex(1);
+    typeName();
+    ASSERT_EQ(sheets->CBn->currentText(), sheets->CBn->itemText(1));
+    dialogs.clearShown();
+    sheets->BitBtn1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{many});
+    EXPECT_EQ(device.jobs(), 0);
+
+    // Typed over another entry and ended by Return: the box moves to the
+    // first namesake's entry by itself, which is no pick.
+    sheets->CBn->setCurrentIndex(0);
+    typeName();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(sheets->CBn->currentIndex(), 1);
+    dialogs.clearShown();
+    sheets->BitBtn1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{many});
+    EXPECT_EQ(device.jobs(), 0);
+
+    // A pick from the list by the arrow key prints exactly that student.
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(sheets->CBn->currentIndex(), 2);
+    dialogs.clearShown();
+    sheets->BitBtn1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("処理が終了しました")});
+    EXPECT_EQ(printedNames(), QStringList{QStringLiteral("1組 3番 佐藤  翔")});
+    // And back up to the first of them.
+    QTest::keyClick(edit, Qt::Key_Up);
+    sheets->BitBtn1->click();
+    EXPECT_EQ(printedNames(), (QStringList{QStringLiteral("1組 3番 佐藤  翔"), QStringLiteral("1組 2番 佐藤  翔")}));
+    EXPECT_EQ(device.jobs(), 2);
 }
 
 TEST_F(KohyouScreen, AResultFileDeletedAfterTheChoicePrintsNothing)
