@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 
@@ -96,8 +97,8 @@ void Tsyukketuw::buildControls()
     RBk2 = named(new QRadioButton(QStringLiteral("皆勤賞"), conditions), QStringLiteral("RBk2"));
     RBc = named(new QRadioButton(QStringLiteral("遅刻回数"), conditions), QStringLiteral("RBc"));
     RBk->setChecked(true);
-    SpinEdit1 = named(new QSpinBox(conditions), QStringLiteral("SpinEdit1"));
-    SpinEdit2 = named(new QSpinBox(conditions), QStringLiteral("SpinEdit2"));
+    SpinEdit1 = named(new NumberBox(conditions), QStringLiteral("SpinEdit1"));
+    SpinEdit2 = named(new NumberBox(conditions), QStringLiteral("SpinEdit2"));
     for (QSpinBox *box : {SpinEdit1, SpinEdit2}) {
         box->setRange(0, 365);
         box->setValue(20);
@@ -159,8 +160,8 @@ void Tsyukketuw::buildControls()
     auto *print = new QGroupBox(QStringLiteral("印刷・エクスポート"), this);
     auto *printGrid = new QGridLayout(print);
     ComboBox1 = named(new QComboBox(print), QStringLiteral("ComboBox1"));
-    SEh = named(new QSpinBox(print), QStringLiteral("SEh"));
-    SEc = named(new QSpinBox(print), QStringLiteral("SEc"));
+    SEh = named(new NumberBox(print), QStringLiteral("SEh"));
+    SEc = named(new NumberBox(print), QStringLiteral("SEc"));
     SEh->setRange(40, 100);
     SEh->setValue(48);
     SEc->setRange(20, 70);

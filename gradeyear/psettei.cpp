@@ -5,6 +5,7 @@
 #include "gradeyear/gsyori.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 
@@ -36,7 +37,7 @@ Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setGeometry(24, 40, 161, 21);
-    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1 = new NumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(1, MaxCopies);
     SpinEdit1->setGeometry(200, 40, 41, 21);

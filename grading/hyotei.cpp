@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/registry.h"
 
 #include <QCheckBox>
@@ -327,8 +328,9 @@ QWidget *THyoteiw::buildPage4()
     for (int r = 0; r < 5; ++r)
         limits->addWidget(new QLabel(countRows[r], page), 5 + r, 0);
     const auto spin = [page](const QString &name, int value) {
-        auto *box = named(new QSpinBox(page), name);
+        auto *box = named(new NumberBox(page), name);
         box->setRange(-999999, 999999);
+        box->setBlankNumber(0); // a limit that is no number counts as 0
         box->setValue(value);
         box->setFixedSize(58, 20);
         return box;

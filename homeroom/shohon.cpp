@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 QSpinBox *spin(QWidget *parent, const QString &name, int x, int y, int low, int high, int value)
 {
-    auto *s = named(new QSpinBox(parent), name, x, y, 46, 21);
+    auto *s = named(new NumberBox(parent), name, x, y, 46, 21);
     s->setRange(low, high);
     s->setValue(value);
     return s;

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 
@@ -158,7 +159,7 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     print->addWidget(ComboBox1, 0, 0, 1, 2);
     print->addWidget(new QLabel(QStringLiteral("部数"), GroupBox4), 1, 0);
-    SpinEdit1 = new QSpinBox(GroupBox4);
+    SpinEdit1 = new NumberBox(GroupBox4);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(1, 30);
     SpinEdit1->setValue(1);

@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 #include "reports/lib/classlist.h"
@@ -90,7 +91,7 @@ Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent) : QWidget(parent, S
     RBA4 = named(new QRadioButton(QStringLiteral("Ａ４"), GroupBox5), "RBA4", 16, 16, 45, 17);
     RBB4 = named(new QRadioButton(QStringLiteral("Ｂ４"), GroupBox5), "RBB4", 64, 16, 45, 17);
     RBA4->setChecked(true);
-    SpinEdit1 = named(new QSpinBox(GroupBox5), "SpinEdit1", 160, 14, 41, 21);
+    SpinEdit1 = named(new NumberBox(GroupBox5), "SpinEdit1", 160, 14, 41, 21);
     SpinEdit1->setRange(1, 20);
     (new QLabel(QStringLiteral("部"), GroupBox5))->setGeometry(204, 18, 16, 14);
     ComboBox1 = named(new QComboBox(GroupBox5), "ComboBox1", 16, 38, 201, 21);

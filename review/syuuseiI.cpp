@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 #include "review/syuusei.h"
@@ -93,8 +94,8 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
     auto *settings = new QGridLayout(GroupBox1);
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    SEh = new QSpinBox(GroupBox1);
-    SEc = new QSpinBox(GroupBox1);
+    SEh = new NumberBox(GroupBox1);
+    SEc = new NumberBox(GroupBox1);
     SEh->setObjectName(QStringLiteral("SEh"));
     SEc->setObjectName(QStringLiteral("SEc"));
     SEh->setRange(40, 52);

@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 
@@ -89,7 +90,7 @@ void Tmeihyow::fixSize()
 
 QSpinBox *Tmeihyow::spin(const char *name, int min, int max, int value)
 {
-    auto *box = new QSpinBox(this);
+    auto *box = new NumberBox(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(min, max);
     box->setValue(value);

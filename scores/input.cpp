@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 #include "scores/heijyo.h"
@@ -174,8 +175,8 @@ void Tinputwindow::buildControls()
     SB2->setToolTip(QStringLiteral("任意選択した評定･素点を印刷･エクスポートします"));
     BBE = new QPushButton(QStringLiteral("エクスポート"), GroupBoxPrint);
     ComboBox1 = new QComboBox(GroupBoxPrint);
-    SEh = new QSpinBox(GroupBoxPrint);
-    SEc = new QSpinBox(GroupBoxPrint);
+    SEh = new NumberBox(GroupBoxPrint);
+    SEc = new NumberBox(GroupBoxPrint);
     named(SB2, QStringLiteral("SB2"));
     named(BBE, QStringLiteral("BBE"));
     named(ComboBox1, QStringLiteral("ComboBox1"));

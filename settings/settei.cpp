@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/numberbox.h"
 #include "settings/lib/clientswitch.h"
 
 #include <QCheckBox>
@@ -33,10 +34,8 @@ namespace {
 
 QSpinBox *spin(QWidget *parent, const QString &name, int lo, int hi)
 {
-    auto *box = named(new QSpinBox(parent), name);
+    auto *box = named(new NumberBox(parent), name);
     box->setRange(lo, hi);
-    // A typed value out of range is pulled back to the nearer bound when the box is left.
-    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     return box;
 }
 

@@ -101,7 +101,21 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
     ASSERT_TRUE(chooser && chooser->isVisible());
     EXPECT_FALSE(screen->isEnabled());
     run.picture(chooser, screen::Tpsetteiw.name());
-    chooser->findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2);
+    // A slip: 1000 copies typed into a box of 1..999 become 999 when it is
+    // left; then 2 typed and printed at once.
+    auto *copies = chooser->findChild<QSpinBox *>(QStringLiteral("SpinEdit1"));
+    chooser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+    copies->setFocus(Qt::MouseFocusReason);
+    copies->selectAll();
+    QTest::keyClicks(copies, QStringLiteral("1000"));
+    EXPECT_EQ(copies->text(), QStringLiteral("1000"));
+    QTest::keyClick(copies, Qt::Key_Tab);
+    EXPECT_EQ(copies->text(), QStringLiteral("999"));
+    run.picture(chooser, QStringLiteral("Tpsetteiw_copies"));
+    copies->setFocus(Qt::MouseFocusReason);
+    copies->selectAll();
+    QTest::keyClicks(copies, QStringLiteral("2"));
     run.button(chooser, "BitBtn2")->click();
     run.settle();
     EXPECT_EQ(device.jobs(), 1);

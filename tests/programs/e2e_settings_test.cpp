@@ -8,11 +8,13 @@
 #include "platform/ui/printer.h"
 #include "settings/lib/electives.h"
 #include "settings/settei.h"
+#include "tests/support/tempfolder.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 using namespace tvr;
@@ -180,4 +182,77 @@ TEST(EndToEndSettings, EnterTwiceAfterARefusedNameKeepsTheTypedSettings)
     EXPECT_EQ(run.dialogs.messages(), QStringList{u("設定を有効にするためにTavrinoを一旦終了します")});
     EXPECT_TRUE(w->finished());
     EXPECT_TRUE(hasLine(run.p.read(QStringLiteral("Tavrino.ini")), "No03=" + sj("二期末")));
+}
+
+// The administrator types numbers past the limits of the settings' boxes, as
+// slips happen: each shows what was typed until the box is left by Tab, then
+// its nearer bound; the last one is saved by "閉じる" before it is left.
+TEST(EndToEndSettings, NumbersTypedOutOfRangeArePulledToTheNearerBoundAndSavedSo)
+{
+    setupApplication(*qApp);
+    TempFolder own;
+    ScriptedDialogs script;
+    RealBoxes boxes(script);
+    const PrinterLayer printers(own.path());
+    std::unique_ptr<Tsetteiw> w
+        = Tsetteiw::start(own.path(), {Security::read(own.path()).accessWord}, boxes, printers.printers());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    const struct
+    {
+        int tab;
+        QSpinBox *box;
+        const char *typed;
+        int shown;
+        const char *picture;
+    } slips[] = {
+        {0, w->SpinEditClass[0], "12", 9, "Tsetteiw_classes"},
+        {0, w->Edit52, "90", 60, "Tsetteiw_minutes"},
+        {0, w->Edit51, "99", 74, "Tsetteiw_woman"},
+        {5, w->SEN[0][1], "45", 30, "Tsetteiw_days"},
+        {6, w->SpinEditWeight[0], "-3", 0, "Tsetteiw_weight"},
+        {7, w->SpinEditTen[0], "999", 450, "Tsetteiw_ratio"},
+        {9, w->SpinEdit10, "60", 52, "Tsetteiw_pitch"},
+    };
+    for (const auto &slip : slips) {
+        SCOPED_TRACE(slip.typed);
+        w->PageControl1->setCurrentIndex(slip.tab);
+        slip.box->setFocus(Qt::MouseFocusReason);
+        slip.box->selectAll();
+        QTest::keyClicks(slip.box, QString::fromLatin1(slip.typed));
+        QTest::qWait(20);
+        EXPECT_EQ(slip.box->text(), QString::fromLatin1(slip.typed)) << "every keystroke stays";
+        ProgramRun::picture(w.get(), QString::fromLatin1(slip.picture) + QStringLiteral("_typed"));
+        QTest::keyClick(slip.box, Qt::Key_Tab);
+        QTest::qWait(20);
+        EXPECT_EQ(slip.box->text(), QString::number(slip.shown));
+        EXPECT_FALSE(slip.box->hasFocus());
+    }
+    EXPECT_EQ(w->LTotal[0][0]->text(), QStringLiteral("90 日")) << "May's 30 counts in the term";
+    ProgramRun::picture(w.get(), QStringLiteral("Tsetteiw_pitch_left"));
+
+    // 評定間 typed 999 and saved at once, the box never left.
+    w->SpinEdit11->setFocus(Qt::MouseFocusReason);
+    w->SpinEdit11->selectAll();
+    QTest::keyClicks(w->SpinEdit11, QStringLiteral("999"));
+    w->BitBtn1->click();
+    ASSERT_TRUE(boxes.waitForPressed(1));
+    EXPECT_TRUE(w->finished());
+    EXPECT_TRUE(script.errors().isEmpty());
+
+    const IniFile ini(settingsPath(own.path()));
+    const auto key = [&ini](const char *section, const char *name) {
+        return ini.readInteger(QString::fromLatin1(section), QString::fromLatin1(name), -999);
+    };
+    EXPECT_EQ(key("Basic", "ClassFirst"), 9);
+    EXPECT_EQ(key("End", "Time"), 3600);
+    EXPECT_EQ(key("Basic", "Woman"), 74);
+    EXPECT_EQ(key("Basic", "102g"), 30);
+    EXPECT_EQ(key("Hyoutei", "1"), 0);
+    EXPECT_EQ(key("Hyoutei", "A10"), 450);
+    EXPECT_EQ(key("Insatu", "Gyoukan"), 52);
+    EXPECT_EQ(key("Insatu", "Kyoukakan"), 150);
 }

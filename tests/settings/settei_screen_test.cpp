@@ -118,6 +118,52 @@ TEST(SetteiScreen, ClosingNeedsAGradeAndThenSavesEveryTab)
     EXPECT_EQ(ini.readString(QStringLiteral("Kyoukaname"), QStringLiteral("koku1"), QStringLiteral("x")), QString());
 }
 
+// Every number box the administrator can reach: typed past its upper limit,
+// or below its lower one, each shows what was typed and "閉じる", pressed
+// before any box is left, saves the nearer bound.
+TEST(SetteiScreen, EveryNumberBoxSavesATypedNumberPulledToTheNearerBound)
+{
+    for (const char *typed : {"999", "-3"}) {
+        SCOPED_TRACE(typed);
+        Window x;
+        Tsetteiw &w = x.open();
+        QList<QSpinBox *> boxes;
+        for (QSpinBox *box : w.findChildren<QSpinBox *>())
+            if (box->isEnabled() && box != w.SEx && box != w.SEy)
+                boxes << box;
+        ASSERT_EQ(boxes.size(), 64);
+        for (QSpinBox *box : boxes) {
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            EXPECT_EQ(box->text(), QString::fromLatin1(typed)) << box->objectName().toStdString();
+        }
+        w.BitBtn1->click();
+        ASSERT_TRUE(w.finished());
+        // The keys as written (reading them back through the settings would hold them in range).
+        const bool high = typed[0] != '-';
+        const IniFile ini(settingsPath(x.dir.path()));
+        const auto key = [&ini](const char *section, const QString &name) {
+            return ini.readInteger(QString::fromLatin1(section), name, -999);
+        };
+        for (const char *name : {"ClassFirst", "ClassSecond", "ClassThird"})
+            EXPECT_EQ(key("Basic", QString::fromLatin1(name)), high ? 9 : 0) << name;
+        for (int g = 1; g <= 3; ++g)
+            for (int m = 1; m <= 11; ++m)
+                EXPECT_EQ(key("Basic", QStringLiteral("%1%2g").arg(g).arg(m, 2, 10, QLatin1Char('0'))), high ? 30 : 0);
+        EXPECT_EQ(key("Basic", QStringLiteral("Woman")), high ? 74 : 26);
+        EXPECT_EQ(key("End", QStringLiteral("Time")), high ? 3600 : 60);
+        for (int s = 1; s <= 9; ++s)
+            EXPECT_EQ(key("Hyoutei", QString::number(s)), high ? 10 : 0);
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(key("Hyoutei", QStringLiteral("A%1").arg(k, 2, 10, QLatin1Char('0'))), high ? 450 : 0);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(key("Hyoutei", QStringLiteral("B%1").arg(k, 2, 10, QLatin1Char('0'))), high ? 450 : 0);
+        EXPECT_EQ(key("Insatu", QStringLiteral("Gyoukan")), high ? 52 : 40);
+        EXPECT_EQ(key("Insatu", QStringLiteral("Kyoukakan")), high ? 150 : 50);
+        EXPECT_EQ(key("Basic", QStringLiteral("Printgx")), 0);
+    }
+}
+
 TEST(SetteiScreen, ATooLongNameIsRefusedAndTheAdministratorMayLeaveWithoutSaving)
 {
     Window x;
