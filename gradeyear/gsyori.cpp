@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -152,6 +153,10 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     CheckBox1 = named(new QCheckBox(QStringLiteral("0～20点をまとめる"), Panel3), QStringLiteral("CheckBox1"), 168, 147,
                       120, 17);
     setResultButtons(false);
+    // Back from a report screen or the printer chooser, the result buttons
+    // follow the result file as it is now.
+    if (m_context.windows)
+        m_context.windows->setOpenerHooks(this, {}, [this] { resultButtonsFollowFile(); });
 }
 
 void Tgsyoriw::windowstart()
@@ -209,9 +214,15 @@ void Tgsyoriw::optionread()
         setDefaultSubjects();
         return;
     }
-    setResultButtons(true);
     RecordFile file(resultFileName, TKekkaRec::Size);
-    file.requireRecords(result::Options + 1);
+    // A file short of its 551 records has no results to offer: the test is
+    // to be processed again, and the size message says why.
+    if (file.recordCount() < result::RecordCount) {
+        setResultButtons(false);
+        setDefaultSubjects();
+        file.requireRecords(result::RecordCount);
+    }
+    setResultButtons(true);
     const TKekkaRec options(file.read(result::Options));
     for (int s = 0; s < 7; ++s)
         subjects[size_t(s)]->setChecked(options.value(s) == 1);
@@ -344,6 +355,11 @@ void Tgsyoriw::setResultButtons(bool enabled)
     BitBtn3->setEnabled(reports && m_context.windows->canOpen(screen::Tgkohyouw, entry::windowstart));
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtn5, BitBtn6, BitBtn7, BitBtn8, CheckBox1})
         w->setEnabled(enabled);
+}
+
+void Tgsyoriw::resultButtonsFollowFile()
+{
+    setResultButtons(testNo > 0 && QFileInfo(resultFileName).size() >= result::FileSize);
 }
 
 void Tgsyoriw::setDefaultSubjects()

@@ -70,6 +70,9 @@ protected:
 
 private:
     void setResultButtons(bool enabled);
+    // The result buttons enabled exactly when the chosen test's result file
+    // holds all its records.
+    void resultButtonsFollowFile();
     void setDefaultSubjects();
     void setGauge(int step);
     void openReport(ScreenId name);

@@ -181,6 +181,83 @@ TEST_F(GsyoriScreen, AResultFileDeletedAfterTheChoicePrintsNothing)
     EXPECT_EQ(device.jobs(), 0);
 }
 
+// A result file short of its 551 records (cut at 400, or at 460 so that its
+// options record still reads) offers no result: choosing its test names the
+// size and leaves every result button disabled, ready to process it again.
+TEST_F(GsyoriScreen, AShortResultFileOffersNoResultButtons)
+{
+    Tgsyoriw &s = open();
+    checkAndFire(s.RB[11], true);
+    s.CheckBox23->setChecked(true);
+    s.BitBtn1->click();
+    const QByteArray whole = grade.folder.read(QStringLiteral("data/second/tvr2t12.dat"));
+    for (int records : {400, 460}) {
+        SCOPED_TRACE(records);
+        grade.folder.write(QStringLiteral("data/second/tvr2t12.dat"), whole.left(records * TKekkaRec::Size));
+        checkAndFire(s.RB[0], true);
+        dialogs.clearShown();
+        checkAndFire(s.RB[11], true);
+        ASSERT_EQ(dialogs.errors().size(), 1);
+        EXPECT_TRUE(dialogs.errors().first().startsWith(QStringLiteral("ファイルの大きさが正しくありません")))
+            << dialogs.errors().first().toStdString();
+        EXPECT_TRUE(dialogs.errors().first().contains(QStringLiteral("51794 バイト必要")));
+        EXPECT_TRUE(s.BitBtn1->isEnabled());
+        for (QWidget *w : std::initializer_list<QWidget *>{s.BitBtn2, s.BitBtn3, s.BitBtn5, s.BitBtn6, s.BitBtn7,
+                                                           s.BitBtn8, s.CheckBox1})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(s.subjects[1]->isChecked()) << "the five subjects, as for a test not processed";
+        EXPECT_FALSE(s.CheckBox23->isChecked());
+    }
+    // Processing it again makes it whole and its results are offered.
+    s.BitBtn1->click();
+    EXPECT_TRUE(s.BitBtn7->isEnabled());
+    EXPECT_EQ(grade.folder.size(QStringLiteral("data/second/tvr2t12.dat")), result::FileSize);
+}
+
+// Each time the screen is back from a report screen or the printer chooser,
+// the result buttons follow the file as it is then.
+TEST_F(GsyoriScreen, TheResultButtonsFollowTheFileWhenTheScreenIsBack)
+{
+    windows.add(screen::Tgichiranw, [] { return new QWidget; });
+    windows.addEntry(screen::Tgichiranw, entry::windowstart, [](QWidget *) {});
+    Tgsyoriw &s = open();
+    checkAndFire(s.RB[11], true);
+    s.BitBtn1->click();
+    ASSERT_TRUE(s.BitBtn2->isEnabled());
+
+    s.BitBtn2->click();
+    QWidget *report = windows.find(screen::Tgichiranw);
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(s.isEnabled());
+    QFile::remove(resultFile());
+    windows.leave(report);
+    EXPECT_TRUE(s.isEnabled());
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{s.BitBtn2, s.BitBtn5, s.BitBtn6, s.BitBtn7, s.BitBtn8, s.CheckBox1})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(s.BitBtn1->isEnabled());
+
+    // Processed again: back from the printer chooser everything is still
+    // offered; cut short while the chooser is open, nothing is.
+    s.BitBtn1->click();
+    s.BitBtn6->click();
+    auto *chooser = windows.find<Tpsetteiw>(screen::Tpsetteiw);
+    ASSERT_TRUE(chooser);
+    chooser->BitBtnc3->click();
+    EXPECT_TRUE(s.BitBtn7->isEnabled());
+    EXPECT_TRUE(s.BitBtn2->isEnabled());
+    s.BitBtn7->click();
+    chooser = windows.find<Tpsetteiw>(screen::Tpsetteiw);
+    ASSERT_TRUE(chooser);
+    const QByteArray whole = grade.folder.read(QStringLiteral("data/second/tvr2t12.dat"));
+    grade.folder.write(QStringLiteral("data/second/tvr2t12.dat"), whole.left(460 * TKekkaRec::Size));
+    chooser->BitBtnc2->click();
+    EXPECT_TRUE(s.isEnabled());
+    EXPECT_FALSE(s.BitBtn7->isEnabled());
+    EXPECT_FALSE(s.BitBtn2->isEnabled());
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
 TEST_F(GsyoriScreen, ExportsNeedTheExportFolder)
 {
     Tgsyoriw &s = open();
