@@ -103,6 +103,8 @@ THyoteiw::THyoteiw(AppContext &context, QWidget *parent)
     f.setPixelSize(12);
     setFont(f);
     buildControls();
+    // One window for all four pages: its size never follows the page shown.
+    setFixedSize(552, 483);
 }
 
 THyoteiw::~THyoteiw() = default;
@@ -130,13 +132,18 @@ void THyoteiw::buildControls()
     top->addStretch();
     top->addWidget(BitBtn1);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
     layout->addLayout(top);
     Panel1 = buildPage1();
     Panel2 = buildPage2();
     Panel3 = buildPage3();
     Panel4 = buildPage4();
-    for (QWidget *p : {Panel1, Panel2, Panel3, Panel4})
+    // The pages share the window's fixed client area, each edge to edge.
+    for (QWidget *p : {Panel1, Panel2, Panel3, Panel4}) {
+        p->layout()->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(p, 1);
+    }
     showPage(1);
 
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &THyoteiw::BitBtn1Click, dialogs);
@@ -299,6 +306,7 @@ QWidget *THyoteiw::buildPage3()
         g->setMinimumWidth(84 + 22 * 7 + 8 + 20);
         grids->addWidget(g);
     }
+    grids->setSpacing(2);
     l->addLayout(grids, 1);
     footButtons(l, page, BBP31, QStringLiteral("BBP31"), BBP32, QStringLiteral("BBP32"), QStringLiteral("次へ"));
     return page;
@@ -315,6 +323,7 @@ QWidget *THyoteiw::buildPage4()
 
     auto *limits = new QGridLayout;
     limits->setVerticalSpacing(0);
+    limits->setHorizontalSpacing(2);
     static const char *const heads[TargetCount] = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "評Ａ", "評Ｂ"};
     for (int t = 0; t < TargetCount; ++t)
         limits->addWidget(new QLabel(QString::fromUtf8(heads[t]), page), 0, t + 1, Qt::AlignCenter);
@@ -399,7 +408,7 @@ QWidget *THyoteiw::buildPage4()
     for (int c = 0; c < 12; ++c)
         gridWidth += SG0->colWidth(c) + 1;
     SG0->setFixedWidth(gridWidth);
-    SG0->setMinimumHeight(17 * 13 + 2 * SG0->frameWidth());
+    SG0->setMinimumHeight(17 * 7 + 2 * SG0->frameWidth());
     l->addWidget(SG0, 1);
 
     footButtons(l, page, BBP41, QStringLiteral("BBP41"), BBP42, QStringLiteral("BBP42"), QStringLiteral("保存する"));

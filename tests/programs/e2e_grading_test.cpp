@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +74,38 @@ void typeInto(Grid *grid, int col, int row, const QString &text)
         QTest::keyClick(editor, Qt::Key_Return);
 }
 
+// The wizard keeps its one client area of 552 × 483 on every page, its
+// layout needs no more room than that, every control of the page shown lies
+// inside it, and every control the layouts size (not one of a fixed size, nor
+// a part of a grid or a box) has no less than its least size, a wrapped text
+// no less than the height its width needs: nothing is cut.
+void expectPageFits(THyoteiw *wizard, const char *page)
+{
+    SCOPED_TRACE(page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard->size(), QSize(552, 483));
+    const QSize need = wizard->layout()->totalMinimumSize();
+    EXPECT_LE(need.width(), 552);
+    EXPECT_LE(need.height(), 483);
+    for (const QWidget *control : wizard->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(wizard) || control->isWindow())
+            continue;
+        const QRect at(control->mapTo(wizard, QPoint(0, 0)), control->size());
+        const QWidget *parent = control->parentWidget();
+        const bool laidOut
+            = (parent == wizard || parent->parentWidget() == wizard || qobject_cast<const QGroupBox *>(parent))
+              && control->minimumSize() != control->maximumSize();
+        const QSize least = !laidOut ? QSize(0, 0)
+                            : qobject_cast<const QLabel *>(control) && control->hasHeightForWidth()
+                                ? QSize(control->minimumSizeHint().width(), control->heightForWidth(at.width()))
+                                : control->minimumSizeHint();
+        EXPECT_TRUE(wizard->rect().contains(at) && at.width() >= least.width() && at.height() >= least.height())
+            << control->metaObject()->className() << " " << control->objectName().toStdString() << " at " << at.x()
+            << "," << at.y() << " " << at.width() << "x" << at.height() << ", needs " << least.width() << "x"
+            << least.height();
+    }
+}
+
 } // namespace
 
 TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
@@ -85,6 +118,7 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     auto *wizard = dynamic_cast<THyoteiw *>(
         run.openFrom(&main, main.BitBtn8, screen::THyoteiw, QStringLiteral("THyoteiw_page1")));
     ASSERT_TRUE(wizard);
+    expectPageFits(wizard, "page 1");
     EXPECT_FALSE(main.idleOn());
     EXPECT_EQ(wizard->Label52->text(), QStringLiteral("国語科"));
     EXPECT_TRUE(wizard->RB[0]->isChecked());
@@ -101,6 +135,7 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     EXPECT_TRUE(wizard->SGB10->isVisible());
     EXPECT_EQ(wizard->SGB10->cells(1, 1), QStringLiteral("360"));
     run.picture(wizard, QStringLiteral("THyoteiw_page2"));
+    expectPageFits(wizard, "page 2");
     wizard->BBP22->click();
     ASSERT_TRUE(wizard->Panel3->isVisible());
 
@@ -115,10 +150,12 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     typeInto(wizard->SGN, 7, 1, QStringLiteral("3"));
     EXPECT_EQ(wizard->SGT->cells(6, 2), QStringLiteral("2"));
     run.picture(wizard, QStringLiteral("THyoteiw_page3"));
+    expectPageFits(wizard, "page 3");
     wizard->BBP32->click();
     ASSERT_TRUE(wizard->Panel4->isVisible());
     EXPECT_TRUE(wizard->calcdone());
     run.picture(wizard, QStringLiteral("THyoteiw_page4"));
+    expectPageFits(wizard, "page 4");
 
     int counted = 0;
     for (QLabel *l : wizard->LM[0])
@@ -162,6 +199,29 @@ TEST(EndToEndGrading, ATeacherCalculatesAFullGradesGradesAndSavesThem)
     wizard->BBP12->click();
     EXPECT_TRUE(wizard->CBH2->isChecked());
     EXPECT_TRUE(wizard->RBB[2]->isChecked());
+    expectPageFits(wizard, "page 2 again");
+
+    // Every target ticked and both marks relative: page 2 at its fullest; then
+    // both marks absolute in five steps: page 4 with every limit box.
+    for (QCheckBox *box : wizard->CBK)
+        if (!box->isChecked())
+            box->click();
+    for (QCheckBox *box : {wizard->CBH1, wizard->CBH2})
+        if (!box->isChecked())
+            box->click();
+    wizard->RBA[2]->click();
+    EXPECT_TRUE(wizard->SGA10->isVisible() && wizard->SGB10->isVisible());
+    run.picture(wizard, QStringLiteral("THyoteiw_page2_full"));
+    expectPageFits(wizard, "page 2 with both grids");
+    wizard->RBA[1]->click();
+    wizard->RBB[1]->click();
+    wizard->BBP22->click();
+    ASSERT_TRUE(wizard->Panel3->isVisible());
+    wizard->BBP32->click();
+    ASSERT_TRUE(wizard->Panel4->isVisible());
+    EXPECT_TRUE(wizard->SEV[4][1]->isVisible() && wizard->SEM[1][3]->isVisible());
+    run.picture(wizard, QStringLiteral("THyoteiw_page4_full"));
+    expectPageFits(wizard, "page 4 with every limit");
     run.leaveBy(wizard, "BitBtn1", &main);
     EXPECT_TRUE(main.idleOn());
 }
