@@ -83,7 +83,9 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
     QFrame *Panel2 = panel(this, 8, 48, 265, 217);
     for (int n = 1; n <= TestCount; ++n) {
         const int x = n <= 8 ? 16 : 136, y = 16 + 24 * (n <= 8 ? n - 1 : n - 9);
-        auto *rb = named(new QRadioButton(defaultTestName(n), Panel2), QStringLiteral("RB%1").arg(n), x, y, 113, 17);
+        m_testNames[size_t(n - 1)] = defaultTestName(n);
+        auto *rb
+            = named(new QRadioButton(m_testNames[size_t(n - 1)], Panel2), QStringLiteral("RB%1").arg(n), x, y, 113, 17);
         onCheckChange(rb, this, dialogs, [this, n] { RBClick(n); });
         RB.append(rb);
     }
@@ -162,8 +164,10 @@ Tgsyoriw::Tgsyoriw(AppContext &context, QWidget *parent)
 void Tgsyoriw::windowstart()
 {
     const Settings settings = Settings::in(m_context.programFolder);
-    for (int k = 1; k <= TestCount; ++k)
-        RB[k - 1]->setText(settings.testName(k));
+    for (int k = 1; k <= TestCount; ++k) {
+        m_testNames[size_t(k - 1)] = settings.testName(k);
+        RB[k - 1]->setText(m_testNames[size_t(k - 1)]);
+    }
     womanFirst = settings.woman();
     const Session session = Session::load(m_context.programFolder);
     // A short session file stops the opening before anything is chosen.
@@ -202,7 +206,7 @@ void Tgsyoriw::RBClick(int test)
         return;
     testNo = test;
     resultFileName = result::resultPath(m_context.programFolder, gradeNo, test);
-    testName = RB[test - 1]->text();
+    testName = m_testNames[size_t(test - 1)];
     BitBtn1->setEnabled(true);
     optionread();
 }
@@ -272,18 +276,23 @@ void Tgsyoriw::BitBtn1Click()
 void Tgsyoriw::BitBtn2Click() { openReport(screen::Tgichiranw); }
 void Tgsyoriw::BitBtn3Click() { openReport(screen::Tgkohyouw); }
 
-void Tgsyoriw::openReport(ScreenId name) { m_context.windows->openSubNamed(name, this, entry::windowstart); }
+void Tgsyoriw::openReport(ScreenId name)
+{
+    // Back from a report screen, the focus is on "メインメニューに戻る".
+    connect(m_context.windows->create(name), &QObject::destroyed, BitBtn4, [this] { BitBtn4->setFocus(); });
+    m_context.windows->openSubNamed(name, this, entry::windowstart);
+}
 
 void Tgsyoriw::BitBtn7Click()
 {
     if (auto *chooser = dynamic_cast<Tpsetteiw *>(m_context.windows->openSub(screen::Tpsetteiw, this)))
-        chooser->setPrintout(Tpsetteiw::Printout::Results);
+        chooser->start(Tpsetteiw::Printout::Results, [this](const PrintChoice &c) { kekka(c); });
 }
 
 void Tgsyoriw::BitBtn6Click()
 {
     if (auto *chooser = dynamic_cast<Tpsetteiw *>(m_context.windows->openSub(screen::Tpsetteiw, this)))
-        chooser->setPrintout(Tpsetteiw::Printout::Distribution);
+        chooser->start(Tpsetteiw::Printout::Distribution, [this](const PrintChoice &c) { bunpu(c); });
 }
 
 void Tgsyoriw::BitBtn8Click()
@@ -306,41 +315,41 @@ void Tgsyoriw::BitBtn4Click()
         close();
 }
 
-void Tgsyoriw::preparePrinter()
+void Tgsyoriw::preparePrinter(const PrintChoice &choice)
 {
     if (!m_context.printing || !m_context.printing->device())
         throw Error(QStringLiteral("プリンタが選択されていません"));
     if (m_context.printers)
-        m_context.printers->select(printindex);
+        m_context.printers->select(choice.printer);
 }
 
-void Tgsyoriw::kekka()
+void Tgsyoriw::kekka(const PrintChoice &choice)
 {
     m_context.dialogs->message(QStringLiteral("プリンタにＡ４用紙をセットして下さい"));
     // The whole file is read before the job, so a missing or short file prints nothing.
     const auto results = result::readResultFile(resultFileName);
     const QByteArray name = sjis::tryEncode(testName).value_or(QByteArray());
     const auto lines = resultprint::resultListLines(gradeNo, name, results);
-    preparePrinter();
+    preparePrinter(choice);
     Printing &printing = *m_context.printing;
     printing.a4set();
     PrintDevice &device = *printing.device();
-    device.setCopies(std::clamp<int>(printcopies, 1, Tpsetteiw::MaxCopies));
+    device.setCopies(std::clamp<int>(choice.copies, 1, Tpsetteiw::MaxCopies));
     PrintJob job(device, windowTitle());
     resultprint::drawResultList(device.canvas(), device.dpiX(), device.dpiY(), lines);
     job.finish();
 }
 
-void Tgsyoriw::bunpu()
+void Tgsyoriw::bunpu(const PrintChoice &choice)
 {
     m_context.dialogs->message(QStringLiteral("プリンタにＡ４用紙をセットして下さい"));
     const auto results = result::readResultFile(resultFileName);
     const QByteArray name = sjis::tryEncode(testName).value_or(QByteArray());
-    preparePrinter();
+    preparePrinter(choice);
     Printing &printing = *m_context.printing;
     printing.paperset(true, true);
     PrintDevice &device = *printing.device();
-    device.setCopies(std::clamp<int>(printcopies, 1, Tpsetteiw::MaxCopies));
+    device.setCopies(std::clamp<int>(choice.copies, 1, Tpsetteiw::MaxCopies));
     PrintJob job(device, windowTitle());
     resultprint::drawDistribution(printing, gradeNo, name, results, CheckBox1->isChecked());
     job.finish();
@@ -376,23 +385,19 @@ void Tgsyoriw::setGauge(int step)
     SGauge1->repaint();
 }
 
-int Tgsyoriw::checkedGrade() const
+GradeTestChoice Tgsyoriw::choice() const
 {
+    GradeTestChoice c;
     const QRadioButton *const grades[] = {RadioButton1, RadioButton2, RadioButton3};
-    int grade = 0;
     for (int g = 1; g <= GradeCount; ++g)
         if (grades[g - 1]->isChecked())
-            grade = g;
-    return grade;
-}
-
-int Tgsyoriw::checkedTest() const
-{
-    int test = 0;
+            c.grade = g;
     for (int n = 1; n <= TestCount; ++n)
-        if (RB[n - 1]->isChecked())
-            test = n;
-    return test;
+        if (RB[n - 1]->isChecked()) {
+            c.test = n;
+            c.testName = m_testNames[size_t(n - 1)];
+        }
+    return c;
 }
 
 } // namespace tvr

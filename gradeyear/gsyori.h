@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lib/slots.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -15,6 +17,16 @@ namespace tvr {
 
 struct AppContext;
 class ScreenId;
+struct PrintChoice;
+
+// The grade (1..3) and test (1..15) the grade-year screen has chosen, 0 for
+// none, and the test's name: what its report screens print.
+struct GradeTestChoice
+{
+    int grade = 0;
+    int test = 0;
+    QString testName;
+};
 
 // "学年の成績処理": the administrator or a grade administrator chooses a grade
 // and test, processes it for the whole grade into its result file, prints
@@ -28,9 +40,8 @@ public:
 
     void windowstart();
 
-    // The grade (1..3) and test (1..15) whose buttons are checked now, 0 for none.
-    int checkedGrade() const;
-    int checkedTest() const;
+    // The grade and test whose buttons are checked now.
+    GradeTestChoice choice() const;
 
     void RadioButtonClick(int grade); // RadioButton1Click .. RadioButton3Click
     void RBClick(int test);           // RB1Click .. RB15Click
@@ -44,14 +55,8 @@ public:
     void BitBtn5Click(); // データエクスポート
     void BitBtn4Click(); // メインメニューに戻る
 
-    // The printouts, run by the printer chooser with printindex and printcopies.
-    void kekka();
-    void bunpu();
-
     QProgressBar *SGauge1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8;
-    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
-    QList<QRadioButton *> RB;              // RB1 .. RB15 at 0 .. 14
     std::array<QCheckBox *, 9> subjects{}; // CheckBox10 .. CheckBox18
     QCheckBox *CheckBox23, *CheckBox22, *CheckBox1;
     QRadioButton *RBk1, *RBk2;
@@ -62,13 +67,14 @@ public:
     QString resultFileName;
     QString testName;
     int womanFirst = 31;
-    qint16 printcopies = 1;
-    qint16 printindex = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The printouts, run by the printer chooser with the printer and copies chosen.
+    void kekka(const PrintChoice &choice);
+    void bunpu(const PrintChoice &choice);
     void setResultButtons(bool enabled);
     // The result buttons enabled exactly when the chosen test's result file
     // holds all its records.
@@ -76,8 +82,11 @@ private:
     void setDefaultSubjects();
     void setGauge(int step);
     void openReport(ScreenId name);
-    void preparePrinter();
+    void preparePrinter(const PrintChoice &choice);
 
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QList<QRadioButton *> RB;                   // RB1 .. RB15 at 0 .. 14
+    std::array<QString, TestCount> m_testNames; // what RB1 .. RB15 show
     AppContext &m_context;
 };
 

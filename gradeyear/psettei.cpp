@@ -2,7 +2,6 @@
 
 #include "core/appcontext.h"
 #include "core/screennames.h"
-#include "gradeyear/gsyori.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/numberbox.h"
@@ -84,38 +83,30 @@ void Tpsetteiw::FormShow()
     SpinEdit1->setValue(1);
 }
 
-Tgsyoriw *Tpsetteiw::owner() const
+void Tpsetteiw::start(Printout printout, Print print)
 {
-    return m_context.windows ? m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw) : nullptr;
+    setPrintout(printout);
+    m_print = std::move(print);
 }
 
-void Tpsetteiw::storeChoice()
+PrintChoice Tpsetteiw::choice() const
 {
-    Tgsyoriw *screen = owner();
-    if (!screen)
-        return;
-    // A typed name that is no printer of the list gives −1, which the printer
-    // layer takes as its first printer.
-    const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
-    screen->printindex = qint16(index);
-    screen->printcopies = qint16(SpinEdit1->value());
+    PrintChoice c;
+    // A typed name that is no printer of the list gives −1.
+    c.printer = qint16(ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly));
+    c.copies = qint16(SpinEdit1->value());
+    return c;
 }
 
-void Tpsetteiw::BitBtn2Click()
+void Tpsetteiw::print()
 {
-    storeChoice();
-    if (Tgsyoriw *screen = owner())
-        screen->kekka();
+    if (m_print)
+        m_print(choice());
     leave();
 }
 
-void Tpsetteiw::BitBtn3Click()
-{
-    storeChoice();
-    if (Tgsyoriw *screen = owner())
-        screen->bunpu();
-    leave();
-}
+void Tpsetteiw::BitBtn2Click() { print(); }
+void Tpsetteiw::BitBtn3Click() { print(); }
 
 void Tpsetteiw::BitBtnc2Click() { leave(); }
 void Tpsetteiw::BitBtnc3Click() { leave(); }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QPushButton;
 class QSpinBox;
@@ -9,11 +11,19 @@ class QSpinBox;
 namespace tvr {
 
 struct AppContext;
-class Tgsyoriw;
 
 // The printers of this PC in a drop-down list, the main menu's default
 // printer selected (none when its index is not in the list).
 void fillPrinterList(QComboBox *box, const AppContext &context);
+
+// What the printer chooser returns: the printer's index in the list (−1 for a
+// typed name that is no printer of the list, which the printer layer takes as
+// its first printer) and the number of copies.
+struct PrintChoice
+{
+    qint16 printer = 0;
+    qint16 copies = 1;
+};
 
 // "プリンタ設定": the printer and number of copies for the result printout or
 // the frequency-distribution printout of the grade-year screen. A sub-window
@@ -27,11 +37,16 @@ public:
         Results,     // 試験結果印刷
         Distribution // 度数分布印刷
     };
+    using Print = std::function<void(const PrintChoice &)>;
 
     explicit Tpsetteiw(AppContext &context, QWidget *parent = nullptr);
 
-    // Shows the print and cancel buttons of one printout.
-    void setPrintout(Printout printout);
+    // Called by the opener: shows the print and cancel buttons of one
+    // printout. Its print button hands the choice to `print`, the opener's
+    // printout, and leaves; a printout that stops with an error leaves the
+    // window open.
+    void start(Printout printout, Print print);
+    PrintChoice choice() const;
 
     void FormShow();
     void BitBtn2Click();  // 結果印刷実行
@@ -49,11 +64,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Tgsyoriw *owner() const;
-    void storeChoice();
+    void setPrintout(Printout printout);
+    void print();
     void leave();
 
     AppContext &m_context;
+    Print m_print;
 };
 
 } // namespace tvr

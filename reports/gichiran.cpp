@@ -116,10 +116,11 @@ void Tgichiranw::windowstart()
     const auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
     if (!screen)
         throw Error(QStringLiteral("学年成績処理の画面が開かれていません"));
-    gradeNo = screen->checkedGrade();
-    testNo = screen->checkedTest();
+    const GradeTestChoice chosen = screen->choice();
+    gradeNo = chosen.grade;
+    testNo = chosen.test;
     if (testNo)
-        testName = screen->RB[testNo - 1]->text();
+        testName = chosen.testName;
     setWindowTitle(testName + QStringLiteral(" 一覧表印刷"));
     for (QCheckBox *box : classBoxes)
         box->setChecked(false);
@@ -263,13 +264,10 @@ void Tgichiranw::printClassLists(const std::vector<TMeiboRec> &roster, const std
 
 void Tgichiranw::BitBtn2Click()
 {
-    auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
     if (m_context.windows->find(screen::Tgichiranw) == this)
         m_context.windows->leave(this);
     else
         close();
-    if (screen)
-        screen->BitBtn4->setFocus();
 }
 
 void Tgichiranw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }

@@ -156,10 +156,11 @@ void Tgkohyouw::windowstart()
     const auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
     if (!screen)
         throw Error(QStringLiteral("学年成績処理の画面が開かれていません"));
-    gradeNo = screen->checkedGrade();
-    testNo = screen->checkedTest();
+    const GradeTestChoice chosen = screen->choice();
+    gradeNo = chosen.grade;
+    testNo = chosen.test;
     if (testNo)
-        testName = screen->RB[testNo - 1]->text();
+        testName = chosen.testName;
     setWindowTitle(testName + QStringLiteral(" 個人成績票印刷"));
     for (QCheckBox *box : classBoxes)
         box->setChecked(false);
@@ -377,13 +378,10 @@ void Tgkohyouw::printStudent(PrintDevice &device, int slot, const std::vector<TM
 
 void Tgkohyouw::BitBtn2Click()
 {
-    auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
     if (m_context.windows->find(screen::Tgkohyouw) == this)
         m_context.windows->leave(this);
     else
         close();
-    if (screen)
-        screen->BitBtn4->setFocus();
 }
 
 void Tgkohyouw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }

@@ -8,6 +8,8 @@
 #include "tests/support/loginsession.h"
 #include "tests/support/screenhost.h"
 
+#include <QRadioButton>
+
 #include <gtest/gtest.h>
 
 namespace tvr::test {
@@ -49,6 +51,13 @@ struct GradeYearScreens : ::testing::Test, ScreenHost
         w = dynamic_cast<Tgsyoriw *>(windows.openNamed(screen::Tgsyoriw, nullptr, entry::windowstart));
         return *w;
     }
+
+    // The grade and test buttons of the open screen, by their names.
+    QRadioButton *gradeButton(int g) const
+    {
+        return w->findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(g));
+    }
+    QRadioButton *testButton(int n) const { return w->findChild<QRadioButton *>(QStringLiteral("RB%1").arg(n)); }
 
     QString resultFile() const { return grade.folder.file(QStringLiteral("data/second/tvr2t12.dat")); }
 };

@@ -37,19 +37,19 @@ using GsyoriScreen = test::GradeYearScreens;
 TEST_F(GsyoriScreen, GradesFollowTheSessionsRights)
 {
     Tgsyoriw &s = open();
-    EXPECT_FALSE(s.RadioButton1->isEnabled());
-    EXPECT_TRUE(s.RadioButton2->isEnabled());
-    EXPECT_FALSE(s.RadioButton3->isEnabled());
-    EXPECT_TRUE(s.RadioButton2->isChecked());
+    EXPECT_FALSE(gradeButton(1)->isEnabled());
+    EXPECT_TRUE(gradeButton(2)->isEnabled());
+    EXPECT_FALSE(gradeButton(3)->isEnabled());
+    EXPECT_TRUE(gradeButton(2)->isChecked());
     EXPECT_FALSE(s.BitBtn1->isEnabled());
     for (QCheckBox *box : s.subjects)
         EXPECT_FALSE(box->isChecked());
     windows.leave(w);
 
     writeSession("schoolmaster", {false, false, false});
-    Tgsyoriw &admin = open();
-    EXPECT_TRUE(admin.RadioButton3->isEnabled());
-    EXPECT_TRUE(admin.RadioButton1->isChecked());
+    open();
+    EXPECT_TRUE(gradeButton(3)->isEnabled());
+    EXPECT_TRUE(gradeButton(1)->isChecked());
 }
 
 TEST_F(GsyoriScreen, AShortSessionFileStopsTheOpeningWithAMessage)
@@ -61,7 +61,7 @@ TEST_F(GsyoriScreen, AShortSessionFileStopsTheOpeningWithAMessage)
 TEST_F(GsyoriScreen, ProcessingATestEnablesItsResultsAndRestoresItsOptions)
 {
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     EXPECT_TRUE(s.BitBtn1->isEnabled());
     EXPECT_FALSE(s.BitBtn7->isEnabled());
     EXPECT_EQ(s.resultFileName, resultFile());
@@ -93,14 +93,14 @@ TEST_F(GsyoriScreen, ProcessingATestEnablesItsResultsAndRestoresItsOptions)
     EXPECT_EQ(grade.folder.read(QStringLiteral("data/second/tvr2t12.dat")), first);
 
     // another test without a result: the five subjects, RBk2 kept
-    checkAndFire(s.RB[0], true);
+    checkAndFire(testButton(1), true);
     EXPECT_TRUE(s.subjects[1]->isChecked());
     EXPECT_FALSE(s.subjects[7]->isChecked());
     EXPECT_FALSE(s.CheckBox23->isChecked());
     EXPECT_TRUE(s.RBk2->isChecked());
     EXPECT_FALSE(s.BitBtn5->isEnabled());
     // back to test 12: its options come back
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     EXPECT_TRUE(s.subjects[7]->isChecked());
     EXPECT_TRUE(s.CheckBox23->isChecked());
     EXPECT_FALSE(s.subjects[1]->isChecked());
@@ -110,7 +110,7 @@ TEST_F(GsyoriScreen, ProcessingATestEnablesItsResultsAndRestoresItsOptions)
 TEST_F(GsyoriScreen, AMissingSubjectFileStopsTheRunAndKeepsThePreviousResult)
 {
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     s.BitBtn1->click();
     const QByteArray before = grade.folder.read(QStringLiteral("data/second/tvr2t12.dat"));
     QFile::remove(grade.folder.file(grade.subjectFile(2)));
@@ -124,7 +124,7 @@ TEST_F(GsyoriScreen, AMissingSubjectFileStopsTheRunAndKeepsThePreviousResult)
 TEST_F(GsyoriScreen, PrinterChooserPrintsTheResultListAndTheDistribution)
 {
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     s.BitBtn1->click();
 
     s.BitBtn7->click();
@@ -137,12 +137,12 @@ TEST_F(GsyoriScreen, PrinterChooserPrintsTheResultListAndTheDistribution)
     EXPECT_EQ(chooser->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(chooser->SpinEdit1->value(), 1);
     chooser->SpinEdit1->setValue(3);
+    EXPECT_EQ(chooser->choice().printer, 1);
     chooser->BitBtn2->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("プリンタにＡ４用紙をセットして下さい"));
     EXPECT_EQ(device.jobs(), 1);
     EXPECT_EQ(device.copies(), 3);
-    EXPECT_EQ(s.printindex, 1);
     EXPECT_EQ(printers.selected(), 1);
     EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(device.calls(DrawCall::Text).front().text, QStringLiteral("＜2年 テスト12 結果一覧表＞"));
@@ -155,8 +155,8 @@ TEST_F(GsyoriScreen, PrinterChooserPrintsTheResultListAndTheDistribution)
     EXPECT_FALSE(chooser->BitBtnc2->isVisible());
     chooser->ComboBox1->setEditText(QStringLiteral("どこにもない"));
     device.recording().clear();
+    EXPECT_EQ(chooser->choice().printer, -1);
     chooser->BitBtn3->click();
-    EXPECT_EQ(s.printindex, -1);
     EXPECT_EQ(printers.selected(), 0);
     EXPECT_EQ(device.jobs(), 2);
     EXPECT_EQ(device.calls(DrawCall::Text).front().text, QStringLiteral("＜2年 テスト12度数分布表＞"));
@@ -166,7 +166,7 @@ TEST_F(GsyoriScreen, PrinterChooserPrintsTheResultListAndTheDistribution)
 TEST_F(GsyoriScreen, AResultFileDeletedAfterTheChoicePrintsNothing)
 {
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     s.BitBtn1->click();
     QFile::remove(resultFile());
     s.BitBtn6->click();
@@ -187,16 +187,16 @@ TEST_F(GsyoriScreen, AResultFileDeletedAfterTheChoicePrintsNothing)
 TEST_F(GsyoriScreen, AShortResultFileOffersNoResultButtons)
 {
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     s.CheckBox23->setChecked(true);
     s.BitBtn1->click();
     const QByteArray whole = grade.folder.read(QStringLiteral("data/second/tvr2t12.dat"));
     for (int records : {400, 460}) {
         SCOPED_TRACE(records);
         grade.folder.write(QStringLiteral("data/second/tvr2t12.dat"), whole.left(records * TKekkaRec::Size));
-        checkAndFire(s.RB[0], true);
+        checkAndFire(testButton(1), true);
         dialogs.clearShown();
-        checkAndFire(s.RB[11], true);
+        checkAndFire(testButton(12), true);
         ASSERT_EQ(dialogs.errors().size(), 1);
         EXPECT_TRUE(dialogs.errors().first().startsWith(QStringLiteral("ファイルの大きさが正しくありません")))
             << dialogs.errors().first().toStdString();
@@ -221,7 +221,7 @@ TEST_F(GsyoriScreen, TheResultButtonsFollowTheFileWhenTheScreenIsBack)
     windows.add(screen::Tgichiranw, [] { return new QWidget; });
     windows.addEntry(screen::Tgichiranw, entry::windowstart, [](QWidget *) {});
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     s.BitBtn1->click();
     ASSERT_TRUE(s.BitBtn2->isEnabled());
 
@@ -261,7 +261,7 @@ TEST_F(GsyoriScreen, TheResultButtonsFollowTheFileWhenTheScreenIsBack)
 TEST_F(GsyoriScreen, ExportsNeedTheExportFolder)
 {
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     s.BitBtn1->click();
     dialogs.clearShown();
     s.BitBtn5->click();
@@ -282,7 +282,7 @@ TEST_F(GsyoriScreen, PdfPagesOfBothPrintoutsForAPersonToLookAt)
     printers.setSystemPrinters({});
     context.defaultPrinter = 0; // "PDF"
     Tgsyoriw &s = open();
-    checkAndFire(s.RB[11], true);
+    checkAndFire(testButton(12), true);
     for (int i = 0; i < 9; ++i)
         s.subjects[size_t(i)]->setChecked(true);
     s.BitBtn1->click();

@@ -36,7 +36,7 @@ struct GichiranScreen : test::GradeYearScreens
     Tgichiranw *openList()
     {
         Tgsyoriw &s = open();
-        checkAndFire(s.RB[11], true);
+        checkAndFire(testButton(12), true);
         s.BitBtn1->click();
         EXPECT_TRUE(s.BitBtn2->isEnabled());
         EXPECT_TRUE(s.BitBtn3->isEnabled());

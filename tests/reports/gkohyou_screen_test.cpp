@@ -48,7 +48,7 @@ struct KohyouScreen : test::GradeYearScreens
     Tgkohyouw *openSheets()
     {
         Tgsyoriw &s = open();
-        checkAndFire(s.RB[11], true);
+        checkAndFire(testButton(12), true);
         s.BitBtn1->click();
         EXPECT_TRUE(s.BitBtn3->isEnabled());
         s.BitBtn3->click();
