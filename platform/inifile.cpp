@@ -5,9 +5,6 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <utility>
 
 namespace tvr {
@@ -58,13 +55,20 @@ QByteArray keyOf(const QByteArray &line)
 
 QByteArray valueOf(const QByteArray &line) { return line.mid(line.indexOf('=') + 1).trimmed(); }
 
-QByteArray fileBytes(const QString &path)
+// What a lookup reads: a file that is missing or cannot be read gives every
+// key its default.
+QByteArray lookupBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return readFileIfPresent(path).value_or(QByteArray());
+    } catch (const Error &) {
         return QByteArray();
-    return file.readAll();
+    }
 }
+
+// What a write starts from: a missing file is empty, one that is there but
+// cannot be read stops the write (tvr::Error naming it).
+QByteArray mergeBytes(const QString &path) { return readFileIfPresent(path).value_or(QByteArray()); }
 
 QByteArray ascii(const QString &name)
 {
@@ -76,7 +80,7 @@ QByteArray ascii(const QString &name)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-QByteArray IniFile::current() const { return m_pending ? *m_pending : fileBytes(m_path); }
+QByteArray IniFile::current() const { return m_pending ? *m_pending : lookupBytes(m_path); }
 
 void IniFile::store(const QByteArray &bytes)
 {
@@ -86,15 +90,15 @@ void IniFile::store(const QByteArray &bytes)
         writeWholeFile(m_path, bytes);
 }
 
-void IniFile::begin() { m_pending = fileBytes(m_path); }
+void IniFile::begin() { m_pending = mergeBytes(m_path); }
 
 void IniFile::commit()
 {
     if (!m_pending)
         return;
     const QByteArray bytes = *std::exchange(m_pending, std::nullopt);
-    const bool exists = QFileInfo::exists(m_path);
-    if ((exists && bytes != fileBytes(m_path)) || (!exists && !bytes.isEmpty()))
+    const std::optional<QByteArray> onDisk = readFileIfPresent(m_path);
+    if (onDisk ? bytes != *onDisk : !bytes.isEmpty())
         writeWholeFile(m_path, bytes);
 }
 
@@ -173,7 +177,7 @@ void IniFile::writeBytes(const QString &section, const QString &key, const QByte
     const QByteArray wantSection = ascii(section);
     const QByteArray wantKey = ascii(key);
     const QByteArray newLine = wantKey + '=' + value;
-    const QByteArray old = current();
+    const QByteArray old = m_pending ? *m_pending : mergeBytes(m_path);
 
     // Walk the file as byte ranges so that every other line keeps its own
     // bytes and line end.

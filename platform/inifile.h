@@ -11,6 +11,11 @@ namespace tvr {
 // section and key names matched without regard to ASCII case, every read with
 // a default and straight from the file, every write one key at a time leaving
 // every other line byte for byte. Not QSettings.
+//
+// A read gives the default also where the file is there but cannot be read.
+// A write (and begin()) reads the file to merge its key in: a file that is
+// there but cannot be read stops it with tvr::Error naming the file, and
+// nothing is written, so the file is never replaced by what was not read.
 class IniFile
 {
 public:

@@ -53,13 +53,16 @@ bool Network::takeLogin(int grade, int subject, int homeroomGrade)
     const bool ownsSubject = grade >= 1 && grade <= 3 && subject >= 1 && subject <= 9;
     if (ownsSubject && settings.subjectLock(grade, subject))
         return false;
+    // The keys of one take are one replace of the file: all of them or none.
     IniFile &ini = settings.ini();
+    ini.begin();
     ini.writeInteger(NetworkSection, QStringLiteral("User"), settings.user() + 1);
     if (homeroomGrade >= 1 && homeroomGrade <= 3)
         ini.writeInteger(NetworkSection, homeroomCounterKey(homeroomGrade),
                          settings.homeroomCounter(homeroomGrade) + 1);
     if (ownsSubject)
         ini.writeBool(NetworkSection, lockKey(grade, subject), true);
+    ini.commit();
     return true;
 }
 
@@ -70,6 +73,7 @@ void Network::release(const SessionHold &hold)
     NetworkLock lock(m_dataFolder);
     Settings settings = Settings::in(m_dataFolder);
     IniFile &ini = settings.ini();
+    ini.begin();
     if (hold.loggedIn)
         ini.writeInteger(NetworkSection, QStringLiteral("User"), std::max(settings.user() - 1, 0));
     if (hold.homeroomGrade >= 1 && hold.homeroomGrade <= 3) {
@@ -79,6 +83,7 @@ void Network::release(const SessionHold &hold)
     }
     if (hold.grade >= 1 && hold.grade <= 3 && hold.subject >= 1 && hold.subject <= 9)
         ini.writeBool(NetworkSection, lockKey(hold.grade, hold.subject), false);
+    ini.commit();
 }
 
 bool Network::homeroomFree(int grade, int ownGrade, int ownSubject) const

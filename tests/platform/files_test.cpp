@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tvr;
 using tvr::test::sj;
 
@@ -245,4 +249,93 @@ TEST(IniFile, OneKeyWriteKeepsEveryOtherLineByteForByte)
     EXPECT_TRUE(dir.read(QStringLiteral("T.ini")).endsWith("Woman=31\r\n[End]\r\nTime=600\r\n"));
     EXPECT_THROW(ini.writeString(QStringLiteral("Basic"), QStringLiteral("x"), QStringLiteral("a\rb")), Error);
     EXPECT_EQ(ini.readInteger(QStringLiteral("Network"), QStringLiteral("User"), 0), 3);
+}
+
+namespace {
+
+// Runs `work` as the user nobody in a child process (root reads every file
+// whatever its mode); as another user, in this process. Returns what it returned.
+int asPlainUser(const std::function<int()> &work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(work());
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(IniFile, AFileThatIsThereButCannotBeReadIsNeverWrittenOver)
+{
+    // A folder in place of the file, and a file that may be written but not read (mode 0200).
+    for (const bool folderInPlace : {true, false}) {
+        test::TempFolder dir;
+        const QString path = dir.file(QStringLiteral("Tavrino.ini"));
+        const QByteArray settings = "[Network]\r\nUser=2\r\n[Security]\r\nAdminPassword=1234\r\n";
+        if (folderInPlace) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Tavrino.ini")));
+        } else {
+            dir.write(QStringLiteral("Tavrino.ini"), settings);
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::WriteOther | QFile::ExeOther);
+            QFile::setPermissions(path, QFile::WriteOwner | QFile::WriteOther);
+        }
+        enum
+        {
+            Refused = 0,
+            Written = 1,
+            OtherMessage = 2,
+            ReadAnyway = 3
+        };
+        const int outcome = asPlainUser([&] {
+            IniFile ini(path);
+            // A lookup gives the default; a write, or a set of writes, does not start.
+            if (ini.readInteger(QStringLiteral("Network"), QStringLiteral("User"), 7) != 7)
+                return int(ReadAnyway);
+            for (const bool several : {false, true}) {
+                try {
+                    if (several) {
+                        ini.begin();
+                        ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 3);
+                        ini.commit();
+                    } else {
+                        ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 3);
+                    }
+                    return int(Written);
+                } catch (const Error &e) {
+                    if (!e.message().endsWith(QDir::toNativeSeparators(path)))
+                        return int(OtherMessage);
+                }
+            }
+            return int(Refused);
+        });
+        EXPECT_EQ(outcome, Refused) << (folderInPlace ? "folder in place" : "mode 0200");
+        if (folderInPlace) {
+            EXPECT_TRUE(folderExists(path));
+        } else {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(dir.read(QStringLiteral("Tavrino.ini")), settings) << "every byte kept";
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Tavrino.ini")})
+            << "no temporary is left";
+    }
+}
+
+TEST(ReadWholeFile, AFileThatIsThereButCannotBeReadIsAnErrorNeverAnEmptyBuffer)
+{
+    test::TempFolder dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tvr11.dat")));
+    EXPECT_THROW(readWholeFile(dir.file(QStringLiteral("tvr11.dat"))), Error);
+    EXPECT_THROW(readFileIfPresent(dir.file(QStringLiteral("tvr11.dat"))), Error);
+    EXPECT_EQ(readFileIfPresent(dir.file(QStringLiteral("none.dat"))), std::nullopt);
+    EXPECT_EQ(readFileIfPresent(dir.file(QStringLiteral("none/none.dat"))), std::nullopt);
+    dir.write(QStringLiteral("a.dat"), "abc");
+    EXPECT_EQ(readFileIfPresent(dir.file(QStringLiteral("a.dat"))), QByteArray("abc"));
 }
