@@ -2,6 +2,7 @@
 // against a plain sequential write of the same bytes, and reading a whole
 // grade (roster and one subject file, 500 records each) with decoding.
 
+#include "bench/support/benchfolder.h"
 #include "core/lib/filecheck.h"
 #include "core/lib/records.h"
 #include "core/lib/slots.h"
@@ -24,17 +25,11 @@
 #include <vector>
 
 using namespace tvr;
+using tvr::bench::benchRoot;
 
 namespace {
 
 const Security security{QStringLiteral("zentrova"), "Zud", "3859", ""};
-
-QString benchRoot()
-{
-    const QString root = qEnvironmentVariable("TAVRINO_BENCH_DIR", QDir::tempPath());
-    QDir().mkpath(root);
-    return root + QStringLiteral("/tavrino-bench-XXXXXX");
-}
 
 // Every file a first start writes, with its bytes (relative path, bytes).
 std::vector<std::pair<QString, QByteArray>> firstStartFiles()

@@ -4,6 +4,7 @@
 // the work beyond the file I/O can be read off, and a plain write of the same
 // bytes as the I/O baseline.
 
+#include "bench/support/benchfolder.h"
 #include "core/lib/records.h"
 #include "core/lib/slots.h"
 #include "platform/codec.h"
@@ -18,15 +19,9 @@
 #include <benchmark/benchmark.h>
 
 using namespace tvr;
+using tvr::bench::benchRoot;
 
 namespace {
-
-QString benchRoot()
-{
-    const QString root = qEnvironmentVariable("TAVRINO_BENCH_DIR", QDir::tempPath());
-    QDir().mkpath(root);
-    return root + QStringLiteral("/tavrino-bench-XXXXXX");
-}
 
 // A program folder with the three grade folders and new rosters.
 struct Folder
