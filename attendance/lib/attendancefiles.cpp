@@ -4,6 +4,8 @@
 #include "platform/filelock.h"
 #include "platform/recordfile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <memory>
 
@@ -94,8 +96,21 @@ void ClassAttendance::setRecord(int month, int place, const TSyussekiRec &rec)
         setText(month, j, place, QString::number(rec.raw().byte(j)));
 }
 
+namespace {
+
+// A write-back that a stopped run left half done (its journal beside the
+// grade's files) is finished before those files are read, so that every
+// reader sees the class all old or all new, also before the next start.
+void finishLeftWriteBacks(const QString &folder, int grade)
+{
+    finishLeftBatches(QFileInfo(summaryPath(folder, grade)).path());
+}
+
+} // namespace
+
 ClassAttendance loadClassAttendance(const QString &dataFolder, int grade, int cls)
 {
+    finishLeftWriteBacks(dataFolder, grade);
     ClassAttendance year(grade, cls);
     const int first = slotOf(cls, 0);
     for (int m = 1; m <= MonthCount; ++m) {
@@ -162,6 +177,7 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
     for (int m = 1; m <= MonthCount; ++m)
         locks.push_back(std::make_unique<FileLock>(monthlyPath(dataFolder, grade, m)));
     locks.push_back(std::make_unique<FileLock>(summaryPath(dataFolder, grade)));
+    finishLeftWriteBacks(dataFolder, grade);
 
     std::array<QByteArray, MonthCount> monthly;
     for (int m = 1; m <= MonthCount; ++m)
@@ -175,7 +191,7 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
         putRecord(summary, first + k, summaryRecord(records[size_t(k)], previous).raw());
     }
 
-    AtomicBatch batch;
+    AtomicBatch batch; // the twelve files all new, or all as they were
     for (int m = 1; m <= MonthCount; ++m)
         batch.add(monthlyPath(dataFolder, grade, m), monthly[size_t(m - 1)]);
     batch.add(summaryPath(dataFolder, grade), summary);
@@ -184,6 +200,7 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
 
 std::vector<TSyukketuRec> readSummaries(const QString &folder, int grade)
 {
+    finishLeftWriteBacks(folder, grade);
     RecordFile file(summaryPath(folder, grade), TSyukketuRec::Size);
     std::vector<TSyukketuRec> out;
     out.reserve(SlotsPerGrade);

@@ -85,17 +85,21 @@ private:
 };
 
 // Reads places 0..49 of the class from the grade's eleven monthly files under
-// dataFolder. Throws tvr::Error when a file is missing or holds fewer than 500
-// records.
+// dataFolder, after finishing a write-back that a stopped run left half done
+// (finishLeftBatches in the grade's folder). Throws tvr::Error when a file is
+// missing or holds fewer than 500 records, or that write-back cannot be
+// finished.
 ClassAttendance loadClassAttendance(const QString &dataFolder, int grade, int cls);
 
 // Stores the class's fifty places of all eleven months and recomputes their
 // summary records (summaryRecord). Before the first write it checks every
 // entry (a count 0..255) and the twelve files (present, 500 records each).
-// Each file is replaced whole: read, the class's records put in, written to a
-// temporary file and renamed over it, so the records of other classes stay
-// byte for byte. Throws tvr::Error naming the file or the entry; a refused
-// write-back changes no file.
+// Under the twelve files' locks, a write-back left half done is finished
+// first; then each file is read whole, the class's records put in, and the
+// twelve are replaced as one batch, so the records of other classes stay byte
+// for byte and a write-back stopped at any moment (a PC switched off) leaves
+// the twelve files all old or, once finished, all new. Throws tvr::Error
+// naming the file or the entry; a refused write-back changes no file.
 void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year);
 
 // The summary record of one place from its eleven monthly records: each
@@ -105,8 +109,9 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
 TSyukketuRec summaryRecord(const std::array<TSyussekiRec, MonthCount> &months, const TSyukketuRec &previous);
 
 // The 500 summary records of a grade under folder (data folder, or the
-// program folder for the conference sheet). Throws tvr::Error when the file
-// is missing or holds fewer than 500 records.
+// program folder for the conference sheet), read after finishing a
+// write-back left half done there. Throws tvr::Error when the file is missing
+// or holds fewer than 500 records.
 std::vector<TSyukketuRec> readSummaries(const QString &folder, int grade);
 
 // Chosen months: element m − 1 for month 1..11.

@@ -1,7 +1,13 @@
 #include "attendance/lib/attendancefiles.h"
+#include "core/lib/filecheck.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
+
+#include <QDir>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,17 @@ struct AttendanceFolder
     QString monthly(int m) const { return QStringLiteral("data/second/tvr2s%1.dat").arg(m); }
     QString summary() const { return QStringLiteral("data/second/tvr2s.dat"); }
     QString folder() const { return dir.path(); }
+    // Every file as `files` holds it (in the order of all()), and no other
+    // file in their folder (locks, temporaries, journals).
+    void put(const QList<QByteArray> &files) const
+    {
+        const QDir second(dir.file(QStringLiteral("data/second")));
+        for (const QString &name : second.entryList(QDir::Files))
+            QFile::remove(second.filePath(name));
+        for (int m = 1; m <= MonthCount; ++m)
+            dir.write(monthly(m), files[m - 1]);
+        dir.write(summary(), files[MonthCount]);
+    }
 
     // Every file's bytes, to compare before and after.
     QList<QByteArray> all() const
@@ -232,6 +249,71 @@ TEST(AttendanceWriteBack, IsRefusedBeforeAnyWrite)
         EXPECT_THROW(writeBackAttendance(f.folder(), year), Error) << c.what;
         EXPECT_EQ(f.all(), before) << c.what;
     }
+}
+
+TEST(AttendanceWriteBack, AWriteBackKilledAtAnyMomentLeavesTheClassAllOldOrAllNewAfterTheNextStart)
+{
+    AttendanceFolder f;
+    const QList<QByteArray> before = f.all();
+    ClassAttendance year = loadClassAttendance(f.folder(), 2, 3);
+    for (int m = 1; m <= MonthCount; ++m)
+        setWeeks(year, m, m % CategoryCount + 1, m, {m, 1, 2, 0, 3});
+    AttendanceFolder whole;
+    writeBackAttendance(whole.folder(), year);
+    const QList<QByteArray> after = whole.all();
+    for (int i = 0; i <= MonthCount; ++i)
+        ASSERT_NE(after[i], before[i]) << "file " << i << " is changed by the write-back";
+    const auto state = [&] {
+        const QList<QByteArray> now = f.all();
+        return now == before ? "old" : now == after ? "new" : "mixed";
+    };
+    const auto writeBack = [&] { writeBackAttendance(f.folder(), year); };
+
+    // Killed while the temporaries are written: nothing has changed. Killed
+    // once the batch is durable: before the first rename, between two (after
+    // the first, in the middle, before the last), after the last; the next
+    // start finishes it, and so does the next read of the class before any
+    // start.
+    f.put(before);
+    EXPECT_TRUE(test::killedInChild([&] {
+        AtomicFile::setFailureHook([&](const QString &path) {
+            if (path.endsWith(f.summary()))
+                ::raise(SIGKILL);
+            return true;
+        });
+        writeBack();
+    }));
+    finishLeftSaves(f.folder(), f.folder());
+    EXPECT_STREQ(state(), "old") << "killed before the batch was durable";
+    for (int step : {0, 1, MonthCount / 2, MonthCount, MonthCount + 1}) {
+        f.put(before);
+        EXPECT_TRUE(test::killedInChild([&] {
+            AtomicBatch::setCommitHook([step](int renamed) {
+                if (renamed == step)
+                    ::raise(SIGKILL);
+            });
+            writeBack();
+        }));
+        if (step % 2 == 0)
+            finishLeftSaves(f.folder(), f.folder());
+        else
+            loadClassAttendance(f.folder(), 2, 1);
+        EXPECT_STREQ(state(), "new") << "killed after " << step << " renames";
+    }
+
+    // Killed at evenly spread moments of the whole write-back.
+    const auto span = test::timeInChild(writeBack);
+    constexpr int Kills = 16;
+    int killed = 0;
+    int mixed = 0;
+    for (int k = 0; k < Kills; ++k) {
+        f.put(before);
+        killed += test::killedAfter(span * k / Kills, writeBack);
+        finishLeftSaves(f.folder(), f.folder());
+        mixed += QByteArray(state()) == "mixed";
+    }
+    EXPECT_EQ(mixed, 0) << "of " << killed << " killed";
+    EXPECT_GT(killed, Kills / 4) << "most kills come while the write-back runs";
 }
 
 TEST(AttendanceLoad, MissingOrShortFilesAreRefused)

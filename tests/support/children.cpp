@@ -48,6 +48,21 @@ pid_t forkAtGate(int gate[2], const std::function<int()> &body)
     return pid;
 }
 
+// A child running `work` from now on, or -1.
+pid_t startChild(const std::function<void()> &work)
+{
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return -1;
+    const pid_t pid = forkAtGate(gate, [&work] {
+        work();
+        return 0;
+    });
+    ::close(gate[0]);
+    ::close(gate[1]);
+    return pid;
+}
+
 } // namespace
 
 Children::Children(int count, const std::function<int(int)> &body)
@@ -69,17 +84,17 @@ std::vector<int> Children::wait()
     return codes;
 }
 
+bool killedInChild(const std::function<void()> &work)
+{
+    const pid_t pid = startChild(work);
+    return pid > 0 && statusOf(pid) == -1;
+}
+
 bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work)
 {
-    int gate[2];
-    if (::pipe(gate) != 0)
+    const pid_t pid = startChild(work);
+    if (pid <= 0)
         return false;
-    const pid_t pid = forkAtGate(gate, [&work] {
-        work();
-        return 0;
-    });
-    ::close(gate[0]);
-    ::close(gate[1]);
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);
     return statusOf(pid) == -1;
@@ -87,16 +102,10 @@ bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &w
 
 std::chrono::microseconds timeInChild(const std::function<void()> &work)
 {
-    int gate[2];
-    if (::pipe(gate) != 0)
-        return {};
-    const pid_t pid = forkAtGate(gate, [&work] {
-        work();
-        return 0;
-    });
-    ::close(gate[0]);
     const auto start = std::chrono::steady_clock::now();
-    ::close(gate[1]);
+    const pid_t pid = startChild(work);
+    if (pid <= 0)
+        return {};
     statusOf(pid);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 }

@@ -23,6 +23,10 @@ private:
     std::vector<int> m_pids;
 };
 
+// Runs `work` in a child process; true when a signal ended it (the work
+// killed itself at a chosen step, as a PC switched off there).
+bool killedInChild(const std::function<void()> &work);
+
 // Runs `work` in a child process and kills it (SIGKILL, as a PC switched off
 // ends a save) `delay` after the start. Returns false when the work ended
 // before.
