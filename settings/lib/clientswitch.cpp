@@ -36,8 +36,10 @@ void switchToClientMode(const QString &ownFolder, const QString &dir)
     {
         NetworkLock lock(ownFolder);
         IniFile ini(settingsPath(ownFolder));
+        ini.begin(); // the folder and the mode change together, in one replace of the file
         ini.writeString(QStringLiteral("Network"), QStringLiteral("Dir"), dir);
         ini.writeBool(QStringLiteral("Network"), QStringLiteral("Mode"), true);
+        ini.commit();
     }
 
     QDir own(ownFolder);
