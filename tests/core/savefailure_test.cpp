@@ -7,6 +7,7 @@
 #include "core/lib/login.h"
 #include "core/lib/network.h"
 #include "core/lib/records.h"
+#include "core/lib/session.h"
 #include "core/lib/slots.h"
 #include "platform/atomicwrite.h"
 #include "platform/error.h"
@@ -105,6 +106,33 @@ TEST(SaveFailure, ALoginOnAFullDiskKeepsTavrinoIniWhole)
         });
         EXPECT_EQ(take, Refused) << disk.kind();
         EXPECT_EQ(disk.read(QStringLiteral("Tavrino.ini")), schoolSettings()) << disk.kind();
+    }
+}
+
+TEST(SaveFailure, AClientLoginWhenTheServerIsFullKeepsTheSharedTavrinoIniWhole)
+{
+    // The PC's own folder has room; the data folder on the server is full, so
+    // the session is written and the counters of the shared file are not.
+    for (const bool tmpfs : {true, false}) {
+        FullDisk server(tmpfs);
+        server.write(QStringLiteral("Tavrino.ini"), schoolSettings());
+        TempFolder pc;
+        pc.write(QStringLiteral("data/teacher/master.dat"), masterWithYamada());
+        pc.write(QStringLiteral("Tavrino.ini"),
+                 "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(server.path()) + "\r\n");
+        const QString shared = QDir::toNativeSeparators(server.file(QStringLiteral("Tavrino.ini")));
+        const int outcome = server.run([&] {
+            try {
+                login(settleFolders(pc.path()), yamada(), nullptr);
+                return LoggedIn;
+            } catch (const Error &e) {
+                return e.message().contains(shared) ? Refused : OtherMessage;
+            }
+        });
+        EXPECT_EQ(outcome, Refused) << server.kind();
+        EXPECT_EQ(server.read(QStringLiteral("Tavrino.ini")), schoolSettings()) << server.kind();
+        EXPECT_EQ(server.files(), QStringList{QStringLiteral("Tavrino.ini")}) << server.kind();
+        EXPECT_FALSE(Session::load(pc.path()).loggedIn()) << server.kind() << ": the session is put back";
     }
 }
 
