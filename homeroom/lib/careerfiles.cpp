@@ -2,7 +2,6 @@
 
 #include "core/lib/records.h"
 #include "core/lib/slots.h"
-#include "homeroom/lib/careergrid.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"

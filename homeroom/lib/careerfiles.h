@@ -1,5 +1,6 @@
 #pragma once
 
+#include "homeroom/lib/careercolumns.h"
 #include "platform/fields.h"
 
 #include <QByteArray>
@@ -23,10 +24,8 @@ namespace career {
 
 constexpr int KoukouSize = 300;
 constexpr int KoukouRecords = 400;
-constexpr int SinroSize = 360;  // TSinroRec, tvs.dat
-constexpr int KojinSize = 196;  // TSinroKojinRec, tvsj.dat
-constexpr int ColumnCount = 85; // columns of the career grid
-constexpr int SortKeyColumn = 79;
+constexpr int SinroSize = 360; // TSinroRec, tvs.dat
+constexpr int KojinSize = 196; // TSinroKojinRec, tvsj.dat
 
 // Relative names of the four files and of the sibling program's executable.
 QString koukouPath(const QString &programFolder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "homeroom/lib/careercolumns.h"
 #include "homeroom/lib/careerfiles.h"
 
 #include <QByteArray>
@@ -7,52 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-// The career grid of the career-data screen as plain rows of 85 texts: its
-// columns and their groups, what typing and double-clicks do to a row, the
+// The career grid of the career-data screen as plain rows of 85 texts (its
+// columns in careercolumns.h): what typing and double-clicks do to a row, the
 // heading sort and the CSV export lines.
 namespace tvr::career {
-
-constexpr int GroupCount = 24;
-
-enum class ColumnKind
-{
-    Fixed,    // 組, 番, 混, 氏名
-    TypeCode, // type code; its character in the next column
-    TypeChar,
-    PrivateCode, // school-course code of the private list; its name in the next column
-    PrivateName,
-    PublicCode,
-    PublicName,
-    ExamNo,
-    Result,   // "○", "×" or empty
-    Personal, // birth date, postal code, address, committees, club
-    RealName, // legal names and their readings
-    Hidden,   // the sort key and the working column
-};
-
-ColumnKind columnKind(int column);
-// Heading of row 0.
-QString heading(int column);
-// Check box 1..24 that shows the column; 0 for the always shown and the hidden columns.
-int columnGroup(int column);
-// Caption of check box 1..24 and the label of the block it stands in.
-QString groupCaption(int group);
-QString sectionCaption(int group);
-// The column as a message names it: block, check box and heading.
-QString columnLabel(int column);
-// Width at 96 pixels per inch when its group is shown (0 for columns without a group).
-int designWidth(int column);
-// A design width at the form's pixels per inch (rounded half to even).
-int scaledWidth(int design, int dpi);
-// The cells a teacher may type into.
-bool isEditable(int column);
-// Headings that sort on a double-click (drawn bold and blue).
-bool sortsBy(int column);
-// Cells drawn left-aligned in the student rows.
-bool leftAligned(int column);
-
-// Row 0 of the grid: the 85 headings.
-QStringList headingRow();
 
 // The character of a type code ("1" 専, "12" 併, "2" 公, "3" 修, "4" 就, "5" 他),
 // or nullopt for any other text (empty included).
