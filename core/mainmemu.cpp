@@ -26,11 +26,9 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -303,8 +301,7 @@ void Tmain::setBlocks(bool both)
     Bevel2->setVisible(both);
     Panel1->setFixedHeight(px(both ? PanelBoth : PanelUpper));
     setFixedSize(px(WindowWidth), px(both ? WindowBoth : WindowUpper));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 QList<ScreenEntry> Tmain::screensOpened() const

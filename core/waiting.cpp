@@ -2,14 +2,13 @@
 
 #include "core/lib/filecheck.h"
 #include "core/screennames.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/guard.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tvr {
@@ -38,8 +37,7 @@ Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *pa
     addLabel(QStringLiteral("アプリケーションを起動しています"), 11, false);
     addLabel(QStringLiteral("しばらくお待ち下さい"), 11, false);
     adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_folders = settleFolders(programFolder);
     // A save of several files that a stopped run left half done is finished
