@@ -9,7 +9,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
-#include "scores/input.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -97,17 +96,6 @@ void Theijyow::closeEvent(QCloseEvent *event)
     reopenEntry();
 }
 
-void Theijyow::reopenEntry()
-{
-    const EntryId entry = m_returnEntry;
-    m_context.windows->replace(this, screen::Tinputwindow, [entry](QWidget *w) {
-        if (auto *input = dynamic_cast<Tinputwindow *>(w)) {
-            if (entry == entry::inputkanri)
-                input->inputkanri();
-            else
-                input->windowstart();
-        }
-    });
-}
+void Theijyow::reopenEntry() { m_context.windows->replaceNamed(this, screen::Tinputwindow, m_returnEntry); }
 
 } // namespace tvr
