@@ -3,6 +3,8 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "core/readaloud.h"
 #include "core/screennames.h"
 #include "platform/canvas.h"
 #include "platform/codec.h"
@@ -21,7 +23,6 @@
 #include "review/syuuseiI.h"
 #include "review/syuuseiP.h"
 #include "review/syuuseik.h"
-#include "review/tvspeechh.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -385,7 +386,11 @@ int Tsyuuseiw::checkedSlot() const
 
 QString Tsyuuseiw::slotCaption(int slot) const
 {
-    return slot >= 1 && slot <= EvalSlotCount ? RB[size_t(slot - 1)]->text() : QString();
+    if (slot >= 1 && slot <= 4)
+        return m_setup.periodNames[size_t(slot - 1)];
+    if (slot > 4 && slot <= EvalSlotCount)
+        return m_setup.electiveNames[size_t(slot - 5)];
+    return QString();
 }
 
 std::vector<GridRow> Tsyuuseiw::gridRows() const
@@ -569,7 +574,8 @@ void Tsyuuseiw::sortClick(int button)
 
 void Tsyuuseiw::BitBtn2Click()
 {
-    const QString name = reviewCsvFileName(Label1->text(), Label2->text(), Label3->text(), slotCaption(checkedSlot()));
+    const QString name = reviewCsvFileName(m_setup.gradeLabel(), m_setup.subjectLabel(), m_setup.teacherLabel(),
+                                           slotCaption(checkedSlot()));
     if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「") + name
                                         + QStringLiteral("」") + QStringLiteral("\r") + QStringLiteral("で保存します")
                                         + QStringLiteral("\r") + QStringLiteral("処理を実行してよろしいですか"),
@@ -595,20 +601,47 @@ void Tsyuuseiw::SG1DblClick(int col, int row)
     // The heading row and a row that names no student open nothing.
     if (row < 1 || row >= SG1->rowCount() || !gridSlot(SG1->gridModel()->rowTexts(row), m_setup.woman))
         return;
-    m_context.windows->openSub(screen::Tsyuuseikw, this, [this, period, row](QWidget *w) {
-        if (auto *view = dynamic_cast<Tsyuuseikw *>(w))
-            view->start(this, period, row, m_setup.woman);
-    });
+    std::vector<StudentPeriods> students;
+    for (const GridRow &r : gridRows()) {
+        StudentPeriods &student = students.emplace_back();
+        if (const auto slot = gridSlot(r, m_setup.woman)) {
+            student.label = studentLabel(r);
+            student.name = r.value(GridCol::Name);
+            student.cells = studentPeriods(m_table, r, period, *slot);
+        }
+    }
+    m_context.windows->openSub(screen::Tsyuuseikw, this,
+                               [captions = m_setup.periodNames, students = std::move(students), row](QWidget *w) {
+                                   if (auto *view = dynamic_cast<Tsyuuseikw *>(w))
+                                       view->start(captions, students, row);
+                               });
 }
 
 bool Tsyuuseiw::confirmOrder() { return m_context.dialogs->confirm(orderQuestion, Dialogs::YesByDefault); }
 
 void Tsyuuseiw::BitBtn3Click()
 {
-    const int woman = m_setup.woman;
-    m_context.windows->openSub(screen::Ttvspeechhw, this, [this, woman](QWidget *w) {
-        if (auto *speech = dynamic_cast<Ttvspeechhw *>(w))
-            speech->start(this, woman);
+    // The rows as the grid shows them: the screen is disabled while they are read.
+    struct SpokenRow
+    {
+        QString reading;
+        GridRow row;
+    };
+    std::vector<SpokenRow> rows;
+    for (const GridRow &row : gridRows()) {
+        const auto slot = gridSlot(row, m_setup.woman);
+        rows.push_back({slot ? m_table.text(*slot, ReviewCol::FamilyReading) : QString(), row});
+    }
+    m_context.windows->openSub(screen::Ttvspeechhw, this, [rows = std::move(rows)](QWidget *w) {
+        auto *speech = dynamic_cast<ReadAloudWindow *>(w);
+        if (!speech)
+            return;
+        speech->start(int(rows.size()), [rows](int r, const std::vector<bool> &ticked) {
+            std::array<bool, 7> boxes{};
+            for (size_t x = 0; x < boxes.size() && x < ticked.size(); ++x)
+                boxes[x] = ticked[x];
+            return reviewSpeechText(rows[size_t(r)].reading, rows[size_t(r)].row, boxes);
+        });
     });
 }
 
@@ -618,7 +651,7 @@ void Tsyuuseiw::BitBtn4Click()
         return;
     m_context.windows->openSub(screen::TsyuuseiIw, this, [this](QWidget *w) {
         if (auto *options = dynamic_cast<TsyuuseiIw *>(w))
-            options->start(this);
+            options->start(m_setup.teacherNo, [this](const GradeListChoice &choice) { listprint(choice); });
     });
 }
 
@@ -626,9 +659,10 @@ void Tsyuuseiw::BitBtn8Click()
 {
     if (!confirmOrder())
         return;
-    m_context.windows->openSub(screen::TsyuuseiPw, this, [this](QWidget *w) {
+    const RecordSlot shown{m_setup.grade, m_setup.classFlags, m_currentSlot, slotCaption(m_currentSlot)};
+    m_context.windows->openSub(screen::TsyuuseiPw, this, [this, shown](QWidget *w) {
         if (auto *options = dynamic_cast<TsyuuseiPw *>(w))
-            options->start(this);
+            options->start(shown, [this](const RecordChoice &choice) { return recordprint(choice); });
     });
 }
 
@@ -641,9 +675,9 @@ void Tsyuuseiw::selectPrinter(int index)
     m_context.printers->select(index);
 }
 
-void Tsyuuseiw::listprint(const TsyuuseiIw &options)
+void Tsyuuseiw::listprint(const GradeListChoice &choice)
 {
-    const QString paper = options.a4() ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４");
+    const QString paper = choice.a4 ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４");
     if (!m_context.dialogs->confirm(
             paper
                 + QStringLiteral(
@@ -652,18 +686,18 @@ void Tsyuuseiw::listprint(const TsyuuseiIw &options)
         return;
     const std::vector<TKyoukaRec> records = readSubjectFile(m_setup.subjectFilePath(), ShownSlots);
     slotwriteback();
-    const ItemPlan &plan = options.itemPlan();
-    const ListGeometry geometry = ListGeometry::of(options.SEh->value(), options.SEc->value(), plan.count);
-    selectPrinter(options.ComboBox1->currentIndex());
+    const ItemPlan &plan = choice.plan;
+    const ListGeometry geometry = ListGeometry::of(choice.rowSpacing, choice.columnSpacing, plan.count);
+    selectPrinter(choice.printer);
     Printing &printing = *m_context.printing;
     printing.printscale = 1.0;
-    printing.papersetfix(options.a4(), true);
+    printing.papersetfix(choice.a4, true);
     printing.device()->setCopies(1);
 
     const std::vector<GridRow> rows = gridRows();
     const ListLayout layout = listLayout(rows, m_currentSlot <= 4, m_orderMode, m_setup.woman);
-    const QString title = Label1->text() + QLatin1Char(' ') + Label2->text() + QLatin1Char(' ') + Label3->text()
-                          + QLatin1Char(' ') + slotCaption(m_currentSlot);
+    const QString title = m_setup.gradeLabel() + QLatin1Char(' ') + m_setup.subjectLabel() + QLatin1Char(' ')
+                          + m_setup.teacherLabel() + QLatin1Char(' ') + slotCaption(m_currentSlot);
     const QByteArray titleBytes = sjis::encode(title, QStringLiteral("表題"));
     for (const auto &lines : layout.pages) {
         ListPage page;
@@ -693,15 +727,27 @@ bool Tsyuuseiw::canPrintClassRecords()
     return false;
 }
 
-RecordHeading Tsyuuseiw::recordHeading(const TsyuuseiPw &options) const
+bool Tsyuuseiw::recordprint(const RecordChoice &choice)
+{
+    const bool period = m_currentSlot >= 1 && m_currentSlot <= 4;
+    if (period && !canPrintClassRecords())
+        return false;
+    if (period)
+        printclassrecords(choice);
+    else
+        printelectiverecord(choice);
+    return true;
+}
+
+RecordHeading Tsyuuseiw::recordHeading(const RecordChoice &choice) const
 {
     RecordHeading h;
-    h.title = options.Edit1->text();
-    h.year = options.Edit2->text();
-    h.teacher = options.Edit3->text();
-    h.course = options.Edit4->text();
+    h.title = choice.title;
+    h.year = choice.year;
+    h.teacher = choice.teacher;
+    h.course = choice.course;
     h.grade = m_setup.grade;
-    h.subjectLabel = Label2->text();
+    h.subjectLabel = m_setup.subjectLabel();
     const IniFile ini(settingsPath(m_context.dataFolder));
     for (int n = 1; n <= 5; ++n)
         h.viewpointNames[size_t(n - 1)]
@@ -709,9 +755,9 @@ RecordHeading Tsyuuseiw::recordHeading(const TsyuuseiPw &options) const
     return h;
 }
 
-bool Tsyuuseiw::beginRecordPrint(const TsyuuseiPw &options)
+bool Tsyuuseiw::beginRecordPrint(const RecordChoice &choice)
 {
-    const bool a4 = options.RBA4->isChecked();
+    const bool a4 = choice.a4;
     if (!m_context.dialogs->confirm(
             QStringLiteral("学級別の学習記録を印刷します\r") + (a4 ? QStringLiteral("Ａ４") : QStringLiteral("Ｂ４"))
                 + QStringLiteral("用紙をセットして「はい」をクリックしてください") + QStringLiteral("\r")
@@ -719,43 +765,39 @@ bool Tsyuuseiw::beginRecordPrint(const TsyuuseiPw &options)
             Dialogs::YesByDefault))
         return false;
     slotwriteback();
-    selectPrinter(options.ComboBox1->currentIndex());
+    selectPrinter(choice.printer);
     m_context.printing->paperset(a4, true);
     m_context.printing->device()->setCopies(1);
     return true;
 }
 
-void Tsyuuseiw::printclassrecords(const TsyuuseiPw &options)
+void Tsyuuseiw::printclassrecords(const RecordChoice &choice)
 {
-    if (!beginRecordPrint(options))
+    if (!beginRecordPrint(choice))
         return;
     Printing &printing = *m_context.printing;
-    RecordHeading heading = recordHeading(options);
-    std::array<bool, 4> periods{};
-    for (int k = 0; k < 4; ++k)
-        periods[size_t(k)] = options.CheckBox[size_t(k)]->isChecked();
+    RecordHeading heading = recordHeading(choice);
     const std::vector<GridRow> rows = gridRows();
-    const bool markB = options.RBhyo2->isChecked();
     for (int c = 1; c <= ClassesInUse; ++c) {
-        if (!options.CBC[size_t(c - 1)]->isChecked())
+        if (!choice.classes[size_t(c - 1)])
             continue;
-        const ClassRecordPage page = classRecordPage(rows, m_table, c, m_orderMode, markB, m_setup.woman);
+        const ClassRecordPage page = classRecordPage(rows, m_table, c, m_orderMode, choice.markB, m_setup.woman);
         if (page.placed == 0)
             continue;
-        heading.classCaption = options.CBC[size_t(c - 1)]->text();
+        heading.classCaption = classCaption(c, m_context.classno);
         PrintJob job(*printing.device(), heading.title);
-        drawClassRecord(printing, heading, page, periods);
+        drawClassRecord(printing, heading, page, choice.periods);
         job.finish();
     }
 }
 
-void Tsyuuseiw::printelectiverecord(const TsyuuseiPw &options)
+void Tsyuuseiw::printelectiverecord(const RecordChoice &choice)
 {
-    if (!beginRecordPrint(options))
+    if (!beginRecordPrint(choice))
         return;
     Printing &printing = *m_context.printing;
-    const RecordHeading heading = recordHeading(options);
-    for (const ElectiveRecordPage &page : electiveRecordPages(gridRows(), m_orderMode, options.RBhyo2->isChecked())) {
+    const RecordHeading heading = recordHeading(choice);
+    for (const ElectiveRecordPage &page : electiveRecordPages(gridRows(), m_orderMode, choice.markB)) {
         PrintJob job(*printing.device(), heading.title);
         drawElectiveRecord(printing, heading, page);
         job.finish();

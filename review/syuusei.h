@@ -19,8 +19,8 @@ namespace tvr {
 
 struct AppContext;
 class Grid;
-class TsyuuseiIw;
-class TsyuuseiPw;
+struct GradeListChoice;
+struct RecordChoice;
 struct RecordHeading;
 
 // "評定の確認と修正": the review screen of one grade and subject. It loads all
@@ -43,21 +43,18 @@ public:
     void slotlockcheck();
     void slotfill();
     void hyoukasave();
-    // The prints, run by their options windows.
-    void listprint(const TsyuuseiIw &options);
+    // The prints, with what their options windows chose.
+    void listprint(const GradeListChoice &choice);
+    // False (with its message) when the grid's order cannot print by class.
     bool canPrintClassRecords();
-    void printclassrecords(const TsyuuseiPw &options);
-    void printelectiverecord(const TsyuuseiPw &options);
+    // The class records of a period or the record of an elective; false when
+    // refused before printing.
+    bool recordprint(const RecordChoice &choice);
+    void printclassrecords(const RecordChoice &choice);
+    void printelectiverecord(const RecordChoice &choice);
 
-    // What the sub-windows read.
     const ReviewTable &reviewTable() const { return m_table; }
-    const ReviewSetup &setup() const { return m_setup; }
-    // The data rows of SG1 (grid row r at index r − 1).
-    std::vector<GridRow> gridRows() const;
-    int currentSlot() const { return m_currentSlot; }
     int orderMode() const { return m_orderMode; }
-    // Caption of RB1..RB16.
-    QString slotCaption(int slot) const;
 
     // Handlers.
     void RB1Click();
@@ -105,11 +102,15 @@ private:
     void later(const QString &message);
     int checkedSlot() const;
     bool confirmOrder();
+    // The data rows of SG1 (grid row r at index r − 1).
+    std::vector<GridRow> gridRows() const;
+    // The period or elective name of slot 1..16, as RB1..RB16 show it.
+    QString slotCaption(int slot) const;
     void selectPrinter(int index);
-    RecordHeading recordHeading(const TsyuuseiPw &options) const;
+    RecordHeading recordHeading(const RecordChoice &choice) const;
     // The paper prompt, the write-back and the printer set-up of a learning
     // record; false when the teacher answered No.
-    bool beginRecordPrint(const TsyuuseiPw &options);
+    bool beginRecordPrint(const RecordChoice &choice);
 
     AppContext &m_context;
     ReviewSetup m_setup;

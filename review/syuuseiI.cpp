@@ -12,7 +12,6 @@
 #include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
-#include "review/syuusei.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -164,9 +163,10 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TsyuuseiIw::start(Tsyuuseiw *review)
+void TsyuuseiIw::start(int teacherNo, Print print)
 {
-    m_review = review;
+    m_teacherNo = teacherNo;
+    m_print = std::move(print);
     FormShow();
 }
 
@@ -175,12 +175,10 @@ void TsyuuseiIw::FormShow()
     const Settings settings = Settings::in(m_context.dataFolder);
     for (int t = 1; t <= TestCount; ++t)
         Lt[size_t(t - 1)]->setText(settings.testName(t));
-    if (m_review) {
-        RecordFile master(teacherMasterPath(m_context.programFolder), TSenseiRec::Size);
-        const TSenseiRec teacher(master.read(m_review->setup().teacherNo - 1));
-        for (int d = 1; d <= DailyItemCount; ++d)
-            Ln[size_t(d - 1)]->setText(sjis::decode(teacher.dailyItemName(d)));
-    }
+    RecordFile master(teacherMasterPath(m_context.programFolder), TSenseiRec::Size);
+    const TSenseiRec teacher(master.read(m_teacherNo - 1));
+    for (int d = 1; d <= DailyItemCount; ++d)
+        Ln[size_t(d - 1)]->setText(sjis::decode(teacher.dailyItemName(d)));
     ComboBox1->clear();
     if (m_context.printers) {
         ComboBox1->addItems(m_context.printers->printers());
@@ -192,6 +190,11 @@ void TsyuuseiIw::FormShow()
 }
 
 bool TsyuuseiIw::a4() const { return RBA4->isChecked(); }
+
+GradeListChoice TsyuuseiIw::choice() const
+{
+    return {m_plan, a4(), SEh->value(), SEc->value(), ComboBox1->currentIndex()};
+}
 
 ListItemBoxes TsyuuseiIw::boxes() const
 {
@@ -251,8 +254,8 @@ void TsyuuseiIw::BitBtn1Click()
         }
     } leave{this};
     setEnabled(false);
-    if (m_review)
-        m_review->listprint(*this);
+    if (m_print)
+        m_print(choice());
 }
 
 void TsyuuseiIw::BitBtn2Click() { m_context.windows->leave(this); }

@@ -2,10 +2,10 @@
 
 #include "review/lib/gradelist.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,29 +18,50 @@ class QSpinBox;
 namespace tvr {
 
 struct AppContext;
-class Tsyuuseiw;
+
+// What the grade-list options window returns: the numbered items, the paper,
+// 行間 and 列間 (1/10 mm) and the printer's index in the list.
+struct GradeListChoice
+{
+    ItemPlan plan;
+    bool a4 = true;
+    int rowSpacing = 50;
+    int columnSpacing = 80;
+    int printer = 0;
+};
 
 // "評定一覧の印刷": the options of the grade-list print of the slot the review
 // screen shows: which of the 226 items become columns, printer, 行間, 列間 and
 // paper. It numbers the chosen items (itemPlan), shows how many are chosen and
-// how many fit, and prints through the review screen.
+// how many fit; its print button hands the choice to the review screen, which
+// prints.
 class TsyuuseiIw : public QWidget
 {
     Q_OBJECT
 public:
+    using Print = std::function<void(const GradeListChoice &)>;
+
     explicit TsyuuseiIw(AppContext &context, QWidget *parent = nullptr);
 
-    // Called by the review screen at the opening.
-    void start(Tsyuuseiw *review);
+    // Called by the review screen at the opening: the teacher whose daily
+    // items are offered, and the print that the print button runs before the
+    // window leaves (errors included).
+    void start(int teacherNo, Print print);
     void itemplanmake();
 
     const ItemPlan &itemPlan() const { return m_plan; }
     bool a4() const;
     ListItemBoxes boxes() const;
+    GradeListChoice choice() const;
 
     void BitBtn1Click();
     void BitBtn2Click();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Controls, by their names (tests find them by objectName).
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QLabel *Label3 = nullptr;
@@ -66,14 +87,11 @@ public:
     QRadioButton *RBA4 = nullptr;
     QRadioButton *RBB4 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void FormShow();
 
     AppContext &m_context;
-    QPointer<Tsyuuseiw> m_review;
+    int m_teacherNo = 0;
+    Print m_print;
     ItemPlan m_plan;
 };
 

@@ -2,13 +2,13 @@
 
 #include "core/appcontext.h"
 #include "core/lib/settings.h"
+#include "core/lib/slots.h"
 #include "core/screennames.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
-#include "review/syuusei.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -94,31 +94,30 @@ TsyuuseiPw::TsyuuseiPw(AppContext &context, QWidget *parent) : QWidget(parent, S
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TsyuuseiPw::start(Tsyuuseiw *review)
+void TsyuuseiPw::start(const RecordSlot &shown, Print print)
 {
-    m_review = review;
-    const ReviewSetup &setup = review->setup();
-    const int slot = review->currentSlot();
-    const bool period = slot >= 1 && slot <= 4;
+    m_shown = shown;
+    m_print = std::move(print);
+    const bool period = shown.period();
     Edit1->setText(QStringLiteral("学習記録"));
     Edit2->setText(QStringLiteral("平成１６年度"));
     Edit3->clear();
-    Edit4->setText(period ? QString() : review->slotCaption(slot));
+    Edit4->setText(period ? QString() : shown.caption);
     Edit4->setVisible(!period);
     Label11->setVisible(!period);
     const Settings settings = Settings::in(m_context.dataFolder);
-    RBhyo1->setText(settings.markName(setup.grade, 0));
-    RBhyo2->setText(settings.markName(setup.grade, 1));
+    RBhyo1->setText(settings.markName(shown.grade, 0));
+    RBhyo2->setText(settings.markName(shown.grade, 1));
     RBhyo1->setChecked(true);
     for (int c = 1; c <= 9; ++c) {
         QCheckBox *box = CBC[size_t(c - 1)];
         box->setText(classCaption(c, m_context.classno));
-        box->setVisible(setup.classFlags[size_t(c - 1)]);
-        box->setChecked(setup.classFlags[size_t(c - 1)]);
+        box->setVisible(shown.classes[size_t(c - 1)]);
+        box->setChecked(shown.classes[size_t(c - 1)]);
         box->setEnabled(period);
     }
     for (int k = 1; k <= 4; ++k) {
-        CheckBox[size_t(k - 1)]->setChecked(period && k <= slot);
+        CheckBox[size_t(k - 1)]->setChecked(period && k <= shown.slot);
         CheckBox[size_t(k - 1)]->setEnabled(period);
     }
     ComboBox1->clear();
@@ -132,32 +131,46 @@ void TsyuuseiPw::start(Tsyuuseiw *review)
     centreOnScreen(this);
 }
 
+RecordChoice TsyuuseiPw::choice() const
+{
+    RecordChoice c;
+    c.title = Edit1->text();
+    c.year = Edit2->text();
+    c.teacher = Edit3->text();
+    c.course = Edit4->text();
+    c.markB = RBhyo2->isChecked();
+    for (size_t k = 0; k < c.classes.size(); ++k)
+        c.classes[k] = CBC[k]->isChecked();
+    for (size_t k = 0; k < c.periods.size(); ++k)
+        c.periods[k] = CheckBox[k]->isChecked();
+    c.printer = ComboBox1->currentIndex();
+    c.a4 = RBA4->isChecked();
+    return c;
+}
+
 void TsyuuseiPw::BitBtn1Click()
 {
-    if (!m_review)
+    if (!m_print)
         return;
-    const bool period = m_review->currentSlot() >= 1 && m_review->currentSlot() <= 4;
-    if (period && std::none_of(CBC.begin(), CBC.end(), [](QCheckBox *b) { return b->isChecked(); })) {
+    if (m_shown.period() && std::none_of(CBC.begin(), CBC.end(), [](QCheckBox *b) { return b->isChecked(); })) {
         m_context.dialogs->message(QStringLiteral("少なくとも１つはクラスを指定してください"));
         return;
     }
-    if (period && !m_review->canPrintClassRecords())
-        return; // refused with its message; the window stays open
-    // Both windows are usable again however the print ends, errors included.
+    // Both windows are usable again however the print ends, errors included;
+    // a print the review screen refused keeps this window open.
     struct Leave
     {
         TsyuuseiPw *w;
+        bool stay = false;
         ~Leave()
         {
             w->setEnabled(true);
-            w->m_context.windows->leave(w);
+            if (!stay)
+                w->m_context.windows->leave(w);
         }
     } leave{this};
     setEnabled(false);
-    if (period)
-        m_review->printclassrecords(*this);
-    else
-        m_review->printelectiverecord(*this);
+    leave.stay = !m_print(choice());
 }
 
 void TsyuuseiPw::BitBtn2Click() { m_context.windows->leave(this); }

@@ -7,8 +7,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/registry.h"
-#include "review/lib/reviewgrid.h"
-#include "review/syuusei.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -84,34 +82,28 @@ Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent) : QWidget(parent, S
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Tsyuuseikw::start(Tsyuuseiw *source, int shownPeriod, int gridRow, int firstGirlNumber)
+void Tsyuuseikw::start(const std::array<QString, 4> &periodCaptions, std::vector<StudentPeriods> rows, int gridRow)
 {
-    m_source = source;
-    m_shownPeriod = shownPeriod;
+    m_periodCaptions = periodCaptions;
+    m_rows = std::move(rows);
     m_gridRow = gridRow;
-    m_firstGirlNumber = firstGirlNumber;
     fill();
 }
 
 void Tsyuuseikw::fill()
 {
-    if (!m_source)
+    if (m_gridRow < 1 || m_gridRow > int(m_rows.size()))
         return;
-    const std::vector<GridRow> rows = m_source->gridRows();
-    if (m_gridRow < 1 || m_gridRow > int(rows.size()))
+    const StudentPeriods &row = m_rows[size_t(m_gridRow - 1)];
+    if (!row.cells)
         return;
-    const GridRow &row = rows[size_t(m_gridRow - 1)];
-    const auto slot = gridSlot(row, m_firstGirlNumber);
-    if (!slot)
-        return;
-    const PeriodCells cells = studentPeriods(m_source->reviewTable(), row, m_shownPeriod, *slot);
     for (int k = 1; k <= 4; ++k) {
-        SGk->setCells(0, k, m_source->slotCaption(k));
+        SGk->setCells(0, k, m_periodCaptions[size_t(k - 1)]);
         for (int c = 1; c <= 7; ++c)
-            SGk->setCells(c, k, cells[size_t(k - 1)][size_t(c - 1)]);
+            SGk->setCells(c, k, (*row.cells)[size_t(k - 1)][size_t(c - 1)]);
     }
-    Label1->setText(studentLabel(row));
-    Label2->setText(row.value(GridCol::Name));
+    Label1->setText(row.label);
+    Label2->setText(row.name);
 }
 
 void Tsyuuseikw::BitBtn2Click()
@@ -124,7 +116,7 @@ void Tsyuuseikw::BitBtn2Click()
 
 void Tsyuuseikw::BitBtn3Click()
 {
-    if (m_source && m_gridRow < int(m_source->gridRows().size())) {
+    if (m_gridRow < int(m_rows.size())) {
         ++m_gridRow;
         fill();
     }

@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
+#include "core/readaloud.h"
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -14,8 +15,8 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
 #include "scores/heijyo.h"
+#include "scores/lib/readaloud.h"
 #include "scores/lib/scoresheet.h"
-#include "scores/tvspeechs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -591,10 +592,35 @@ void Tinputwindow::BitBtn1Click()
 
 void Tinputwindow::BitBtn2Click()
 {
-    const int woman = m_setup.woman;
-    m_context.windows->openSub(screen::Ttvspeechsw, this, [this, woman](QWidget *w) {
-        if (auto *speech = dynamic_cast<Ttvspeechsw *>(w))
-            speech->start(this, woman);
+    // The rows as the grid shows them: the screen is disabled while they are read.
+    struct SpokenRow
+    {
+        QByteArray reading;
+        std::array<QByteArray, 6> subs;
+        QByteArray total;
+    };
+    std::vector<SpokenRow> rows;
+    for (int r = 1; r < SG1->rowCount(); ++r) {
+        SpokenRow row;
+        if (const auto slot
+            = speechSlot(SG1->cells(EntryCol::Class, r), SG1->cells(EntryCol::Number, r), m_setup.woman))
+            row.reading = m_table.text(*slot + 1, GradeTable::FamilyKanaColumn);
+        for (int x = 0; x < 6; ++x)
+            row.subs[size_t(x)] = sjis::tryEncode(SG1->cells(EntryCol::FirstSub + x, r)).value_or(QByteArray());
+        row.total = sjis::tryEncode(SG1->cells(EntryCol::Total, r)).value_or(QByteArray());
+        rows.push_back(row);
+    }
+    m_context.windows->openSub(screen::Ttvspeechsw, this, [rows = std::move(rows)](QWidget *w) {
+        auto *speech = dynamic_cast<ReadAloudWindow *>(w);
+        if (!speech)
+            return;
+        speech->start(int(rows.size()), [rows](int r, const std::vector<bool> &ticked) {
+            const SpokenRow &row = rows[size_t(r)];
+            std::array<bool, 6> boxes{};
+            for (size_t x = 0; x < boxes.size() && x < ticked.size(); ++x)
+                boxes[x] = ticked[x];
+            return sjis::decode(speechText(row.reading, row.subs, boxes, row.total));
+        });
     });
 }
 

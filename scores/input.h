@@ -47,9 +47,6 @@ public:
     bool scoresave();
     void showaverages();
 
-    // What the read-aloud window reads.
-    const GradeTable &gradeTable() const { return m_table; }
-
     // Handlers.
     void RBC1Click();
     void SB3Click();

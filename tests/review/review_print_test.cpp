@@ -29,6 +29,15 @@ namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
+// A control of an options window by its name (and number: "CBT", 3 is CBT3).
+template <typename T> T *part(const QWidget *window, const char *name, int number = 0)
+{
+    const QString full = QLatin1String(name) + (number ? QString::number(number) : QString());
+    T *control = window->findChild<T *>(full);
+    EXPECT_NE(control, nullptr) << full.toStdString();
+    return control;
+}
+
 // Grade 1 国語, teacher 2 in charge of classes 1 and 3: 40 students in
 // each of classes 1..3, readings "やまだ"; period 2 holds codes.
 struct PrintScreens : ::testing::Test, test::ScreenHost
@@ -73,38 +82,38 @@ TEST_F(PrintScreens, TheGradeListOptionsCountWhatFits)
     auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o && o->isVisible());
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(o->Label9->text(), u("0"));
-    EXPECT_EQ(o->Label14->text(), u("17"));
-    EXPECT_FALSE(o->BitBtn1->isEnabled());
-    EXPECT_EQ(o->Label3->text(), u("少なくとも１つの項目を選んでください"));
-    EXPECT_EQ(o->Lh->text(), u("(40～52)"));
-    EXPECT_EQ(o->Lt[0]->text(), u("テスト１"));
-    EXPECT_EQ(o->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(part<QLabel>(o, "Label9")->text(), u("0"));
+    EXPECT_EQ(part<QLabel>(o, "Label14")->text(), u("17"));
+    EXPECT_FALSE(part<QPushButton>(o, "BitBtn1")->isEnabled());
+    EXPECT_EQ(part<QLabel>(o, "Label3")->text(), u("少なくとも１つの項目を選んでください"));
+    EXPECT_EQ(part<QLabel>(o, "Lh")->text(), u("(40～52)"));
+    EXPECT_EQ(part<QLabel>(o, "Lt1")->text(), u("テスト１"));
+    EXPECT_EQ(part<QComboBox>(o, "ComboBox1")->currentIndex(), 0);
 
-    o->CBH[0]->click();
-    o->CBH[1]->click();
+    part<QCheckBox>(o, "CBH1")->click();
+    part<QCheckBox>(o, "CBH2")->click();
     for (int t = 0; t < 15; ++t)
-        o->CBT[size_t(t)]->click();
-    o->CBN[0]->click();
-    EXPECT_EQ(o->Label9->text(), u("18"));
-    EXPECT_EQ(o->Label3->text(), u("選択している項目数が多すぎます"));
-    EXPECT_FALSE(o->BitBtn1->isEnabled());
-    o->RBB4->click();
-    EXPECT_EQ(o->Label14->text(), u("26"));
-    EXPECT_TRUE(o->BitBtn1->isEnabled());
-    EXPECT_EQ(o->Label3->text(), QString());
-    o->SEh->setValue(60);
-    o->RBA4->click();
-    EXPECT_EQ(o->SEh->value(), 52);
-    o->RBB4->click();
-    EXPECT_EQ(o->Lh->text(), u("(40～60)"));
-    o->SEc->setValue(50);
-    EXPECT_EQ(o->Label14->text(), u("42"));
-    o->RBA4->click();
-    o->SEc->setValue(100);
-    EXPECT_EQ(o->Label14->text(), u("14"));
+        part<QCheckBox>(o, "CBT", t + 1)->click();
+    part<QCheckBox>(o, "CBN1")->click();
+    EXPECT_EQ(part<QLabel>(o, "Label9")->text(), u("18"));
+    EXPECT_EQ(part<QLabel>(o, "Label3")->text(), u("選択している項目数が多すぎます"));
+    EXPECT_FALSE(part<QPushButton>(o, "BitBtn1")->isEnabled());
+    part<QRadioButton>(o, "RBB4")->click();
+    EXPECT_EQ(part<QLabel>(o, "Label14")->text(), u("26"));
+    EXPECT_TRUE(part<QPushButton>(o, "BitBtn1")->isEnabled());
+    EXPECT_EQ(part<QLabel>(o, "Label3")->text(), QString());
+    part<QSpinBox>(o, "SEh")->setValue(60);
+    part<QRadioButton>(o, "RBA4")->click();
+    EXPECT_EQ(part<QSpinBox>(o, "SEh")->value(), 52);
+    part<QRadioButton>(o, "RBB4")->click();
+    EXPECT_EQ(part<QLabel>(o, "Lh")->text(), u("(40～60)"));
+    part<QSpinBox>(o, "SEc")->setValue(50);
+    EXPECT_EQ(part<QLabel>(o, "Label14")->text(), u("42"));
+    part<QRadioButton>(o, "RBA4")->click();
+    part<QSpinBox>(o, "SEc")->setValue(100);
+    EXPECT_EQ(part<QLabel>(o, "Label14")->text(), u("14"));
 
-    o->BitBtn2->click();
+    part<QPushButton>(o, "BitBtn2")->click();
     QApplication::processEvents();
     EXPECT_TRUE(w->isEnabled());
 }
@@ -118,10 +127,10 @@ TEST_F(PrintScreens, TheGradeListPrintsAPagePerClassInCharge)
     w->BitBtn4->click();
     auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o);
-    o->CBH[0]->click();
-    o->CBH[2]->click();
+    part<QCheckBox>(o, "CBH1")->click();
+    part<QCheckBox>(o, "CBH3")->click();
     dialogs.answerYes();
-    o->BitBtn1->click();
+    part<QPushButton>(o, "BitBtn1")->click();
     QApplication::processEvents();
     EXPECT_EQ(dialogs.questions().last(),
               u("Ａ４用紙をセットして「はい」をクリックしてください\r「いいえ」をクリックすると印刷を中止します"));
@@ -149,9 +158,9 @@ TEST_F(PrintScreens, StudentsWithoutAPlaceAreNamedAfterTheMixedOrderPrint)
     w->BitBtn4->click();
     auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o);
-    o->CBH[0]->click();
+    part<QCheckBox>(o, "CBH1")->click();
     dialogs.answerYes();
-    o->BitBtn1->click();
+    part<QPushButton>(o, "BitBtn1")->click();
     EXPECT_EQ(jobs(), 2);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0],
@@ -165,10 +174,10 @@ TEST_F(PrintScreens, AFailedPrintLeavesBothWindowsUsable)
     w->BitBtn4->click();
     auto *o = sub<TsyuuseiIw>(screen::TsyuuseiIw);
     ASSERT_TRUE(o);
-    o->CBH[0]->click();
+    part<QCheckBox>(o, "CBH1")->click();
     deleteFile(f.subjectPath());
     dialogs.answerYes();
-    o->BitBtn1->click();
+    part<QPushButton>(o, "BitBtn1")->click();
     QApplication::processEvents();
     EXPECT_EQ(dialogs.errors().size(), 1);
     EXPECT_EQ(jobs(), 0);
@@ -184,18 +193,18 @@ TEST_F(PrintScreens, ALearningRecordInAnOrderItCannotPlaceIsRefused)
     w->BitBtn8->click();
     auto *o = sub<TsyuuseiPw>(screen::TsyuuseiPw);
     ASSERT_TRUE(o && o->isVisible());
-    EXPECT_EQ(o->Edit1->text(), u("学習記録"));
-    EXPECT_EQ(o->RBhyo2->text(), u("５段階"));
-    EXPECT_TRUE(o->CBC[0]->isVisible() && o->CBC[0]->isChecked());
-    EXPECT_FALSE(o->CBC[1]->isVisible());
-    EXPECT_TRUE(o->CheckBox[0]->isChecked() && o->CheckBox[1]->isChecked());
-    EXPECT_FALSE(o->CheckBox[2]->isChecked());
-    EXPECT_FALSE(o->Edit4->isVisible());
-    o->BitBtn1->click();
+    EXPECT_EQ(part<QLineEdit>(o, "Edit1")->text(), u("学習記録"));
+    EXPECT_EQ(part<QRadioButton>(o, "RBhyo2")->text(), u("５段階"));
+    EXPECT_TRUE(part<QCheckBox>(o, "CBC1")->isVisible() && part<QCheckBox>(o, "CBC1")->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(o, "CBC2")->isVisible());
+    EXPECT_TRUE(part<QCheckBox>(o, "CheckBox1")->isChecked() && part<QCheckBox>(o, "CheckBox2")->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(o, "CheckBox3")->isChecked());
+    EXPECT_FALSE(part<QLineEdit>(o, "Edit4")->isVisible());
+    part<QPushButton>(o, "BitBtn1")->click();
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(o->isVisible()) << "the window stays open";
     EXPECT_EQ(jobs(), 0);
-    o->BitBtn2->click();
+    part<QPushButton>(o, "BitBtn2")->click();
     QApplication::processEvents();
 
     w->findChild<QPushButton *>(QStringLiteral("BBs0"))->click();
@@ -203,13 +212,13 @@ TEST_F(PrintScreens, ALearningRecordInAnOrderItCannotPlaceIsRefused)
     w->BitBtn8->click();
     o = sub<TsyuuseiPw>(screen::TsyuuseiPw);
     ASSERT_TRUE(o);
-    o->CBC[0]->setChecked(false);
-    o->CBC[2]->setChecked(false);
-    o->BitBtn1->click();
+    part<QCheckBox>(o, "CBC1")->setChecked(false);
+    part<QCheckBox>(o, "CBC3")->setChecked(false);
+    part<QPushButton>(o, "BitBtn1")->click();
     EXPECT_EQ(dialogs.messages().last(), u("少なくとも１つはクラスを指定してください"));
-    o->CBC[2]->setChecked(true);
+    part<QCheckBox>(o, "CBC3")->setChecked(true);
     dialogs.answerYes();
-    o->BitBtn1->click();
+    part<QPushButton>(o, "BitBtn1")->click();
     QApplication::processEvents();
     EXPECT_EQ(
         dialogs.questions().last(),
@@ -256,11 +265,11 @@ TEST_F(PrintScreens, OneLearningRecordPageToPdfForAPersonToLookAt)
     w->BitBtn8->click();
     auto *o = sub<TsyuuseiPw>(screen::TsyuuseiPw);
     ASSERT_TRUE(o);
-    o->CBC[2]->setChecked(false);
-    o->Edit3->setText(u("佐藤"));
-    o->ComboBox1->setCurrentIndex(o->ComboBox1->count() - 1);
+    part<QCheckBox>(o, "CBC3")->setChecked(false);
+    part<QLineEdit>(o, "Edit3")->setText(u("佐藤"));
+    part<QComboBox>(o, "ComboBox1")->setCurrentIndex(part<QComboBox>(o, "ComboBox1")->count() - 1);
     dialogs.answerYes();
-    o->BitBtn1->click();
+    part<QPushButton>(o, "BitBtn1")->click();
     const QString pdf = printers.lastPdfFile();
     ASSERT_FALSE(pdf.isEmpty());
     const QString copy = test::outputFolder() + QStringLiteral("/review_learning_record.pdf");
