@@ -3,6 +3,8 @@
 #include "e2e_fixture.h"
 #include "full_grade.h"
 #include "homeroom/classh.h"
+#include "homeroom/shohon.h"
+#include "platform/codec.h"
 #include "platform/inifile.h"
 #include "platform/linefile.h"
 #include "platform/ui/fonts.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -191,5 +194,124 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
 
     run.leaveBy(w, "BitBtn4", menu);
     EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
+    run.leaveBy(menu, "BitBtn4", &main);
+}
+
+// The homeroom teacher's slips on a full grade: 30 and 99 days ill typed into
+// one April week, then the grade list printed from the attendance screen with
+// Enter on every box, and an abstract dated 2月31日 after a month typed 13.
+// The list leaves those two students' days empty and names them; the
+// abstract is refused until the date exists.
+TEST(EndToEndClassList, AHomeroomTeachersSlipsPrintNoImpossibleDaysOrDate)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    RealBoxes boxes(run.dialogs);
+    run.boxes = &boxes;
+    boxes.answerWithEnter(QStringLiteral("Tclasshw_days"));
+    installDataFiles(run.p);
+    prepareGradeOne(run);
+    makeTeacher(run, 1, "佐藤", "11", [](TSenseiRec &r) {
+        r.setClassFlag(1, 3, true);
+        r.setHomeroomGrade(1);
+        r.setHomeroomClass(3);
+    });
+    ASSERT_TRUE(run.startProgram());
+    Tmain &main = run.main();
+    run.tryLogin(1, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(main.isVisible());
+    main.Timer1->stop();
+    QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw);
+    ASSERT_TRUE(menu);
+
+    QWidget *entry = run.openFrom(menu, run.button(menu, "BitBtn1"), screen::Ttsyussekiw);
+    ASSERT_TRUE(entry);
+    entry->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    auto *grid = entry->findChild<Grid *>(QStringLiteral("StringGrid"));
+    ASSERT_TRUE(grid);
+    const auto month = [entry](int m) { return entry->findChild<QRadioButton *>(QStringLiteral("RBm%1").arg(m)); };
+    ASSERT_TRUE(month(1)->isChecked());
+    for (const auto &[row, keys] : {std::pair{1, "30"}, std::pair{2, "99"}}) {
+        ASSERT_TRUE(grid->setCurrent(2, row)); // 病欠 of week 1
+        grid->setFocus();
+        for (const char *key = keys; *key; ++key) // the first key opens the cell's editor
+            QTest::keyClicks(QApplication::focusWidget(), QString(QLatin1Char(*key)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    EXPECT_EQ(grid->cells(2, 1), QStringLiteral("30"));
+    EXPECT_EQ(grid->cells(2, 2), QStringLiteral("99"));
+    // May by the keyboard and back: April's week shows its counts again, not May's.
+    pressSpaceOn(month(2));
+    EXPECT_EQ(grid->cells(2, 1), QString());
+    pressSpaceOn(month(1));
+    EXPECT_EQ(grid->cells(2, 2), QStringLiteral("99"));
+    EXPECT_TRUE(showsItsData(grid, QStringLiteral("Ttsyussekiw_april_again")));
+    run.picture(entry, QStringLiteral("Ttsyussekiw_ill_30_99"));
+
+    // Straight to the grade list: April's attendance on the PDF printer.
+    auto *list = dynamic_cast<Tclasshw *>(run.openFrom(entry, run.button(entry, "BBi"), screen::Tclasshw));
+    ASSERT_TRUE(list);
+    list->CheckBox3->click();
+    list->CB[0]->click();
+    EXPECT_EQ(list->SEN->text(), QStringLiteral("18"));
+    list->ComboBox1->setCurrentIndex(list->ComboBox1->count() - 1);
+    run.dialogs.clearShown();
+    list->BitBtn2->click();
+    ASSERT_TRUE(boxes.waitForPressed(3));
+    run.settle();
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_TRUE(boxes.asked()[0].answer) << "Enter prints";
+    const QStringList shown = run.dialogs.messages();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+    const QStringList named = shown[0].split(QLatin1Char('\r'));
+    ASSERT_EQ(named.size(), 3) << shown[0].toStdString();
+    EXPECT_EQ(named[0], QStringLiteral("欠席日数が出席すべき日数を超えているため、次の生徒の出席日数は印刷していません"));
+    const std::vector<GradeStudent> students = fullGradeStudents();
+    EXPECT_TRUE(named[1].startsWith(QStringLiteral("3組 1番 ") + sjis::decode(students[80].family)));
+    EXPECT_TRUE(named[2].startsWith(QStringLiteral("3組 2番 ") + sjis::decode(students[81].family)));
+    EXPECT_EQ(shown[1], QStringLiteral("処理を終了しました"));
+    const QDir printed(run.p.file(QStringLiteral("print")));
+    ASSERT_EQ(printed.entryList(QDir::Files).size(), 1);
+    const QString pdf = outputFolder() + QStringLiteral("/e2e_Tclasshw_days.pdf");
+    QFile::remove(pdf);
+    QFile::copy(printed.filePath(printed.entryList(QDir::Files).first()), pdf);
+    run.picture(list, QStringLiteral("Tclasshw_days"));
+    run.leaveBy(list, "BitBtn4", menu);
+
+    // The abstract of the first student: 13 typed for the month is 12 once
+    // the box is left, then 2月31日 is refused naming the field.
+    auto *abstract = dynamic_cast<Tshohonw *>(run.openFrom(menu, run.button(menu, "BitBtn6"), screen::Tshohonw));
+    ASSERT_TRUE(abstract);
+    abstract->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(abstract));
+    abstract->ComboBox1->setCurrentIndex(abstract->ComboBox1->count() - 1);
+    const auto typeNumber = [](QSpinBox *box, const char *keys) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(keys));
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    typeNumber(abstract->SES[0], "17");
+    typeNumber(abstract->SES[1], "13");
+    EXPECT_EQ(abstract->SES[1]->text(), QStringLiteral("12"));
+    typeNumber(abstract->SES[1], "2");
+    typeNumber(abstract->SES[2], "31");
+    run.picture(abstract, QStringLiteral("Tshohonw_feb31"));
+    run.dialogs.clearShown();
+    const int before = boxes.pressed();
+    abstract->BitBtn2->click();
+    ASSERT_TRUE(boxes.waitForPressed(before + 1));
+    EXPECT_EQ(run.dialogs.messages(),
+              QStringList{QStringLiteral("卒業年月日の「平成17年2月31日」は存在しない日付です\r正しい日付を入力して下さい")});
+    EXPECT_EQ(printed.entryList(QDir::Files).size(), 1);
+    abstract->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(abstract));
+    typeNumber(abstract->SES[2], "28");
+    abstract->BitBtn2->click();
+    run.settle();
+    EXPECT_EQ(printed.entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(run.dialogs.errors().isEmpty()) << run.dialogs.errors().join(QLatin1Char('\n')).toStdString();
+    run.leaveBy(abstract, "BitBtn4", menu);
     run.leaveBy(menu, "BitBtn4", &main);
 }
