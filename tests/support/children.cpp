@@ -1,5 +1,6 @@
 #include "tests/support/children.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -102,12 +103,19 @@ bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &w
 
 std::chrono::microseconds timeInChild(const std::function<void()> &work)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = startChild(work);
-    if (pid <= 0)
-        return {};
-    statusOf(pid);
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    // The shortest of a few runs: one run that waited on another process's
+    // use of the disk would spread the kills past the end of most runs.
+    std::chrono::microseconds shortest = std::chrono::microseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = startChild(work);
+        if (pid <= 0)
+            return {};
+        statusOf(pid);
+        shortest = std::min(shortest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now() - start));
+    }
+    return shortest;
 }
 
 } // namespace tvr::test

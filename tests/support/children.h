@@ -33,7 +33,8 @@ bool killedInChild(const std::function<void()> &work);
 bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work);
 
 // How long a child process running `work` lives from its start at the gate, as
-// killedAfter counts: the range of delays that end it within its work.
+// killedAfter counts: the range of delays that end it within its work (the
+// shortest of a few runs).
 std::chrono::microseconds timeInChild(const std::function<void()> &work);
 
 } // namespace tvr::test
