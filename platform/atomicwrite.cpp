@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <optional>
@@ -41,6 +42,12 @@ std::function<void(int)> &commitHook()
 {
     static std::function<void(int)> hook;
     return hook;
+}
+
+QByteArray &pcOverride()
+{
+    static QByteArray id;
+    return id;
 }
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
@@ -136,12 +143,14 @@ bool syncFile(int fd)
 bool closeFile(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
 // Makes the names in a folder durable (a rename, a new file). A file system
-// that cannot sync a folder (EINVAL) keeps its names by itself.
+// that cannot sync a folder (EINVAL) keeps its names by itself; a folder that
+// is not there (another PC's own disk, named by its journal) has nothing to
+// make durable here.
 bool syncFolder(const QString &folder)
 {
     const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errno == EACCES; // a folder that may be written in but not listed
+        return errno == EACCES || errno == ENOENT; // EACCES: a folder that may be written in but not listed
     const bool synced = syncFile(fd) || errno == EINVAL;
     ::close(fd);
     return synced;
@@ -186,6 +195,8 @@ bool syncFolders(const std::set<QString> &folders)
 namespace detail {
 
 bool failureInjected(const QString &path) { return failureHook() && !failureHook()(path); }
+
+void setThisPc(const QByteArray &id) { pcOverride() = id; }
 
 } // namespace detail
 
@@ -301,16 +312,20 @@ void AtomicBatch::setCommitHook(std::function<void(int renamed)> hook) { commitH
 
 namespace {
 
-// The journal of a batch: UTF-8 lines, each path relative to the journal's
-// folder and percent-encoded, and an end line with the number of entries and
-// a check sum, so a journal cut short by a crash is never taken for whole.
+// The journal of a batch: UTF-8 lines, the PC that wrote it, each path
+// relative to the journal's folder and percent-encoded, and an end line with
+// the number of entries and a check sum, so a journal cut short by a crash is
+// never taken for whole. A journal of the first version has no PC line.
 //
-//     TavrinoBatch 1
+//     TavrinoBatch 2
+//     PC <the writing PC's id, percent-encoded>
 //     <temporary>\t<target>
 //     ...
 //     END <entries> <FNV-1a 64 of every byte before this line, 16 hex digits>
 
-const QByteArray JournalHeader = QByteArrayLiteral("TavrinoBatch 1\n");
+const QByteArray JournalHeader = QByteArrayLiteral("TavrinoBatch 2\n");
+const QByteArray FirstJournalHeader = QByteArrayLiteral("TavrinoBatch 1\n");
+const QByteArray PcLinePrefix = QByteArrayLiteral("PC ");
 const QString JournalSuffix = QStringLiteral(".jnl");
 
 // Journals older than this that never got their end line are dropped.
@@ -332,10 +347,28 @@ struct JournalEntry
     QString target;
 };
 
+struct Journal
+{
+    QByteArray pc; // empty in a journal of the first version
+    std::vector<JournalEntry> entries;
+};
+
+// This PC in the journals it writes: the system's machine id, else its name.
+QByteArray thisPc()
+{
+    if (!pcOverride().isEmpty())
+        return pcOverride();
+    static const QByteArray id = [] {
+        const QByteArray machine = QSysInfo::machineUniqueId();
+        return machine.isEmpty() ? QSysInfo::machineHostName().toUtf8() : machine;
+    }();
+    return id;
+}
+
 QByteArray journalBytes(const QString &folder, const std::vector<JournalEntry> &entries)
 {
     const QDir dir(folder);
-    QByteArray bytes = JournalHeader;
+    QByteArray bytes = JournalHeader + PcLinePrefix + thisPc().toPercentEncoding() + '\n';
     for (const JournalEntry &e : entries)
         bytes += dir.relativeFilePath(e.temporary).toUtf8().toPercentEncoding() + '\t'
                  + dir.relativeFilePath(e.target).toUtf8().toPercentEncoding() + '\n';
@@ -344,10 +377,11 @@ QByteArray journalBytes(const QString &folder, const std::vector<JournalEntry> &
     return bytes;
 }
 
-// The entries of a whole journal (absolute paths), or nothing when it is not whole.
-std::optional<std::vector<JournalEntry>> parseJournal(const QString &folder, const QByteArray &bytes)
+// A whole journal (absolute paths), or nothing when it is not whole.
+std::optional<Journal> parseJournal(const QString &folder, const QByteArray &bytes)
 {
-    if (!bytes.startsWith(JournalHeader) || !bytes.endsWith('\n'))
+    const bool first = bytes.startsWith(FirstJournalHeader);
+    if ((!first && !bytes.startsWith(JournalHeader)) || !bytes.endsWith('\n'))
         return std::nullopt;
     const qsizetype endLine = bytes.lastIndexOf("\nEND ", bytes.size() - 2);
     if (endLine < 0)
@@ -358,11 +392,17 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &folder, con
     if (end.size() != 3 || end.at(2) != QByteArray::number(fnv1a(body), 16).rightJustified(16, '0'))
         return std::nullopt;
     const qulonglong count = end.at(1).toULongLong(&ok);
-    const QList<QByteArray> lines = body.mid(JournalHeader.size()).split('\n');
+    QList<QByteArray> lines = body.mid(JournalHeader.size()).split('\n');
+    Journal journal;
+    if (!first) {
+        if (lines.isEmpty() || !lines.front().startsWith(PcLinePrefix))
+            return std::nullopt;
+        journal.pc = QByteArray::fromPercentEncoding(lines.takeFirst().mid(PcLinePrefix.size()));
+    }
     if (!ok || qulonglong(lines.size()) != count + 1) // the split leaves one empty piece after the last line end
         return std::nullopt;
     const QDir dir(folder);
-    std::vector<JournalEntry> entries;
+    std::vector<JournalEntry> &entries = journal.entries;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QList<QByteArray> pair = lines.at(i).split('\t');
         if (pair.size() != 2)
@@ -371,7 +411,7 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &folder, con
             {QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(QByteArray::fromPercentEncoding(pair.at(0))))),
              QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(QByteArray::fromPercentEncoding(pair.at(1)))))});
     }
-    return entries;
+    return journal;
 }
 
 // Writes the journal beside the first target and makes it and its name
@@ -535,18 +575,22 @@ int finishLeftBatches(const QString &folder)
                 firstFailure = QStringLiteral("読み込みに失敗しました: %1").arg(native(journal));
             continue; // gone meanwhile: its batch was finished by its own run
         }
-        const auto entries = parseJournal(folderOf(journal), bytes);
-        if (!entries) {
+        const auto parsed = parseJournal(folderOf(journal), bytes);
+        if (!parsed) {
             const QDateTime changed = QFileInfo(journal).lastModified();
             if (changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > AbandonedSeconds)
                 removeFile(journal);
             continue;
         }
+        const std::vector<JournalEntry> &entries = parsed->entries;
         bool whole = true;
+        bool allRenamedHere = true;
         std::set<QString> folders;
-        for (const JournalEntry &e : *entries) {
+        for (const JournalEntry &e : entries) {
             folders.insert(folderOf(e.target));
-            if (renameOver(e.temporary, e.target) == Renamed::Failed) {
+            const Renamed renamed = renameOver(e.temporary, e.target);
+            allRenamedHere = allRenamedHere && renamed == Renamed::Done;
+            if (renamed == Renamed::Failed) {
                 whole = false;
                 if (firstFailure.isEmpty())
                     firstFailure = failedMessage(e.target);
@@ -556,9 +600,15 @@ int finishLeftBatches(const QString &folder)
             continue;
         if (!syncFolders(folders)) {
             if (firstFailure.isEmpty())
-                firstFailure = failedMessage(entries->front().target);
+                firstFailure = failedMessage(entries.front().target);
             continue;
         }
+        // A temporary that another PC's journal names and this PC does not
+        // find was renamed already, or lies on that PC's own disk (the
+        // program folder of a PC in client mode): its journal stays for that
+        // PC, which finishes it at its next start.
+        if (!parsed->pc.isEmpty() && parsed->pc != thisPc() && !allRenamedHere)
+            continue;
         removeFile(journal);
         ++finished;
     }
@@ -573,8 +623,8 @@ QStringList journalTemporaries(const QString &folder)
     for (const QString &journal : journalsIn(folder)) {
         bool read = false;
         const QByteArray bytes = fileContents(journal, &read);
-        if (const auto entries = parseJournal(folderOf(journal), bytes))
-            for (const JournalEntry &e : *entries)
+        if (const auto parsed = parseJournal(folderOf(journal), bytes))
+            for (const JournalEntry &e : parsed->entries)
                 names.append(e.temporary);
     }
     return names;

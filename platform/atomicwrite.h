@@ -90,7 +90,10 @@ void writeWholeFile(const QString &path, const QByteArray &bytes);
 // Finishes every batch whose journal a stopped run left in `folder` (not
 // below it): each temporary still there is renamed over its target, the
 // folders are synced and the journal removed, so the batch's files are all
-// new. A journal without its end line was still being written when the run
+// new. A journal that another PC wrote (a batch of the data folder and that
+// PC's program folder, in client mode) is removed only when every temporary
+// it names was found and renamed here; otherwise it stays for that PC, which
+// finishes the part on its own disk at its next start. A journal without its end line was still being written when the run
 // stopped, so no rename had begun: it is removed once it is over a minute
 // old (younger, it may be another PC's save in progress), and its
 // temporaries are left to removeLeftTemporaries. Returns how many batches
@@ -105,6 +108,9 @@ QStringList journalTemporaries(const QString &folder);
 namespace detail {
 // Whether AtomicFile's failure hook makes a write to `path` fail.
 bool failureInjected(const QString &path);
+// For tests that play several PCs: the id this process writes into its
+// journals and takes for its own (empty: the machine's id again).
+void setThisPc(const QByteArray &id);
 } // namespace detail
 
 } // namespace tvr

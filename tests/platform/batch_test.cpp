@@ -5,6 +5,7 @@
 #include "platform/atomicwrite.h"
 #include "platform/error.h"
 #include "platform/temporaries.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDateTime>
@@ -69,22 +70,6 @@ struct BatchFolder
     }
 };
 
-// Runs `work` in a child process; true when the child was killed by SIGKILL.
-bool killedInChild(const std::function<void()> &work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        try {
-            work();
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // What the next start does, and the clean-up a minute later.
 void nextStart(const QString &folder)
 {
@@ -100,7 +85,7 @@ TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStar
     for (int killAt = 0; killAt < 4; ++killAt) {
         BatchFolder f;
         int writes = 0;
-        EXPECT_TRUE(killedInChild([&] {
+        EXPECT_TRUE(test::killedInChild([&] {
             AtomicFile::setFailureHook([&](const QString &) {
                 if (writes++ == killAt)
                     ::raise(SIGKILL);
@@ -120,7 +105,7 @@ TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStar
     // each two, after the last.
     for (int renamed = 0; renamed <= 4; ++renamed) {
         BatchFolder f;
-        EXPECT_TRUE(killedInChild([&] {
+        EXPECT_TRUE(test::killedInChild([&] {
             AtomicBatch::setCommitHook([&](int done) {
                 if (done == renamed)
                     ::raise(SIGKILL);
@@ -251,7 +236,7 @@ TEST(AtomicBatch, AJournalCutShortIsNoBatchAndGoesOnceItIsOld)
 TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
 {
     BatchFolder f;
-    EXPECT_TRUE(killedInChild([&] {
+    EXPECT_TRUE(test::killedInChild([&] {
         AtomicBatch::setCommitHook([](int done) {
             if (done == 2)
                 ::raise(SIGKILL);
@@ -265,4 +250,62 @@ TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
     EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
     EXPECT_EQ(f.state(), "new");
     EXPECT_EQ(f.leftovers(), QStringList());
+}
+
+TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWroteTheBatch)
+{
+    // A batch of a PC in client mode: two files in the shared data folder
+    // (which leads, so the journal lies there) and one on its own disk.
+    test::TempFolder dir;
+    const QStringList names{QStringLiteral("server/data/a.dat"), QStringLiteral("server/data/b.dat"),
+                            QStringLiteral("pc1/data/c.dat")};
+    const auto state = [&] {
+        std::string each;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            each += dir.read(names[i]) == BatchFolder::newBytes(i) ? 'n' : 'o';
+        return each;
+    };
+    const QString server = dir.file(QStringLiteral("server/data"));
+    const QString ownDisk = dir.file(QStringLiteral("pc1"));
+    const auto journals = [&] { return QDir(server).entryList({QStringLiteral("*.jnl")}, QDir::Files).size(); };
+    const auto killedAfter = [&](int renamed) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            dir.write(names[i], BatchFolder::oldBytes(i));
+        return test::killedInChild([&] {
+            detail::setThisPc("pc1");
+            AtomicBatch::setCommitHook([renamed](int done) {
+                if (done == renamed)
+                    ::raise(SIGKILL);
+            });
+            AtomicBatch batch;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                batch.add(dir.file(names[i]), BatchFolder::newBytes(i));
+            batch.commit();
+        });
+    };
+
+    // Stopped before the first rename: another PC finds every temporary and
+    // finishes the whole batch.
+    ASSERT_TRUE(killedAfter(0));
+    detail::setThisPc("pc2");
+    EXPECT_EQ(finishLeftBatches(server), 1);
+    EXPECT_EQ(state(), "nnn");
+    EXPECT_EQ(journals(), 0);
+
+    // Stopped after the first rename: the other PC cannot see the first PC's
+    // disk, so it finishes the data folder and keeps the journal; the first
+    // PC's next start finishes its own file.
+    ASSERT_TRUE(killedAfter(1));
+    ASSERT_TRUE(QDir().rename(ownDisk, ownDisk + QStringLiteral("-away")));
+    EXPECT_EQ(finishLeftBatches(server), 0);
+    nextStart(server);
+    ASSERT_TRUE(QDir().rename(ownDisk + QStringLiteral("-away"), ownDisk));
+    EXPECT_EQ(state(), "nno");
+    EXPECT_EQ(journals(), 1);
+    detail::setThisPc("pc1");
+    EXPECT_EQ(finishLeftBatches(server), 1);
+    detail::setThisPc({});
+    EXPECT_EQ(state(), "nnn");
+    EXPECT_EQ(journals(), 0);
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("pc1/data"))).entryList(QDir::Files), QStringList{QStringLiteral("c.dat")});
 }
