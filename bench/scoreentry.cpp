@@ -89,10 +89,11 @@ void BM_ScoreSave(benchmark::State &state)
 {
     Bench b;
     Tinputwindow *w = b.open();
+    Grid *grid = w->findChild<Grid *>(QStringLiteral("SG1"));
     int value = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w->SG1->setCells(6, 1, QString::number(value++ % 100));
+        grid->setCells(6, 1, QString::number(value++ % 100));
         w->scorecommit();
         state.ResumeTiming();
         benchmark::DoNotOptimize(w->scoresave());

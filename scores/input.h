@@ -57,7 +57,6 @@ public:
     void BBEClick();
 
     // Controls, by their names.
-    Grid *SG1 = nullptr;
     QGroupBox *GroupBoxClass = nullptr; // "クラス選択"
     QGroupBox *GroupBoxTest = nullptr;  // "テスト選択"
     QGroupBox *GroupBoxView = nullptr;  // "表示設定"
@@ -88,6 +87,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Grid *SG1 = nullptr; // tests find it by its name
+
     void buildControls();
     void FormShow();
     bool SG1SelectCell(int col, int row);

@@ -57,7 +57,7 @@ TEST(EndToEndScores, ATeacherEntersAFullGradeWithASlipOverOneHundredAndSwitchesC
     ASSERT_TRUE(entry);
     entry->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
-    Grid *grid = entry->SG1;
+    Grid *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
     entry->RBtest[0]->click();
     ASSERT_EQ(grid->rowCount(), 41);
     fixedColumnsShowTheCells(grid, "class 1");

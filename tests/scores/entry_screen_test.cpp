@@ -53,6 +53,8 @@ struct EntryScreens : ::testing::Test, test::ScreenHost
         return dynamic_cast<Tinputwindow *>(windows.openNamed(screen::Tinputwindow, &menu, entry));
     }
     Tinputwindow *input() const { return windows.find<Tinputwindow>(screen::Tinputwindow); }
+    // The entry grid of the screen, by its name.
+    static Grid *grid(const Tinputwindow *w) { return w->findChild<Grid *>(QStringLiteral("SG1")); }
     static void settle()
     {
         QApplication::processEvents();
@@ -95,9 +97,9 @@ TEST_F(EntryScreens, TypingShowsTheRunningTotalAndLeavingSavesTheScores)
     EXPECT_FALSE(w->RBC[1]->isEnabled()); // in charge, but nobody enrolled
     EXPECT_FALSE(w->RBC[2]->isEnabled()); // not in charge
     EXPECT_TRUE(w->RBtest[0]->isChecked());
-    ASSERT_EQ(w->SG1->rowCount(), 3);
+    ASSERT_EQ(grid(w)->rowCount(), 3);
 
-    Grid *g = w->SG1;
+    Grid *g = grid(w);
     g->setCurrent(6, 1);
     type(g, QStringLiteral("40"));
     key(g, Qt::Key_Right);
@@ -153,7 +155,7 @@ TEST_F(EntryScreens, EstimatesOnlyAveragesAndCombinedValues)
     EXPECT_EQ(w->Lkeimk->text(), QStringLiteral("141"));
     EXPECT_EQ(w->Lkeiw->text(), QString());
 
-    Grid *g = w->SG1;
+    Grid *g = grid(w);
     g->setCurrent(6, 3);
     type(g, QStringLiteral("-5"));
     EXPECT_EQ(g->cells(5, 3), QString());
@@ -178,7 +180,7 @@ TEST_F(EntryScreens, RefusedCommitNamesTheCellAndKeepsTheGroup)
     f.enroll(0, "山田", "太郎");
     f.enroll(50, "林", "希");
     Tinputwindow *w = open();
-    Grid *g = w->SG1;
+    Grid *g = grid(w);
     g->setCurrent(8, 1);
     type(g, QStringLiteral("-"));
     QTest::mouseClick(w->RBC[1], Qt::LeftButton);
@@ -207,9 +209,9 @@ TEST_F(EntryScreens, FromTheBulkEntryMenuAndWithLetterClasses)
     EXPECT_FALSE(w->SB2->isVisibleTo(w));
     EXPECT_TRUE(w->BBE->isVisibleTo(w));
     EXPECT_EQ(w->RBC[2]->text(), QStringLiteral("Ｃ組"));
-    EXPECT_EQ(w->SG1->cells(0, 1), QStringLiteral("C"));
-    w->SG1->setCurrent(6, 1);
-    type(w->SG1, QStringLiteral("8"));
+    EXPECT_EQ(grid(w)->cells(0, 1), QStringLiteral("C"));
+    grid(w)->setCurrent(6, 1);
+    type(grid(w), QStringLiteral("8"));
     QTest::mouseClick(w->SB1, Qt::LeftButton);
     settle();
     EXPECT_TRUE(menu.isVisible());
@@ -241,8 +243,8 @@ TEST_F(EntryScreens, RenamingADailyItemReopensTheScreenWithTheNewName)
 {
     f.enroll(0, "山田", "太郎");
     Tinputwindow *w = open(entry::inputkanri);
-    w->SG1->setCurrent(6, 1);
-    type(w->SG1, QStringLiteral("7"));
+    grid(w)->setCurrent(6, 1);
+    type(grid(w), QStringLiteral("7"));
     QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
     settle();
     EXPECT_EQ(input(), nullptr);
@@ -278,8 +280,8 @@ TEST_F(EntryScreens, ReadAloudSpeaksTheTickedScoresAndStopsAfterTheLastRow)
     f.enroll(0, "山田", "太郎", "やまだ");
     f.enroll(1, "林", "希", "はやし");
     Tinputwindow *w = open();
-    w->SG1->setCurrent(6, 1);
-    type(w->SG1, QStringLiteral("40"));
+    grid(w)->setCurrent(6, 1);
+    type(grid(w), QStringLiteral("40"));
     QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
     auto *speech = windows.find<Ttvspeechsw>(screen::Ttvspeechsw);
     ASSERT_NE(speech, nullptr);
@@ -312,8 +314,8 @@ TEST_F(EntryScreens, PrintsTheSheetAndExportsTheCsv)
     f.enroll(0, "山田", "太郎");
     f.enroll(25, "林", "希");
     Tinputwindow *w = open();
-    w->SG1->setCurrent(6, 1);
-    type(w->SG1, QStringLiteral("33"));
+    grid(w)->setCurrent(6, 1);
+    type(grid(w), QStringLiteral("33"));
 
     dialogs.answerNo();
     QTest::mouseClick(w->SB2, Qt::LeftButton);
@@ -366,8 +368,8 @@ TEST_F(EntryScreens, SettingsShapeTheChoiceControls)
     EXPECT_TRUE(w->RBSC[2]->isVisibleTo(w));
     EXPECT_FALSE(w->RBSC[2]->isEnabled());    // handled, but no member
     EXPECT_FALSE(w->RBSC[0]->isVisibleTo(w)); // not handled
-    ASSERT_EQ(w->SG1->rowCount(), 2);         // girls only
-    EXPECT_EQ(w->SG1->cells(1, 1), QStringLiteral("26"));
+    ASSERT_EQ(grid(w)->rowCount(), 2);        // girls only
+    EXPECT_EQ(grid(w)->cells(1, 1), QStringLiteral("26"));
     EXPECT_FALSE(w->Panel1->isVisibleTo(w));
 }
 
@@ -375,8 +377,8 @@ TEST_F(EntryScreens, AFailedSaveOffersToLeaveWithoutSaving)
 {
     f.enroll(0, "山田", "太郎");
     Tinputwindow *w = open();
-    w->SG1->setCurrent(6, 1);
-    type(w->SG1, QStringLiteral("5"));
+    grid(w)->setCurrent(6, 1);
+    type(grid(w), QStringLiteral("5"));
     dir.write(QStringLiteral("data/first/tvr11.dat"), QByteArray(100, '\0'));
     dialogs.answerNo();
     QTest::mouseClick(w->SB3, Qt::LeftButton);
@@ -398,7 +400,7 @@ TEST_F(EntryScreens, ArrowKeysWalkTheScoreCellsRowByRow)
     for (int slot = 0; slot < 4; ++slot)
         f.enroll(slot, "山田", "太郎");
     Tinputwindow *w = open();
-    Grid *g = w->SG1;
+    Grid *g = grid(w);
     ASSERT_EQ(g->rowCount(), 5);
     g->setCurrent(11, 3);
     key(g, Qt::Key_Right);
@@ -427,7 +429,7 @@ TEST_F(EntryScreens, BackspaceDeletesAScoreAndTypingReplacesIt)
     k.setTotal(1, 0, 70);
     f.setSubjectRecord(0, k);
     Tinputwindow *w = open();
-    Grid *g = w->SG1;
+    Grid *g = grid(w);
     g->setCurrent(7, 1);
     type(g, QStringLiteral("5"));
     EXPECT_EQ(g->cells(7, 1), QStringLiteral("5"));
