@@ -168,11 +168,36 @@ TEST(EndToEndGradeYear, TheAdministratorProcessesPrintsAndExportsATestOfAFullGra
     run.button(lists, "BitBtn1")->click();
     EXPECT_EQ(run.dialogs.messages().last(), QStringLiteral("処理が終了しました"));
     EXPECT_EQ(device.jobs(), 6);
+    // Meanwhile the result file is cut short (460 of its 551 records): back
+    // from the lists, no result is offered, and choosing the test again
+    // names the size, until the test is processed again.
+    const QString resultFile = QStringLiteral("data/first/tvr1t1.dat");
+    const QByteArray whole = run.p.read(resultFile);
+    QFile::remove(run.p.file(resultFile));
+    run.p.write(resultFile, whole.left(460 * TKekkaRec::Size));
     run.button(lists, "BitBtn2")->click();
     run.settle();
     EXPECT_FALSE(run.windows().find(screen::Tgichiranw));
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_TRUE(screen->isVisible());
+    const auto offered = [&] {
+        QStringList names;
+        for (const char *name : {"BitBtn2", "BitBtn3", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"})
+            if (run.button(screen, name)->isEnabled())
+                names << QLatin1String(name);
+        return names;
+    };
+    EXPECT_EQ(offered(), QStringList());
+    checkAndFire(radio("RB2"), true);
+    checkAndFire(radio("RB1"), true);
+    ASSERT_EQ(run.dialogs.errors().size(), 1);
+    EXPECT_TRUE(run.dialogs.errors().first().contains(QStringLiteral("51794 バイト必要")))
+        << run.dialogs.errors().first().toStdString();
+    EXPECT_EQ(offered(), QStringList());
+    run.picture(screen, QStringLiteral("Tgsyoriw_short"));
+    run.button(screen, "BitBtn1")->click();
+    EXPECT_EQ(run.p.size(resultFile), 51794);
+    EXPECT_EQ(offered().size(), 6);
 
     run.leaveBy(screen, "BitBtn4", &main);
     EXPECT_TRUE(main.idleOn());
