@@ -11,6 +11,7 @@
 #include "core/lib/slots.h"
 #include "platform/atomicwrite.h"
 #include "platform/error.h"
+#include "tests/support/children.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/programstart.h"
 
@@ -53,22 +54,6 @@ QByteArray masterWithYamada()
 }
 
 LoginRequest yamada() { return LoginRequest{1, sj("山田"), QStringLiteral("pw"), 1, At}; }
-
-// Runs `work` as the user nobody in a child process (root reads a file
-// whatever its mode); as any other user, in this process.
-int asPlainUser(const std::function<int()> &work)
-{
-    if (::geteuid() != 0)
-        return work();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(work());
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 constexpr int Refused = 0, LoggedIn = 1, OtherMessage = 2;
 

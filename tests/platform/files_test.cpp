@@ -4,16 +4,13 @@
 #include "platform/inifile.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tvr;
 using tvr::test::sj;
@@ -251,26 +248,6 @@ TEST(IniFile, OneKeyWriteKeepsEveryOtherLineByteForByte)
     EXPECT_EQ(ini.readInteger(QStringLiteral("Network"), QStringLiteral("User"), 0), 3);
 }
 
-namespace {
-
-// Runs `work` as the user nobody in a child process (root reads every file
-// whatever its mode); as another user, in this process. Returns what it returned.
-int asPlainUser(const std::function<int()> &work)
-{
-    if (::geteuid() != 0)
-        return work();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(work());
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
-
 TEST(IniFile, AFileThatIsThereButCannotBeReadIsNeverWrittenOver)
 {
     // A folder in place of the file, and a file that may be written but not read (mode 0200).
@@ -293,7 +270,7 @@ TEST(IniFile, AFileThatIsThereButCannotBeReadIsNeverWrittenOver)
             OtherMessage = 2,
             ReadAnyway = 3
         };
-        const int outcome = asPlainUser([&] {
+        const int outcome = test::asPlainUser([&] {
             IniFile ini(path);
             // A lookup gives the default; a write, or a set of writes, does not start.
             if (ini.readInteger(QStringLiteral("Network"), QStringLiteral("User"), 7) != 7)

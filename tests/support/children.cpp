@@ -101,6 +101,20 @@ bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &w
     return statusOf(pid) == -1;
 }
 
+int asPlainUser(const std::function<int()> &work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(work());
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::chrono::microseconds timeInChild(const std::function<void()> &work)
 {
     // The shortest of a few runs: one run that waited on another process's

@@ -32,6 +32,12 @@ bool killedInChild(const std::function<void()> &work);
 // before.
 bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work);
 
+// Runs `work` as the user nobody (uid and gid 65534) in a child process when
+// the test runs as root, which reads every file whatever its mode; as any
+// other user, in this process. Returns what `work` returned (100 when the user
+// could not be changed, -1 when the child did not end normally).
+int asPlainUser(const std::function<int()> &work);
+
 // How long a child process running `work` lives from its start at the gate, as
 // killedAfter counts: the range of delays that end it within its work (the
 // shortest of a few runs).
