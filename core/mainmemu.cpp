@@ -357,6 +357,23 @@ void Tmain::afterpass()
     m_gradeCount = tvr::workingGradeCount(session, sessionTeacher(m_folders.program, session));
 }
 
+void Tmain::begin(const SessionHold &taken)
+{
+    m_taken = taken;
+    // A menu that cannot be set up for this login must not leave the program
+    // running without a window while it holds the locks: the close gives them back.
+    try {
+        afterpass();
+        mbshow();
+        wakeup();
+    } catch (const Error &e) {
+        m_context.dialogs->error(e.message());
+        close();
+        return;
+    }
+    show();
+}
+
 void Tmain::mbshow()
 {
     const Session session = loadSession();

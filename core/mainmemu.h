@@ -57,11 +57,13 @@ public:
     AppContext &context() { return m_context; }
     const Folders &folders() const { return m_folders; }
 
-    // What the login took, given back at every close (the login window sets it
-    // as soon as the login succeeded).
-    void setTaken(const SessionHold &taken) { m_taken = taken; }
+    // Opens the menu after a successful login: keeps what the login took
+    // (given back at every close), runs afterpass, mbshow and wakeup and shows
+    // the window. A menu that cannot be set up for this login shows the error
+    // and closes, which gives the locks back.
+    void begin(const SessionHold &taken);
 
-    // After a successful login, in this order (the login window calls them).
+    // After a successful login, in this order (begin calls them).
     void afterpass();
     void mbshow();
     // Restarts the idle count; every return to the main menu calls it.

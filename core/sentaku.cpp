@@ -4,7 +4,7 @@
 #include "core/lib/network.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
-#include "core/mainmemu.h"
+#include "core/appcontext.h"
 #include "core/screennames.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -44,12 +44,13 @@ public:
 
 } // namespace
 
-Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+Tsentakuw::Tsentakuw(AppContext &context, Folders folders, LoggedIn loggedIn, Cancelled cancelled, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context),
+      m_folders(std::move(folders)), m_loggedIn(std::move(loggedIn)), m_cancelled(std::move(cancelled))
 {
     setUpScreen(this, screen::Tsentakuw, QStringLiteral("パスワード入力"));
     setModal(true);
-    Dialogs &dialogs = *main.context().dialogs;
+    Dialogs &dialogs = *context.dialogs;
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -131,12 +132,12 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     // Creation: no working grade, the grades of the settings, the list, the
     // default session file.
     m_grade = 0;
-    const Settings shared = Settings::in(main.folders().data);
+    const Settings shared = Settings::in(m_folders.data);
     RadioButton1->setEnabled(shared.gradeSelectable(1));
     RadioButton2->setEnabled(shared.gradeSelectable(2));
     RadioButton3->setEnabled(shared.gradeSelectable(3));
 
-    const TeacherList list = teacherList(main.folders().program);
+    const TeacherList list = teacherList(m_folders.program);
     m_names = list.names;
     for (const QByteArray &name : std::as_const(m_names))
         ListBox1->addItem(sjis::decode(name));
@@ -146,16 +147,15 @@ Tsentakuw::Tsentakuw(Tmain &main, QWidget *parent)
     // A session that a run of this PC left without closing is given back
     // before this run's default file replaces it. Given up or failed, its
     // file is never replaced: it stays for the next start, and this one ends.
-    runGuarded(dialogs, [&] {
-        retryWhileBusy(dialogs, [&] { releaseLeftSession(main.folders(), main.context().clock->now()); });
-    });
+    runGuarded(dialogs,
+               [&] { retryWhileBusy(dialogs, [&] { releaseLeftSession(m_folders, m_context.clock->now()); }); });
     m_begun = runGuarded(dialogs, [&] {
-        if (!leftSession(main.folders().program).none())
+        if (!leftSession(m_folders.program).none())
             throw Error(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした\r"
                                        "次回の起動時にもう一度解除します"));
     });
     if (m_begun)
-        runGuarded(dialogs, [&] { session::begin(main.folders().program); });
+        runGuarded(dialogs, [&] { session::begin(m_folders.program); });
 }
 
 void Tsentakuw::showEvent(QShowEvent *event)
@@ -227,7 +227,7 @@ void Tsentakuw::BitBtn1Click()
     request.listedName = m_lname;
     request.password = Edit1->text();
     request.grade = m_grade;
-    request.at = m_main.context().clock->now();
+    request.at = m_context.clock->now();
 
     // The field is emptied after every attempt, also one that failed with an error.
     struct ClearField
@@ -242,42 +242,32 @@ void Tsentakuw::BitBtn1Click()
 
     LoginOutcome outcome = LoginOutcome::BadInput;
     SessionHold taken;
-    if (!retryWhileBusy(*m_main.context().dialogs, [&] { outcome = login(m_main.folders(), request, &taken); }))
+    if (!retryWhileBusy(*m_context.dialogs, [&] { outcome = login(m_folders, request, &taken); }))
         return;
     if (outcome != LoginOutcome::LoggedIn) {
-        m_main.context().dialogs->message(loginMessage(outcome));
+        m_context.dialogs->message(loginMessage(outcome));
         return;
     }
-    m_main.setTaken(taken);
     accept();
-    // A menu that cannot be set up for this login must not leave the program
-    // running without a window while it holds the locks: the close gives them back.
-    try {
-        m_main.afterpass();
-        m_main.mbshow();
-        m_main.wakeup();
-    } catch (const Error &e) {
-        m_main.context().dialogs->error(e.message());
-        m_main.close();
-        return;
-    }
-    m_main.show();
+    if (m_loggedIn)
+        m_loggedIn(taken);
 }
 
 void Tsentakuw::BitBtn2Click()
 {
     done(QDialog::Rejected);
-    m_main.close();
+    if (m_cancelled)
+        m_cancelled();
 }
 
 void Tsentakuw::reject()
 {
-    runGuarded(*m_main.context().dialogs, [this] { BitBtn2Click(); });
+    runGuarded(*m_context.dialogs, [this] { BitBtn2Click(); });
 }
 
 void Tsentakuw::BitBtn3Click()
 {
-    Dialogs &dialogs = *m_main.context().dialogs;
+    Dialogs &dialogs = *m_context.dialogs;
     struct Refocus
     {
         QLineEdit *edit;
@@ -285,7 +275,7 @@ void Tsentakuw::BitBtn3Click()
     } refocus{Edit1};
 
     const int index = ListBox1->currentRow();
-    const PasswordChange check = checkPasswordChange(m_main.folders(), index, m_lname, Edit1->text());
+    const PasswordChange check = checkPasswordChange(m_folders, index, m_lname, Edit1->text());
     if (check != PasswordChange::Allowed) {
         dialogs.message(passwordChangeMessage(check));
         if (check == PasswordChange::WrongPassword)
@@ -314,7 +304,7 @@ void Tsentakuw::BitBtn3Click()
     if (!dialogs.confirm(QStringLiteral("以前のパスワードを破棄し\r新しいパスワードを保存してよろしいですか？"),
                          Dialogs::YesByDefault))
         return;
-    storePassword(m_main.folders(), index, *answer);
+    storePassword(m_folders, index, *answer);
     dialogs.message(QStringLiteral("新しいパスワードでログインして下さい"));
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/lib/clientstart.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -13,17 +17,22 @@ class QRadioButton;
 
 namespace tvr {
 
-class Tmain;
+struct AppContext;
+struct SessionHold;
 
 // The login window "パスワード入力": the teacher picks a name, types the
 // password and chooses the grade. Shown modally once at start; a login hands
-// over to the main menu, the cancel button closes the main window (the
-// program ends). Its creation writes the default session file.
+// what it took to `loggedIn` (the main menu opens with it), the cancel button
+// calls `cancelled` (the program ends). Its creation writes the default
+// session file.
 class Tsentakuw : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tsentakuw(Tmain &main, QWidget *parent = nullptr);
+    using LoggedIn = std::function<void(const SessionHold &)>;
+    using Cancelled = std::function<void()>;
+
+    Tsentakuw(AppContext &context, Folders folders, LoggedIn loggedIn, Cancelled cancelled, QWidget *parent = nullptr);
 
     // The working grade 1..3, 0 while none is chosen.
     int workingGrade() const { return m_grade; }
@@ -60,7 +69,10 @@ private:
     void showName(int row);
     void Edit1KeyDown(int key);
 
-    Tmain &m_main;
+    AppContext &m_context;
+    Folders m_folders;
+    LoggedIn m_loggedIn;
+    Cancelled m_cancelled;
     QList<QByteArray> m_names;
     QByteArray m_lname;
     int m_grade = 0;

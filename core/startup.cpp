@@ -65,7 +65,10 @@ bool Startup::prepare(const ScreenRegistration &registerScreens)
     if (registerScreens)
         registerScreens(*m_windows, m_main->context());
 
-    m_login = new Tsentakuw(*m_main);
+    Tmain *main = m_main;
+    m_login = new Tsentakuw(
+        main->context(), main->folders(), [main](const SessionHold &taken) { main->begin(taken); },
+        [main] { main->close(); });
     if (!m_login->begun()) {
         // Nothing of this run is held yet; the left session stays for the next start.
         closeDown(m_main->folders(), true);
