@@ -966,12 +966,23 @@ void Grid::mouseDoubleClickEvent(QMouseEvent *event)
 
 QWidget *Grid::cellEditor() const { return m_editor; }
 
+// Enter commits and closes the editor on a queued call, after the key has
+// been handled; a screen that moves on at Enter has closed that editor by
+// then. Only the open editor is committed and closed.
+void Grid::commitData(QWidget *editor)
+{
+    if (editor != m_editor)
+        return;
+    QTableView::commitData(editor);
+}
+
 void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (editor != m_editor)
+        return;
     const QVariant col = editor->property(kEditCol);
     const QVariant row = editor->property(kEditRow);
-    if (m_editor == editor)
-        m_editor = nullptr;
+    m_editor = nullptr;
     const BoxDeferral insideEditor; // called from the editor's own key and focus handling
     QTableView::closeEditor(editor, hint);
     if (m_plainUnfocused)

@@ -118,6 +118,37 @@ TEST_F(GridTest, TypingEditsCellAndEveryKeystrokeIsAnnounced)
     EXPECT_EQ(grid.cellEditor(), nullptr);
 }
 
+// Enter commits and closes the editor on a queued call; a screen whose key
+// handling moves on at Enter has closed that editor already by then. The
+// cell keeps what was typed, the edit ends once, and the stale editor is
+// neither committed nor closed a second time.
+TEST_F(GridTest, EnterThatMovesOnEndsTheEditOnce)
+{
+    grid.setEditing(true);
+    grid.setKeyHook([&](QKeyEvent *e) {
+        if (e->key() == Qt::Key_Return)
+            grid.setCurrent(grid.col(), grid.row() + 1);
+        return false;
+    });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    grid.setCurrent(4, 2);
+    QSignalSpy done(&grid, &Grid::editDone);
+    type(QStringLiteral("95"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(grid.cells(4, 2), QStringLiteral("95"));
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(warnings, QStringList());
+}
+
 TEST_F(GridTest, EditPermissionRefusesAnEdit)
 {
     grid.setEditing(true);
