@@ -4,7 +4,11 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
+#include "platform/atomicwrite.h"
 #include "platform/recordfile.h"
+
+#include <memory>
+#include <vector>
 
 namespace tvr {
 
@@ -91,6 +95,25 @@ void saveTeacherEntry(const QString &programFolder, int index, const TeacherEntr
         applyTeacherEntry(rec, entry);
         raw = rec.raw();
     });
+}
+
+void changeTeacherRecord(const QStringList &folders, int index, const std::function<void(TSenseiRec &)> &change)
+{
+    if (index < 0 || index >= TSenseiRec::Count)
+        throw Error(QStringLiteral("先生番号が正しくありません: %1").arg(index + 1));
+    std::vector<std::unique_ptr<FileLock>> locks;
+    AtomicBatch batch;
+    for (const QString &folder : folders) {
+        const QString path = teacherMasterPath(folder);
+        locks.push_back(std::make_unique<FileLock>(path));
+        RecordFile(path, TSenseiRec::Size).requireRecords(TSenseiRec::Count);
+        QByteArray bytes = readWholeFile(path);
+        TSenseiRec rec(Record(bytes.mid(qsizetype(index) * TSenseiRec::Size, TSenseiRec::Size)));
+        change(rec);
+        bytes.replace(qsizetype(index) * TSenseiRec::Size, TSenseiRec::Size, rec.raw().bytes());
+        batch.add(path, bytes);
+    }
+    batch.commit();
 }
 
 QByteArray resetTeacherMasterBytes(const Security &security)

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 
 // Teacher accounts: what the account editor shows of a teacher, what its save
 // writes into the teacher master, and the reset of the whole master.
@@ -59,6 +61,14 @@ TSenseiRec readEditableTeacher(const QString &programFolder, int index);
 // editable fields changed and the whole record written back in place. Throws
 // tvr::Error as readEditableTeacher does, and on a failed write.
 void saveTeacherEntry(const QString &programFolder, int index, const TeacherEntry &entry);
+
+// Changes record `index` of the teacher master in each of `folders` (in
+// client mode the data folder's first, then the local copy) as one batch:
+// each master is read whole under its lock, its record changed and every
+// file replaced together, so all change or none, also across a stopped run.
+// Throws tvr::Error when a master is missing or shorter than its 61
+// records, or cannot be written; then every file is as it was.
+void changeTeacherRecord(const QStringList &folders, int index, const std::function<void(TSenseiRec &)> &change);
 
 // The teacher master as the reset of all records makes it: the new master of
 // file creation, except that record 0 is the administrator of the reset (the

@@ -1,5 +1,6 @@
 #include "core/lib/login.h"
 
+#include "core/lib/accounts.h"
 #include "core/lib/loginlog.h"
 #include "core/lib/network.h"
 #include "core/lib/records.h"
@@ -168,18 +169,11 @@ void storePassword(const Folders &folders, int index, const QString &newPassword
     if (const auto problem = newPasswordProblem(newPassword))
         throw Error(*problem);
     const QByteArray bytes = sjis::encode(newPassword);
-    const auto store = [&](const QString &folder) {
-        FileLock lock(teacherMasterPath(folder));
-        RecordFile file(teacherMasterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
-        file.update(index, [&](Record &raw) {
-            TSenseiRec rec(raw);
-            rec.setPassword(bytes);
-            raw = rec.raw();
-        });
-    };
+    QStringList masters;
     if (folders.clientMode && folders.data != folders.program)
-        store(folders.data);
-    store(folders.program);
+        masters << folders.data;
+    masters << folders.program;
+    changeTeacherRecord(masters, index, [&](TSenseiRec &rec) { rec.setPassword(bytes); });
 }
 
 int workingGradeCount(const Session &session, const TSenseiRec &teacher)

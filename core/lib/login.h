@@ -76,9 +76,8 @@ PasswordChange checkPasswordChange(const Folders &folders, int index, const QByt
 // CP932 lacks (a message), or nullopt when it can be stored.
 std::optional<QString> newPasswordProblem(const QString &newPassword);
 
-// Stores the new password into record `index` (read, change, write of the
-// record). In client mode the data folder's teacher master is written first,
-// then the local copy, so the change outlives the snapshot. Throws
+// Stores the new password into record `index`. In client mode the data folder's teacher master and the local copy
+// change together, so the change outlives the snapshot. Throws
 // tvr::Error on a failed read or write, or on a password newPasswordProblem refuses.
 void storePassword(const Folders &folders, int index, const QString &newPassword);
 

@@ -3,7 +3,6 @@
 #include "core/lib/accounts.h"
 #include "core/lib/records.h"
 #include "platform/error.h"
-#include "platform/filelock.h"
 #include "platform/recordfile.h"
 
 #include <QFileInfo>
@@ -15,19 +14,6 @@ void requireTeacherNo(int teacherNo)
 {
     if (teacherNo < 1 || teacherNo > TSenseiRec::Count)
         throw Error(QStringLiteral("先生番号が正しくありません: %1").arg(teacherNo));
-}
-
-void writeNames(const QString &folder, int teacherNo, const DailyNames &names)
-{
-    FileLock lock(teacherMasterPath(folder));
-    RecordFile master(teacherMasterPath(folder), TSenseiRec::Size, RecordFile::ReadWrite);
-    master.requireRecords(TSenseiRec::Count);
-    master.update(teacherNo - 1, [&](Record &raw) {
-        TSenseiRec rec(std::move(raw));
-        for (int d = 1; d <= DailyItemCount; ++d)
-            rec.setDailyItemName(d, names[size_t(d - 1)]);
-        raw = rec.raw();
-    });
 }
 
 } // namespace
@@ -57,9 +43,14 @@ void saveDailyItemNames(const QString &programFolder, const QString &dataFolder,
     requireTeacherNo(teacherNo);
     const bool elsewhere = clientMode && !dataFolder.isEmpty()
                            && QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath();
+    QStringList masters;
     if (elsewhere)
-        writeNames(dataFolder, teacherNo, names);
-    writeNames(programFolder, teacherNo, names);
+        masters << dataFolder;
+    masters << programFolder;
+    changeTeacherRecord(masters, teacherNo - 1, [&](TSenseiRec &rec) {
+        for (int d = 1; d <= DailyItemCount; ++d)
+            rec.setDailyItemName(d, names[size_t(d - 1)]);
+    });
 }
 
 } // namespace tvr

@@ -24,8 +24,8 @@ DailyNames dailyNameBytes(const std::array<QString, DailyItemCount> &shown, cons
 
 // Writes the names (each cut to 14 bytes at a whole character; an empty name
 // stays empty) into record teacherNo − 1 and leaves every other field and
-// record as it was. In client mode the data folder's teacher master is
-// written first, then the program folder's copy. Throws tvr::Error.
+// record as it was. In client mode the data folder's teacher master and the
+// program folder's copy change together, all or none. Throws tvr::Error.
 void saveDailyItemNames(const QString &programFolder, const QString &dataFolder, bool clientMode, int teacherNo,
                         const DailyNames &names);
 

@@ -6,6 +6,7 @@
 #include "core/lib/records.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
+#include "platform/atomicwrite.h"
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
@@ -209,7 +210,7 @@ TEST(LoginRules, PasswordChangeChecksAndStores)
     EXPECT_EQ(after.mid(2 * TSenseiRec::Size), before.mid(2 * TSenseiRec::Size));
 }
 
-TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderFirst)
+TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderAndTheLocalCopyTogether)
 {
     LoginFixture f;
     TempFolder d;
@@ -218,6 +219,14 @@ TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderFirst)
     client.clientMode = true;
     client.data = d.path();
     storePassword(client, 1, QStringLiteral("neu"));
+    for (const TempFolder *folder : {&f.p, &d})
+        EXPECT_EQ(readTeacherMaster(teacherMasterPath(folder->path()))[1].password(), "neu");
+
+    // The local copy that cannot be written keeps the data folder's master
+    // as it was too.
+    AtomicFile::setFailureHook([&](const QString &path) { return !path.startsWith(f.p.path()); });
+    EXPECT_THROW(storePassword(client, 1, QStringLiteral("other")), Error);
+    AtomicFile::setFailureHook(nullptr);
     for (const TempFolder *folder : {&f.p, &d})
         EXPECT_EQ(readTeacherMaster(teacherMasterPath(folder->path()))[1].password(), "neu");
 
