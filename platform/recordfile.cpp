@@ -126,13 +126,15 @@ bool deleteFile(const QString &path, OnFault onFault)
     return false;
 }
 
+// The copy replaces the target through the checked writer, so a full disk
+// or a stop half-way leaves the old target whole.
 bool copyFile(const QString &from, const QString &to, OnFault onFault)
 {
-    std::error_code error;
-    const bool copied = std::filesystem::copy_file(fsPath(from), fsPath(to),
-                                                   std::filesystem::copy_options::overwrite_existing, error);
-    if (copied && !error)
+    try {
+        writeWholeFile(to, readWholeFile(from));
         return true;
+    } catch (const Error &) {
+    }
     if (onFault == OnFault::Throw)
         throw Error(QStringLiteral("ファイルをコピーできません: %1 から %2 へ").arg(native(from), native(to)));
     return false;

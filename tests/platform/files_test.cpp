@@ -164,6 +164,13 @@ TEST(FileOps, CopyReplacesAndDeleteLeavesFoldersAndMissingFilesAlone)
     EXPECT_FALSE(copyFile(from, dir.file(QStringLiteral("無いフォルダ/a.dat")), OnFault::ReturnFalse));
     EXPECT_EQ(dir.read(QStringLiteral("写し.dat")), QByteArray("new"));
 
+    // A copy that cannot be written leaves the old copy whole.
+    dir.write(QStringLiteral("教員.dat"), "newer and longer");
+    AtomicFile::setFailureHook([](const QString &) { return false; });
+    EXPECT_FALSE(copyFile(from, to, OnFault::ReturnFalse));
+    AtomicFile::setFailureHook(nullptr);
+    EXPECT_EQ(dir.read(QStringLiteral("写し.dat")), QByteArray("new"));
+
     EXPECT_TRUE(deleteFile(to));
     EXPECT_FALSE(dir.exists(QStringLiteral("写し.dat")));
     EXPECT_TRUE(deleteFile(missing));
