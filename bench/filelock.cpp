@@ -4,7 +4,6 @@
 
 #include "platform/filelock.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,11 +24,3 @@ void BM_FreeFileLock(benchmark::State &state)
 BENCHMARK(BM_FreeFileLock)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

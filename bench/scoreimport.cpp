@@ -9,7 +9,6 @@
 #include "scores/lib/import.h"
 #include "scores/lib/importwrite.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -107,12 +106,3 @@ void BM_ApplyInMemory(benchmark::State &state)
 BENCHMARK(BM_ApplyInMemory)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

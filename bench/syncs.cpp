@@ -15,7 +15,6 @@
 #include "scores/lib/gradetable.h"
 #include "tests/scores/entry_fixture.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -124,12 +123,3 @@ void BM_AttendanceWriteBack(benchmark::State &state)
 BENCHMARK(BM_AttendanceWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
