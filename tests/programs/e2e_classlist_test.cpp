@@ -75,12 +75,9 @@ void prepareGradeOne(const ProgramRun &run)
 
 QListWidgetItem *item(Tclasshw *w, int subject, int group) { return w->CLB[size_t(subject - 1)]->item(group - 1); }
 
-} // namespace
-
-TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
+// Logs in as 佐藤, the homeroom teacher of 1年3組, and stops the main menu's clock.
+void startAsTheHomeroomTeacher(ProgramRun &run)
 {
-    setupApplication(*qApp);
-    ProgramRun run;
     installDataFiles(run.p);
     prepareGradeOne(run);
     makeTeacher(run, 1, "佐藤", "11", [](TSenseiRec &r) {
@@ -89,10 +86,19 @@ TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
         r.setHomeroomClass(3);
     });
     ASSERT_TRUE(run.startProgram());
-    Tmain &main = run.main();
     run.tryLogin(1, QStringLiteral("pw"), 1);
-    ASSERT_TRUE(main.isVisible());
-    main.Timer1->stop();
+    ASSERT_TRUE(run.main().isVisible());
+    run.main().Timer1->stop();
+}
+
+} // namespace
+
+TEST(EndToEndClassList, TheHomeroomTeacherPrintsAndExportsTheClassGradeList)
+{
+    setupApplication(*qApp);
+    ProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(startAsTheHomeroomTeacher(run));
+    Tmain &main = run.main();
     QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw, QStringLiteral("Ttmenuw_grade1"));
     ASSERT_TRUE(menu);
 
@@ -209,18 +215,8 @@ TEST(EndToEndClassList, AHomeroomTeachersSlipsPrintNoImpossibleDaysOrDate)
     RealBoxes boxes(run.dialogs);
     run.boxes = &boxes;
     boxes.answerWithEnter(QStringLiteral("Tclasshw_days"));
-    installDataFiles(run.p);
-    prepareGradeOne(run);
-    makeTeacher(run, 1, "佐藤", "11", [](TSenseiRec &r) {
-        r.setClassFlag(1, 3, true);
-        r.setHomeroomGrade(1);
-        r.setHomeroomClass(3);
-    });
-    ASSERT_TRUE(run.startProgram());
+    ASSERT_NO_FATAL_FAILURE(startAsTheHomeroomTeacher(run));
     Tmain &main = run.main();
-    run.tryLogin(1, QStringLiteral("pw"), 1);
-    ASSERT_TRUE(main.isVisible());
-    main.Timer1->stop();
     QWidget *menu = run.openFrom(&main, main.BitBtn12, screen::Ttmenuw);
     ASSERT_TRUE(menu);
 
