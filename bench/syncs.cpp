@@ -56,12 +56,7 @@ void BM_FullGradeScoreSave(benchmark::State &state)
     test::EntryFixture fixture(dir.path());
     fixture.enrollAll();
     fixture.write();
-    EntrySetup setup;
-    setup.programFolder = fixture.folder();
-    setup.dataFolder = fixture.folder();
-    setup.grade = fixture.grade();
-    setup.subject = fixture.subject();
-    setup.column = fixture.column();
+    const EntrySetup setup = readEntrySetup(fixture.folder(), fixture.folder(), true);
     GradeTable table;
     loadGradeTable(table, setup);
     int value = 0;
