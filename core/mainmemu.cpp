@@ -87,9 +87,8 @@ Tmain::Tmain(const QString &programFolder, const Services &services, QWidget *pa
     buildControls();
 
     // Copies a stopped save or first start left are of no use to anyone: the
-    // files they were meant to replace are whole. File times are the
-    // computer's, so the computer's clock says when this start began.
-    cleanLeftTemporaries(m_folders.program, m_folders.data, QDateTime::currentDateTime());
+    // files they were meant to replace are whole.
+    cleanLeftTemporaries(m_folders.program, m_folders.data);
 
     // A start whose file creation stopped goes on: the menu still needs its
     // settings and the school name, and the error box has said what failed.

@@ -2,6 +2,7 @@
 
 #include "core/lib/filecheck.h"
 #include "core/screennames.h"
+#include "platform/error.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
@@ -44,7 +45,11 @@ Twaitingw::Twaitingw(const QString &programFolder, Dialogs &dialogs, QWidget *pa
     // before any of its files is read or copied from the data folder.
     const QString dataFolder
         = !m_folders.clientMode || usableDataFolder(m_folders) ? m_folders.data : m_folders.program;
-    runGuarded(m_dialogs, [&] { finishLeftSaves(m_folders.program, dataFolder); });
+    runGuarded(m_dialogs, [&] {
+        const LeftBatches left = finishLeftSaves(m_folders.program, dataFolder);
+        if (!left.clean())
+            throw Error(left.message());
+    });
     if (m_folders.clientMode)
         filecheckc();
 }

@@ -2,12 +2,15 @@
 
 #include "platform/error.h"
 #include "platform/fields.h"
+#include "platform/folderclock.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -48,6 +51,12 @@ QByteArray &pcOverride()
 {
     static QByteArray id;
     return id;
+}
+
+QString &ownFolderSetting()
+{
+    static QString folder;
+    return folder;
 }
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
@@ -167,6 +176,73 @@ bool removeFile(const QString &path) { return ::unlink(encoded(path).constData()
 
 #endif
 
+// What lies at a path, its link not followed.
+enum class Kind
+{
+    None,
+    File,
+    Folder,
+    Other // a link, a device, a pipe
+};
+
+struct Found
+{
+    Kind kind = Kind::None;
+    qint64 size = 0;
+    quint64 device = 0; // with `node`, the file's identity (0, 0 where the system has none)
+    quint64 node = 0;
+};
+
+#if defined(Q_OS_WIN)
+
+Found lookAt(const QString &path)
+{
+    Found found;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        return found;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        found.kind = Kind::Other;
+    else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        found.kind = Kind::Folder;
+    else
+        found.kind = Kind::File;
+    found.size = (qint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return found;
+}
+
+Found lookAt(int) { return Found{Kind::File, 0, 0, 0}; }
+
+#else
+
+Found foundOf(const struct stat &st)
+{
+    Found found;
+    found.kind = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+    found.size = qint64(st.st_size);
+    found.device = quint64(st.st_dev);
+    found.node = quint64(st.st_ino);
+    return found;
+}
+
+Found lookAt(const QString &path)
+{
+    struct stat st;
+    if (::lstat(encoded(path).constData(), &st) != 0)
+        return Found{};
+    return foundOf(st);
+}
+
+Found lookAt(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return Found{};
+    return foundOf(st);
+}
+
+#endif
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -196,6 +272,11 @@ namespace detail {
 
 bool failureInjected(const QString &path) { return failureHook() && !failureHook()(path); }
 
+QByteArray contentSum(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
 void setThisPc(const QByteArray &id) { pcOverride() = id; }
 
 } // namespace detail
@@ -218,6 +299,7 @@ public:
         }
         if (m_fd < 0)
             throw Error(failedMessage(m_shown));
+        m_made = lookAt(m_fd);
     }
     ~Temporary() { discard(); }
     Temporary(const Temporary &) = delete;
@@ -232,7 +314,19 @@ public:
     {
         if (m_fd < 0 || detail::failureInjected(m_shown) || !writeAll(m_fd, bytes))
             fail();
+        m_written += bytes.size();
     }
+    // Whether the temporary is still the file this writer made, whole: no
+    // clean-up and no other run removed or replaced it meanwhile.
+    bool stillOurs() const
+    {
+        const Found now = lookAt(m_path);
+        return now.kind == Kind::File && now.size == m_written && now.device == m_made.device
+               && now.node == m_made.node;
+    }
+    // The check sum of the bytes it holds, for a batch's journal.
+    const QByteArray &sum() const { return m_sum; }
+    void setSum(QByteArray sum) { m_sum = std::move(sum); }
     void sync()
     {
         if (!syncFile(m_fd))
@@ -283,6 +377,9 @@ private:
     QString m_path;
     int m_fd = -1;
     bool m_kept = false;
+    Found m_made;
+    qint64 m_written = 0;
+    QByteArray m_sum;
 };
 
 AtomicFile::AtomicFile(const QString &path) : m_temp(std::make_unique<Temporary>(path)) {}
@@ -312,24 +409,32 @@ void AtomicBatch::setCommitHook(std::function<void(int renamed)> hook) { commitH
 
 namespace {
 
-// The journal of a batch: UTF-8 lines, the PC that wrote it, each path
-// relative to the journal's folder and percent-encoded, and an end line with
-// the number of entries and a check sum, so a journal cut short by a crash is
-// never taken for whole. A journal of the first version has no PC line.
+// The journal of a batch: UTF-8 lines; the PC that wrote it; one line an
+// entry; an end line with the number of entries and a check sum, so a
+// journal cut short by a crash is never taken for whole.
 //
-//     TavrinoBatch 2
+//     TavrinoBatch 3
 //     PC <the writing PC's id, percent-encoded>
-//     <temporary>\t<target>
+//     <root>\t<temporary>\t<target>\t<sum before or ->\t<sum after>
 //     ...
 //     END <entries> <FNV-1a 64 of every byte before this line, 16 hex digits>
+//
+// <root> is "." for paths relative to the journal's folder and "~" for paths
+// relative to the writing PC's own folder; the paths are '/'-separated and
+// percent-encoded; a sum is contentSum of the file's bytes ("-": no file).
 
-const QByteArray JournalHeader = QByteArrayLiteral("TavrinoBatch 2\n");
-const QByteArray FirstJournalHeader = QByteArrayLiteral("TavrinoBatch 1\n");
+const QByteArray JournalHeader = QByteArrayLiteral("TavrinoBatch 3\n");
 const QByteArray PcLinePrefix = QByteArrayLiteral("PC ");
+const QByteArray NoFile = QByteArrayLiteral("-");
 const QString JournalSuffix = QStringLiteral(".jnl");
+const QString RefusedSuffix = QStringLiteral(".refused");
 
-// Journals older than this that never got their end line are dropped.
-constexpr int AbandonedSeconds = 60;
+// A batch of this program names at most a few hundred files.
+constexpr qint64 MaxJournalBytes = 1 << 20;
+
+// Journals older than this on their folder's clock that never got their end
+// line are dropped.
+constexpr qint64 AbandonedSeconds = 60;
 
 quint64 fnv1a(const QByteArray &bytes)
 {
@@ -341,15 +446,30 @@ quint64 fnv1a(const QByteArray &bytes)
     return h;
 }
 
+bool isJournalName(const QString &fileName)
+{
+    static const QRegularExpression name(QStringLiteral("^.+\\.[0-9a-f]{8}\\.jnl$"));
+    return name.match(fileName).hasMatch();
+}
+
+enum class Root : char
+{
+    Journal = '.', // the journal's folder
+    Own = '~'      // the writing PC's own folder
+};
+
 struct JournalEntry
 {
-    QString temporary;
+    Root root = Root::Journal;
+    QString temporary; // relative to the root, '/'-separated
     QString target;
+    QByteArray before; // contentSum, or NoFile
+    QByteArray after;
 };
 
 struct Journal
 {
-    QByteArray pc; // empty in a journal of the first version
+    QByteArray pc;
     std::vector<JournalEntry> entries;
 };
 
@@ -365,78 +485,210 @@ QByteArray thisPc()
     return id;
 }
 
-QByteArray journalBytes(const QString &folder, const std::vector<JournalEntry> &entries)
+QByteArray endLine(const QByteArray &body, size_t entries)
 {
-    const QDir dir(folder);
-    QByteArray bytes = JournalHeader + PcLinePrefix + thisPc().toPercentEncoding() + '\n';
-    for (const JournalEntry &e : entries)
-        bytes += dir.relativeFilePath(e.temporary).toUtf8().toPercentEncoding() + '\t'
-                 + dir.relativeFilePath(e.target).toUtf8().toPercentEncoding() + '\n';
-    bytes += "END " + QByteArray::number(qulonglong(entries.size())) + ' '
-             + QByteArray::number(fnv1a(bytes), 16).rightJustified(16, '0') + '\n';
-    return bytes;
+    return "END " + QByteArray::number(qulonglong(entries)) + ' '
+           + QByteArray::number(fnv1a(body), 16).rightJustified(16, '0') + '\n';
 }
 
-// A whole journal (absolute paths), or nothing when it is not whole.
-std::optional<Journal> parseJournal(const QString &folder, const QByteArray &bytes)
+QByteArray journalBytes(const Journal &journal)
 {
-    const bool first = bytes.startsWith(FirstJournalHeader);
-    if ((!first && !bytes.startsWith(JournalHeader)) || !bytes.endsWith('\n'))
+    QByteArray bytes = JournalHeader + PcLinePrefix + journal.pc.toPercentEncoding() + '\n';
+    for (const JournalEntry &e : journal.entries)
+        bytes += char(e.root) + QByteArray("\t") + e.temporary.toUtf8().toPercentEncoding("/") + '\t'
+                 + e.target.toUtf8().toPercentEncoding("/") + '\t' + e.before + '\t' + e.after + '\n';
+    return bytes + endLine(bytes, journal.entries.size());
+}
+
+bool isSum(const QByteArray &text)
+{
+    static const QRegularExpression sum(QStringLiteral("^[0-9a-f]{40}$"));
+    return sum.match(QString::fromLatin1(text)).hasMatch();
+}
+
+// A whole journal, or nothing when it is not whole or not of this program.
+std::optional<Journal> parseJournal(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(JournalHeader) || !bytes.endsWith('\n'))
         return std::nullopt;
-    const qsizetype endLine = bytes.lastIndexOf("\nEND ", bytes.size() - 2);
-    if (endLine < 0)
+    const qsizetype endAt = bytes.lastIndexOf("\nEND ", bytes.size() - 2);
+    if (endAt < 0)
         return std::nullopt;
-    const QByteArray body = bytes.left(endLine + 1);
-    const QList<QByteArray> end = bytes.mid(endLine + 1).trimmed().split(' ');
-    bool ok = false;
-    if (end.size() != 3 || end.at(2) != QByteArray::number(fnv1a(body), 16).rightJustified(16, '0'))
-        return std::nullopt;
-    const qulonglong count = end.at(1).toULongLong(&ok);
+    const QByteArray body = bytes.left(endAt + 1);
     QList<QByteArray> lines = body.mid(JournalHeader.size()).split('\n');
-    Journal journal;
-    if (!first) {
-        if (lines.isEmpty() || !lines.front().startsWith(PcLinePrefix))
-            return std::nullopt;
-        journal.pc = QByteArray::fromPercentEncoding(lines.takeFirst().mid(PcLinePrefix.size()));
-    }
-    if (!ok || qulonglong(lines.size()) != count + 1) // the split leaves one empty piece after the last line end
+    lines.removeLast(); // the split leaves one empty piece after the last line end
+    if (lines.isEmpty() || !lines.front().startsWith(PcLinePrefix))
         return std::nullopt;
-    const QDir dir(folder);
-    std::vector<JournalEntry> &entries = journal.entries;
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QList<QByteArray> pair = lines.at(i).split('\t');
-        if (pair.size() != 2)
+    Journal journal;
+    journal.pc = QByteArray::fromPercentEncoding(lines.takeFirst().mid(PcLinePrefix.size()));
+    if (bytes.mid(endAt + 1) != endLine(body, size_t(lines.size())))
+        return std::nullopt;
+    for (const QByteArray &line : std::as_const(lines)) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() != 5 || f.at(0).size() != 1 || (f.at(0) != "." && f.at(0) != "~")
+            || (f.at(3) != NoFile && !isSum(f.at(3))) || !isSum(f.at(4)))
             return std::nullopt;
-        entries.push_back(
-            {QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(QByteArray::fromPercentEncoding(pair.at(0))))),
-             QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(QByteArray::fromPercentEncoding(pair.at(1)))))});
+        journal.entries.push_back({Root(f.at(0).at(0)), QString::fromUtf8(QByteArray::fromPercentEncoding(f.at(1))),
+                                   QString::fromUtf8(QByteArray::fromPercentEncoding(f.at(2))), f.at(3), f.at(4)});
     }
     return journal;
 }
 
-// Writes the journal beside the first target and makes it and its name
-// durable. Returns its path; throws tvr::Error naming the first target.
-QString writeJournal(const std::vector<std::unique_ptr<AtomicFile::Temporary>> &pending)
+// Whether a journal that is not whole was cut short while being written: it
+// begins as this program's journals begin.
+bool cutShort(const QByteArray &bytes)
 {
-    const QString first = pending.front()->target();
-    const QString folder = folderOf(first);
-    std::vector<JournalEntry> entries;
-    for (const auto &t : pending)
-        entries.push_back({t->path(), t->target()});
-    const QByteArray bytes = journalBytes(folder, entries);
+    const qsizetype n = std::min(bytes.size(), JournalHeader.size());
+    return bytes.left(n) == JournalHeader.left(n);
+}
+
+// A path a journal may name: relative, '/'-separated, no part empty, "." or
+// "..", nothing a system reads as a drive, a stream or a control.
+bool isPlainRelative(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return false;
+    for (const QChar c : path)
+        if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            return false;
+    for (const QString &part : path.split(QLatin1Char('/')))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+bool isOwnTemporaryOf(const QString &temporary, const QString &target)
+{
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QString folder = target.left(slash + 1);
+    if (!temporary.startsWith(folder))
+        return false;
+    static const QRegularExpression tail(QStringLiteral("^\\.[0-9a-f]{8}\\.tmp$"));
+    const QString name = temporary.mid(folder.size());
+    const QString targetName = target.mid(slash + 1);
+    return name.startsWith(targetName) && tail.match(name.mid(targetName.size())).hasMatch();
+}
+
+bool within(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+#if defined(Q_OS_WIN)
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    if (path.compare(folder, cs) == 0)
+        return true;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix, cs);
+}
+
+QString canonicalFolder(const QString &path) { return QFileInfo(folderOf(path)).canonicalFilePath(); }
+
+// The deepest folder that holds every one of `folders` (absolute, canonical).
+QString commonFolder(const QStringList &folders)
+{
+    QStringList common = folders.front().split(QLatin1Char('/'));
+    for (const QString &folder : folders) {
+        const QStringList parts = folder.split(QLatin1Char('/'));
+        qsizetype n = 0;
+        while (n < common.size() && n < parts.size() && common.at(n) == parts.at(n))
+            ++n;
+        common = common.mid(0, n);
+    }
+    const QString joined = common.join(QLatin1Char('/'));
+    return joined.isEmpty() ? QStringLiteral("/") : joined;
+}
+
+QString relativeTo(const QString &folder, const QString &path) { return QDir(folder).relativeFilePath(path); }
+
+// The contentSum of a plain file, NoFile when there is none, or nothing when
+// what is there cannot be read (or is not a plain file).
+std::optional<QByteArray> sumOf(const QString &path)
+{
+    const Found found = lookAt(path);
+    if (found.kind == Kind::None)
+        return NoFile;
+    if (found.kind != Kind::File)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (lookAt(path).kind == Kind::None)
+            return NoFile;
+        return std::nullopt;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return hash.result().toHex();
+}
+
+// Where the journal of a batch lies and how it names each file.
+struct Layout
+{
+    QString folder;
+    Journal journal;
+};
+
+// The journal's folder is the deepest folder that holds every target outside
+// `ownFolder` (every target, when all lie in it); a target in neither is named
+// from the own folder. Throws tvr::Error naming a target that lies in neither.
+Layout layoutOf(const std::vector<std::unique_ptr<AtomicFile::Temporary>> &pending, const QString &ownFolder)
+{
+    const QString own = ownFolder.isEmpty() ? QString() : QFileInfo(ownFolder).canonicalFilePath();
+    QStringList folders, shared;
+    for (const auto &t : pending) {
+        const QString folder = canonicalFolder(t->target());
+        if (folder.isEmpty())
+            throw Error(failedMessage(t->shown()));
+        folders.append(folder);
+        if (!within(folder, own))
+            shared.append(folder);
+    }
+    Layout layout;
+    layout.folder = commonFolder(shared.isEmpty() ? folders : shared);
+    layout.journal.pc = thisPc();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const AtomicFile::Temporary &t = *pending[i];
+        const QString folder = folders.at(qsizetype(i));
+        const QString name = QFileInfo(t.target()).fileName();
+        const QString tempName = QFileInfo(t.path()).fileName();
+        JournalEntry e;
+        QString base = layout.folder;
+        if (!within(folder, layout.folder)) {
+            if (!within(folder, own))
+                throw Error(failedMessage(t.shown()));
+            e.root = Root::Own;
+            base = own;
+        }
+        e.target = relativeTo(base, folder + QLatin1Char('/') + name);
+        e.temporary = relativeTo(base, folder + QLatin1Char('/') + tempName);
+        e.after = t.sum();
+        layout.journal.entries.push_back(e);
+    }
+    return layout;
+}
+
+// Writes the journal and makes it and its name durable. Returns its path;
+// throws tvr::Error naming the first target.
+QString writeJournal(const Layout &layout, const QString &firstTarget, const QString &shown)
+{
+    const QByteArray bytes = journalBytes(layout.journal);
+    const QString stem = layout.folder + QLatin1Char('/') + QFileInfo(firstTarget).fileName();
     QString path;
     int fd = -1;
     bool exists = true;
     for (int attempt = 0; attempt < 16 && fd < 0 && exists; ++attempt) {
-        path = first + QLatin1Char('.') + randomId() + JournalSuffix;
+        path = stem + QLatin1Char('.') + randomId() + JournalSuffix;
         fd = openNew(path, QString(), &exists);
     }
     if (fd < 0)
-        throw Error(failedMessage(pending.front()->shown()));
+        throw Error(failedMessage(shown));
     const bool written = !detail::failureInjected(path) && writeAll(fd, bytes) && syncFile(fd);
-    if (!closeFile(fd) || !written || !syncFolder(folder)) {
+    if (!closeFile(fd) || !written || !syncFolder(layout.folder)) {
         removeFile(path);
-        throw Error(failedMessage(pending.front()->shown()));
+        throw Error(failedMessage(shown));
     }
     return path;
 }
@@ -480,6 +732,7 @@ void AtomicBatch::add(const QString &path, const QByteArray &bytes)
 {
     auto temp = std::make_unique<AtomicFile::Temporary>(path);
     temp->write(bytes);
+    temp->setSum(detail::contentSum(bytes));
     m_pending.push_back(std::move(temp));
 }
 
@@ -504,7 +757,20 @@ void AtomicBatch::commit()
         throw Error(failedMessage(firstShown));
     for (const auto &t : pending)
         t->close();
-    const QString journal = writeJournal(pending);
+    Layout layout = layoutOf(pending, ownFolder());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const AtomicFile::Temporary &t = *pending[i];
+        // A temporary removed or replaced before the journal names it: nothing is changed yet.
+        if (!t.stillOurs())
+            throw Error(failedMessage(t.shown()));
+        const std::optional<QByteArray> before = sumOf(t.target());
+        if (!before && lookAt(t.target()).kind == Kind::File)
+            throw Error(QStringLiteral("読み込みに失敗しました: %1").arg(native(t.shown())));
+        if (!before)
+            throw Error(failedMessage(t.shown())); // a folder or a link in the way
+        layout.journal.entries[i].before = *before;
+    }
+    const QString journal = writeJournal(layout, pending.front()->target(), firstShown);
 
     std::set<QString> folders;
     for (size_t i = 0; i < pending.size(); ++i) {
@@ -512,7 +778,10 @@ void AtomicBatch::commit()
             commitHook()(int(i));
         AtomicFile::Temporary &t = *pending[i];
         folders.insert(folderOf(t.target()));
-        if (t.rename() != Renamed::Failed)
+        const Renamed renamed = t.rename();
+        // A temporary that is gone was renamed by another PC's start, when
+        // its target holds the new bytes; else it was lost.
+        if (renamed == Renamed::Done || (renamed == Renamed::SourceMissing && sumOf(t.target()) == t.sum()))
             continue;
         if (i == 0) {
             // Nothing has changed yet: the journal goes first, then the temporaries.
@@ -540,6 +809,29 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
     file.commit();
 }
 
+void setOwnFolder(const QString &folder) { ownFolderSetting() = folder; }
+
+QString ownFolder() { return ownFolderSetting(); }
+
+QString LeftBatches::message() const
+{
+    QStringList parts;
+    if (!unfinished.isEmpty())
+        parts.append(QStringLiteral("前回中断した保存を完了できませんでした:\r") + unfinished.join(QLatin1Char('\r')));
+    if (!setAside.isEmpty())
+        parts.append(QStringLiteral("このプログラムのものでない保存記録があったため、実行せずに別名で残しました:\r")
+                     + setAside.join(QLatin1Char('\r')));
+    return parts.join(QStringLiteral("\r\r"));
+}
+
+LeftBatches &LeftBatches::operator+=(const LeftBatches &other)
+{
+    finished += other.finished;
+    setAside += other.setAside;
+    unfinished += other.unfinished;
+    return *this;
+}
+
 namespace {
 
 QStringList journalsIn(const QString &folder)
@@ -548,86 +840,233 @@ QStringList journalsIn(const QString &folder)
     const QFileInfoList files
         = QDir(folder).entryInfoList({QLatin1Char('*') + JournalSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo &f : files)
-        paths.append(f.filePath());
+        if (isJournalName(f.fileName()))
+            paths.append(f.filePath());
     return paths;
 }
 
-QByteArray fileContents(const QString &path, bool *read)
+// A journal as read from its folder.
+struct Read
 {
+    enum State
+    {
+        Gone,       // removed meanwhile: its batch was finished by its own run
+        Unreadable, // there, but it cannot be read
+        Foreign,    // not a journal this program wrote
+        Partial,    // cut short while it was being written
+        Whole
+    } state = Gone;
+    Journal journal;
+};
+
+Read readJournal(const QString &path)
+{
+    Read read;
     QFile file(path);
-    *read = file.open(QIODevice::ReadOnly);
-    QByteArray bytes = *read ? file.readAll() : QByteArray();
-    *read = *read && file.error() == QFileDevice::NoError;
-    return bytes;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.state = lookAt(path).kind == Kind::None ? Read::Gone : Read::Unreadable;
+        return read;
+    }
+    if (file.size() > MaxJournalBytes) {
+        read.state = Read::Foreign;
+        return read;
+    }
+    const QByteArray bytes = file.read(MaxJournalBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        read.state = Read::Unreadable;
+        return read;
+    }
+    if (const auto parsed = parseJournal(bytes)) {
+        read.state = Read::Whole;
+        read.journal = *parsed;
+    } else {
+        read.state = cutShort(bytes) ? Read::Partial : Read::Foreign;
+    }
+    return read;
+}
+
+// One entry of a whole journal, its paths made absolute.
+struct Resolved
+{
+    bool here = true; // false: on another PC's own disk, left for that PC
+    QString temporary;
+    QString target;
+    const JournalEntry *entry = nullptr;
+};
+
+// The entries of a journal in `folder`, made absolute; nothing when the
+// journal names anything it may not (the journal is then set aside).
+std::optional<std::vector<Resolved>> resolve(const QString &folder, const Journal &journal, const QString &ownFolder)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const bool ownHere = journal.pc == thisPc() && !ownFolder.isEmpty();
+    const QString own = ownHere ? QFileInfo(ownFolder).canonicalFilePath() : QString();
+    std::vector<Resolved> resolved;
+    std::set<QString> targets;
+    for (const JournalEntry &e : journal.entries) {
+        if (!isPlainRelative(e.target) || !isPlainRelative(e.temporary) || !isOwnTemporaryOf(e.temporary, e.target)
+            || !targets.insert(QChar::fromLatin1(char(e.root)) + e.target).second)
+            return std::nullopt;
+        Resolved r;
+        r.entry = &e;
+        const QString root = e.root == Root::Journal ? base : own;
+        if (root.isEmpty()) {
+            r.here = false; // named from another PC's own folder
+            resolved.push_back(r);
+            continue;
+        }
+        r.target = root + QLatin1Char('/') + e.target;
+        r.temporary = root + QLatin1Char('/') + e.temporary;
+        // Links resolved, the target's folder lies inside the root.
+        const QString targetFolder = canonicalFolder(r.target);
+        if (!targetFolder.isEmpty() && !within(targetFolder, root))
+            return std::nullopt;
+        const Kind temporary = lookAt(r.temporary).kind;
+        const Kind target = lookAt(r.target).kind;
+        if ((temporary != Kind::None && temporary != Kind::File) || target == Kind::Other)
+            return std::nullopt;
+        resolved.push_back(r);
+    }
+    if (resolved.empty())
+        return std::nullopt;
+    return resolved;
+}
+
+// Moves a journal out of every start's way under a name no start reads.
+QString setAside(const QString &journal)
+{
+    const QString aside = journal + RefusedSuffix;
+    return renameOver(journal, aside) == Renamed::Done ? aside : journal;
+}
+
+// Finishes one whole journal (see finishLeftBatches).
+void finishJournal(const QString &path, const std::vector<Resolved> &entries, LeftBatches &result)
+{
+    enum class State
+    {
+        Done,  // the target holds the new bytes
+        Ready, // the target holds what it held before; its temporary is whole
+        Later, // the target was saved again after the batch
+        Lost   // the target holds what it held before, but its temporary is gone or not whole
+    };
+    std::vector<State> states;
+    QStringList unreadable;
+    bool anyDone = false;
+    bool allHere = true;
+    for (const Resolved &r : entries) {
+        if (!r.here) {
+            allHere = false;
+            states.push_back(State::Later); // not touched here
+            continue;
+        }
+        const std::optional<QByteArray> now = sumOf(r.target);
+        if (!now) {
+            unreadable.append(native(r.target));
+            states.push_back(State::Later);
+            continue;
+        }
+        State state = State::Later;
+        if (*now == r.entry->after) {
+            state = State::Done;
+        } else if (*now == r.entry->before) {
+            const std::optional<QByteArray> temporary = sumOf(r.temporary);
+            state = temporary == r.entry->after ? State::Ready : State::Lost;
+        }
+        anyDone = anyDone || state == State::Done;
+        states.push_back(state);
+    }
+    if (!unreadable.isEmpty()) {
+        // Tried again next time, when the files can be read.
+        result.unfinished += unreadable;
+        return;
+    }
+    const bool anyLost = std::find(states.begin(), states.end(), State::Lost) != states.end();
+    // A batch that lost a temporary before any of its files was renamed
+    // never happened: every file stays as it was.
+    const bool abandon = anyLost && !anyDone;
+    std::set<QString> folders;
+    QStringList failed;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Resolved &r = entries[i];
+        if (!r.here)
+            continue;
+        folders.insert(folderOf(r.target));
+        if (states[i] == State::Lost) {
+            result.unfinished.append(native(r.target));
+        } else if (states[i] == State::Ready && !abandon) {
+            const Renamed renamed = renameOver(r.temporary, r.target);
+            if (renamed == Renamed::Failed
+                || (renamed == Renamed::SourceMissing && sumOf(r.target) != r.entry->after))
+                failed.append(native(r.target));
+            continue;
+        }
+        removeFile(r.temporary);
+    }
+    if (!failed.isEmpty() || !syncFolders(folders)) {
+        result.unfinished += failed.isEmpty() ? QStringList{native(entries.front().target)} : failed;
+        return;
+    }
+    // Entries on another PC's own disk wait for that PC's next start.
+    if (!allHere)
+        return;
+    removeFile(path);
+    ++result.finished;
 }
 
 } // namespace
 
-int finishLeftBatches(const QString &folder)
+LeftBatches finishLeftBatches(const QString &folder)
 {
-    int finished = 0;
-    QString firstFailure;
-    for (const QString &journal : journalsIn(folder)) {
-        bool read = false;
-        const QByteArray bytes = fileContents(journal, &read);
-        if (!read) {
-            if (QFileInfo::exists(journal) && firstFailure.isEmpty())
-                firstFailure = QStringLiteral("読み込みに失敗しました: %1").arg(native(journal));
-            continue; // gone meanwhile: its batch was finished by its own run
+    LeftBatches result;
+    FolderClock clock(folder);
+    for (const QString &path : journalsIn(folder)) {
+        const Read read = readJournal(path);
+        switch (read.state) {
+        case Read::Gone: continue;
+        case Read::Unreadable: result.unfinished.append(native(path)); continue;
+        case Read::Foreign: result.setAside.append(native(setAside(path))); continue;
+        case Read::Partial:
+            if (clock.olderThan(QFileInfo(path).fileTime(QFileDevice::FileModificationTime), AbandonedSeconds))
+                removeFile(path);
+            continue;
+        case Read::Whole: break;
         }
-        const auto parsed = parseJournal(folderOf(journal), bytes);
-        if (!parsed) {
-            const QDateTime changed = QFileInfo(journal).lastModified();
-            if (changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > AbandonedSeconds)
-                removeFile(journal);
+        const auto entries = resolve(folder, read.journal, ownFolder());
+        if (!entries) {
+            result.setAside.append(native(setAside(path)));
             continue;
         }
-        const std::vector<JournalEntry> &entries = parsed->entries;
-        bool whole = true;
-        bool allRenamedHere = true;
-        std::set<QString> folders;
-        for (const JournalEntry &e : entries) {
-            folders.insert(folderOf(e.target));
-            const Renamed renamed = renameOver(e.temporary, e.target);
-            allRenamedHere = allRenamedHere && renamed == Renamed::Done;
-            if (renamed == Renamed::Failed) {
-                whole = false;
-                if (firstFailure.isEmpty())
-                    firstFailure = failedMessage(e.target);
-            }
-        }
-        if (!whole)
-            continue;
-        if (!syncFolders(folders)) {
-            if (firstFailure.isEmpty())
-                firstFailure = failedMessage(entries.front().target);
-            continue;
-        }
-        // A temporary that another PC's journal names and this PC does not
-        // find was renamed already, or lies on that PC's own disk (the
-        // program folder of a PC in client mode): its journal stays for that
-        // PC, which finishes it at its next start.
-        if (!parsed->pc.isEmpty() && parsed->pc != thisPc() && !allRenamedHere)
-            continue;
-        removeFile(journal);
-        ++finished;
+        finishJournal(path, *entries, result);
     }
-    if (!firstFailure.isEmpty())
-        throw Error(firstFailure);
-    return finished;
+    return result;
 }
 
 QStringList journalTemporaries(const QString &folder)
 {
     QStringList names;
-    for (const QString &journal : journalsIn(folder)) {
-        bool read = false;
-        const QByteArray bytes = fileContents(journal, &read);
-        if (const auto parsed = parseJournal(folderOf(journal), bytes))
-            for (const JournalEntry &e : parsed->entries)
-                names.append(e.temporary);
+    for (const QString &path : journalsIn(folder)) {
+        const Read read = readJournal(path);
+        if (read.state != Read::Whole)
+            continue;
+        if (const auto entries = resolve(folder, read.journal, ownFolder()))
+            for (const Resolved &r : *entries)
+                if (r.here)
+                    names.append(r.temporary);
     }
     return names;
 }
+
+WriterHooks::~WriterHooks()
+{
+    AtomicFile::setFailureHook({});
+    AtomicBatch::setCommitHook({});
+}
+
+void WriterHooks::setFailureHook(std::function<bool(const QString &)> hook)
+{
+    AtomicFile::setFailureHook(std::move(hook));
+}
+
+void WriterHooks::setCommitHook(std::function<void(int)> hook) { AtomicBatch::setCommitHook(std::move(hook)); }
 
 } // namespace tvr

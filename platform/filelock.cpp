@@ -1,5 +1,7 @@
 #include "platform/filelock.h"
 
+#include "platform/folderclock.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -38,9 +41,33 @@ FileLock::Timing currentDefault;
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
+QByteArray thisHost() { return QSysInfo::machineHostName().toUtf8(); }
+
 QByteArray ownerText()
 {
-    return QSysInfo::machineHostName().toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    return thisHost() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+}
+
+// For tests: called before each removal of a lock file; false refuses it.
+std::function<bool(const QString &)> &removalHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
+// Removes a lock file, trying again for a moment: a share may refuse to
+// delete a file that was closed just now.
+bool removeLockFile(const QString &path)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(20);
+        if (removalHook() && !removalHook()(path))
+            continue;
+        if (QFile::remove(path) || !QFileInfo::exists(path))
+            return true;
+    }
+    return false;
 }
 
 bool processRuns(qint64 pid)
@@ -153,16 +180,20 @@ Creation createNew(const QString &path, const QByteArray &content)
     return c;
 }
 
-// Sets the file's modification time to now; a failure (the share away for a
-// moment) is left to the next renewal.
-void touch(Handle handle)
+// Renews the file's modification time by writing its content again in
+// place: a share stamps a write with its own clock (a touch would carry this
+// PC's). A failure (the share away for a moment) is left to the next renewal.
+void renew(Handle handle, const QByteArray &content)
 {
 #if defined(Q_OS_WIN)
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    SetFileTime(handle, nullptr, nullptr, &now);
+    OVERLAPPED at = {};
+    DWORD written = 0;
+    WriteFile(handle, content.constData(), DWORD(content.size()), &written, &at);
 #else
-    ::futimens(handle, nullptr);
+    ssize_t n;
+    do
+        n = ::pwrite(handle, content.constData(), size_t(content.size()), 0);
+    while (n < 0 && errno == EINTR);
 #endif
 }
 
@@ -249,6 +280,28 @@ QByteArray head(const QString &path)
 #endif
 }
 
+// The lock files this process holds now, by their identity. A lock file of
+// this process that none of its locks holds is a leftover (a removal the
+// share refused) and is taken over at once. A lock file is made and entered
+// here under one mutex, so no thread of the process judges a lock that
+// another thread has just made a leftover.
+std::mutex heldMutex;
+std::map<std::pair<quint64, quint64>, int> &heldHere()
+{
+    static std::map<std::pair<quint64, quint64>, int> held;
+    return held;
+}
+
+bool isHeldHere(const QString &path)
+{
+    const std::optional<FileId> id = idOf(path);
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    if (!id)
+        return true; // gone meanwhile: nothing to take over
+    const auto it = heldHere().find({id->volume, id->index});
+    return it != heldHere().end() && it->second > 0;
+}
+
 // ---- Judging a lock file.
 
 // A lock file as a waiter finds it.
@@ -273,19 +326,51 @@ Seen look(const QString &path)
     return seen;
 }
 
-// A lock file is stale when its process on this PC has ended, or when it was
-// not renewed for the stale age (a PC that was switched off cannot say so).
-bool isStale(const Seen &seen, int staleSeconds)
+// Whose a lock file is, as far as this PC can tell.
+enum class Owner
+{
+    Other,       // another PC's, or unreadable
+    ThisPc,      // a running process of this PC, this one included
+    LeftHere     // a process of this PC that has ended, or this process, which holds no such lock
+};
+
+Owner ownerOf(const QString &path, const Seen &seen)
+{
+    const QList<QByteArray> lines = seen.content.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
+    if (!ok || pid <= 0 || lines.at(0) != thisHost())
+        return Owner::Other;
+    if (pid == QCoreApplication::applicationPid())
+        return isHeldHere(path) ? Owner::ThisPc : Owner::LeftHere;
+    return processRuns(pid) ? Owner::ThisPc : Owner::LeftHere;
+}
+
+// A lock file is stale when it was left by a process of this PC that no
+// longer holds it, or when it was not renewed for the stale age on the
+// clock of its folder (a PC that was switched off cannot say so).
+bool isStale(const QString &path, const Seen &seen, int staleSeconds, FolderClock &clock)
+{
+    if (!seen.isFile)
+        return false;
+    if (ownerOf(path, seen) == Owner::LeftHere)
+        return true;
+    return clock.olderThan(seen.modified, staleSeconds);
+}
+
+// The guard of a takeover lives for a moment only: one is stale when its
+// process has ended, or on the clock of its folder after the stale age.
+bool isStaleGuard(const Seen &seen, int staleSeconds, FolderClock &clock)
 {
     if (!seen.isFile)
         return false;
     const QList<QByteArray> lines = seen.content.split('\n');
     bool ok = false;
     const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
-    if (ok && pid > 0 && lines.at(0) == QSysInfo::machineHostName().toUtf8()
-        && pid != QCoreApplication::applicationPid() && !processRuns(pid))
+    if (ok && pid > 0 && lines.at(0) == thisHost() && pid != QCoreApplication::applicationPid()
+        && !processRuns(pid))
         return true;
-    return seen.modified.isValid() && seen.modified.secsTo(QDateTime::currentDateTime()) >= staleSeconds;
+    return clock.olderThan(seen.modified, staleSeconds);
 }
 
 enum class Takeover
@@ -301,7 +386,7 @@ enum class Takeover
 // and what was moved is judged once more: only a stale lock is deleted; a live
 // one caught in between (a holder that made it just before the move) is put
 // back in its place.
-Takeover takeOver(const QString &lockPath, int staleSeconds)
+Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
 {
     const QString guardPath = lockPath + QStringLiteral(".take");
     const Creation guard = createNew(guardPath, ownerText());
@@ -310,7 +395,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds)
     if (guard.made == Made::Exists) {
         // Another waiter is at it. Its guard lives for a moment only; one
         // left by a waiter that stopped is removed after the stale age.
-        if (isStale(look(guardPath), staleSeconds))
+        if (isStaleGuard(look(guardPath), staleSeconds, clock))
             QFile::remove(guardPath);
         return Takeover::Held;
     }
@@ -322,17 +407,21 @@ Takeover takeOver(const QString &lockPath, int staleSeconds)
         result = Takeover::Removed;
     } else if (!seen.isFile) {
         result = Takeover::Unmovable;
-    } else if (isStale(seen, staleSeconds)) {
+    } else if (isStale(lockPath, seen, staleSeconds, clock)) {
         const QString aside
             = lockPath
               + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!renameWithoutReplacing(lockPath, aside)) {
             result = QFileInfo::exists(lockPath) ? Takeover::Unmovable : Takeover::Removed;
-        } else if (isStale(look(aside), staleSeconds)) {
+        } else if (isStale(lockPath, look(aside), staleSeconds, clock)) {
             QFile::remove(aside);
             result = Takeover::Removed;
-        } else {
-            renameWithoutReplacing(aside, lockPath);
+        } else if (!renameWithoutReplacing(aside, lockPath)) {
+            // A live lock was caught between the judgement and the move, and
+            // a waiter made a new one in its place meanwhile: the new one
+            // stands, and the holder of the one caught finds its lock gone
+            // (held() false) and writes nothing.
+            QFile::remove(aside);
         }
     }
     QFile::remove(guardPath);
@@ -346,6 +435,7 @@ using Clock = std::chrono::steady_clock;
 struct Renewed
 {
     Handle handle;
+    QByteArray content;
     Clock::duration every;
     Clock::time_point due;
 };
@@ -369,7 +459,7 @@ struct Renewer
             Clock::time_point next = Clock::time_point::max();
             for (Renewed *r : held) {
                 if (r->due <= now) {
-                    touch(r->handle);
+                    renew(r->handle, r->content);
                     r->due = now + r->every;
                 }
                 next = std::min(next, r->due);
@@ -410,9 +500,9 @@ struct FileLock::Hold
     QByteArray owner;
     std::optional<FileId> id;
 
-    Hold(Handle handle, QByteArray ownerText, std::chrono::milliseconds every)
-        : renewed{handle, every, Clock::now() + every}, renewer(tvr::renewer()), owner(std::move(ownerText)),
-          id(idOf(handle))
+    Hold(Handle handle, const QByteArray &ownerText, std::chrono::milliseconds every, std::optional<FileId> fileId)
+        : renewed{handle, ownerText, every, Clock::now() + every}, renewer(tvr::renewer()), owner(ownerText),
+          id(fileId)
     {
         {
             const std::lock_guard<std::mutex> lock(renewer->mutex);
@@ -439,33 +529,43 @@ void FileLock::setDefaultTiming(const Timing &timing) { currentDefault = timing;
 FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockPath(filePath))
 {
     const QByteArray owner = ownerText();
-    // Renewed ten times within the stale age: a holder's lock file stays
-    // fresh to PCs whose clocks differ from its own by up to nine tenths of it.
+    // Renewed ten times within the stale age.
     const auto renewEvery = std::chrono::milliseconds(std::max(100, timing.staleSeconds * 100));
+    // Ages are judged on the clock of the lock's folder, never this PC's.
+    FolderClock clock(QFileInfo(m_path).absolutePath());
     QElapsedTimer waited;
     waited.start();
     bool unmovable = false;
+    Owner lastOwner = Owner::Other;
     for (;;) {
-        const Creation made = createNew(m_path, owner);
-        if (made.made == Made::Created) {
-            m_hold = std::make_unique<Hold>(made.handle, owner, renewEvery);
-            return;
+        {
+            const std::lock_guard<std::mutex> lock(heldMutex);
+            const Creation made = createNew(m_path, owner);
+            if (made.made == Made::Created) {
+                const std::optional<FileId> id = idOf(made.handle);
+                if (id)
+                    ++heldHere()[{id->volume, id->index}];
+                m_hold = std::make_unique<Hold>(made.handle, owner, renewEvery, id);
+                return;
+            }
+            if (made.made == Made::Failed)
+                throw FileBusy(
+                    QStringLiteral("ロックファイル %1 を作成できません: %2\r"
+                                   "フォルダの場所と権限を確かめてからやり直して下さい")
+                        .arg(native(m_path), QString::fromLocal8Bit(std::system_category().message(made.error))));
         }
-        if (made.made == Made::Failed)
-            throw FileBusy(
-                QStringLiteral("ロックファイル %1 を作成できません: %2\r"
-                               "フォルダの場所と権限を確かめてからやり直して下さい")
-                    .arg(native(m_path), QString::fromLocal8Bit(std::system_category().message(made.error))));
         // Another's lock was there a moment ago.
         const Seen seen = look(m_path);
         bool again = !seen.exists; // released meanwhile: try again at once
         unmovable = false;
         if (seen.exists && !seen.isFile) {
             unmovable = true;
-        } else if (isStale(seen, timing.staleSeconds)) {
-            const Takeover t = takeOver(m_path, timing.staleSeconds);
+        } else if (isStale(m_path, seen, timing.staleSeconds, clock)) {
+            const Takeover t = takeOver(m_path, timing.staleSeconds, clock);
             again = t == Takeover::Removed;
             unmovable = t == Takeover::Unmovable;
+        } else if (seen.isFile) {
+            lastOwner = ownerOf(m_path, seen);
         }
         if (waited.elapsed() >= timing.waitMs)
             break;
@@ -479,6 +579,10 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockP
         throw FileBusy(QStringLiteral("ロックファイル %1 を削除できません\r"
                                       "ファイルの権限を確かめてからやり直して下さい")
                            .arg(native(m_path)));
+    if (lastOwner == Owner::ThisPc)
+        throw FileBusy(QStringLiteral("%1 はこのコンピュータの別の作業で使用中です\r"
+                                      "その作業を終えてからやり直して下さい")
+                           .arg(native(filePath)));
     throw FileBusy(QStringLiteral("%1 は他のコンピュータで使用中です\r"
                                   "しばらくしてからやり直して下さい")
                        .arg(native(filePath)));
@@ -489,11 +593,21 @@ FileLock::~FileLock()
     if (!m_hold)
         return;
     const bool own = held();
+    const std::optional<FileId> id = m_hold->id;
     m_hold.reset();
     // Only its own: after a hold that stood still past the stale age another
-    // PC may have taken it over.
+    // PC may have taken it over. Removed before this process lets go of it,
+    // so no other thread takes it for a leftover meanwhile; a removal the
+    // share keeps refusing leaves a leftover that this process's next lock
+    // takes over at once, and another process once this one has ended.
     if (own)
-        QFile::remove(m_path);
+        removeLockFile(m_path);
+    if (id) {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        const auto it = heldHere().find({id->volume, id->index});
+        if (it != heldHere().end() && --it->second <= 0)
+            heldHere().erase(it);
+    }
 }
 
 bool FileLock::held() const
@@ -504,5 +618,19 @@ bool FileLock::held() const
         return false;
     return head(m_path) == m_hold->owner;
 }
+
+void FileLock::requireHeld() const
+{
+    if (!held())
+        throw FileBusy(QStringLiteral("%1 のロックが他のコンピュータに移ったため、保存しませんでした\r"
+                                      "しばらくしてからやり直して下さい")
+                           .arg(native(m_path.chopped(5))));
+}
+
+namespace detail {
+
+void setLockRemovalHook(std::function<bool(const QString &)> hook) { removalHook() = std::move(hook); }
+
+} // namespace detail
 
 } // namespace tvr

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tvr {
@@ -29,17 +30,23 @@ public:
 //
 // The lock is a file "<file>.lock" beside the data file, made only when none
 // exists, holding this PC's name and process number. The constructor returns
-// only with the lock held. While it is held, the lock file's modification
-// time is renewed every tenth of the stale age, so a hold of any length (a
-// large save on a slow share) stays fresh. A lock file left by a process of
-// this PC that has ended, or not renewed for the stale age (its PC was
-// switched off or lost the share), is taken over: one waiter at a time moves
-// it aside under a name of its own, deletes it only when what it moved is
-// that stale lock, and puts back a live one it caught instead.
+// only with the lock held. While it is held, the lock file is written again
+// every tenth of the stale age, so a hold of any length (a large save on a
+// slow share) stays fresh; a write is stamped by the file server's clock.
+// A lock file is taken over when it was left by a process of this PC that
+// has ended, or by this process without any of its locks holding it (a
+// removal the share refused), or when it was not renewed for the stale age
+// on the clock of its folder, read from a file written there (its PC was
+// switched off or lost the share): PCs whose clocks differ judge alike. One
+// waiter at a time moves it aside under a name of its own, deletes it only
+// when what it moved is that stale lock, and puts back a live one it caught
+// instead; when a new lock took that place meanwhile, the new one stands and
+// the holder of the one caught finds held() false.
 // FileBusy is thrown before anything is read or written when the lock stays
 // held for the whole wait, a stale one cannot be moved, or no lock file can
 // be made in the folder (the message gives the system's reason); the screen's
-// handler shows it (retryWhileBusy offers another try).
+// handler shows it (retryWhileBusy offers another try). The message says
+// when the lock is held by another program or window of this PC.
 class FileLock
 {
 public:
@@ -59,6 +66,9 @@ public:
     // true from the constructor on, false only after another PC took it over
     // (a hold whose PC stood still past the stale age).
     bool held() const;
+    // Throws FileBusy, saying so, when held() is false. A holder calls it
+    // before it writes what it read under the lock.
+    void requireHeld() const;
 
     static QString lockPath(const QString &filePath);
     // The timing of FileLock(filePath); tests shorten it.
@@ -70,5 +80,11 @@ private:
     QString m_path;
     std::unique_ptr<Hold> m_hold;
 };
+
+namespace detail {
+// For tests: called before each removal of a lock file; returning false
+// makes that removal fail as a share that refuses it for a moment does.
+void setLockRemovalHook(std::function<bool(const QString &path)> hook);
+} // namespace detail
 
 } // namespace tvr

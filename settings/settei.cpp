@@ -615,6 +615,7 @@ void Tsetteiw::setteisave()
     ini.begin(); // the file is replaced once, with every key
     writeSettei(ini, values);
     writeElectives(ini, grids);
+    lock.requireHeld();
     ini.commit();
 }
 

@@ -103,7 +103,9 @@ namespace {
 // reader sees the class all old or all new, also before the next start.
 void finishLeftWriteBacks(const QString &folder, int grade)
 {
-    finishLeftBatches(QFileInfo(summaryPath(folder, grade)).path());
+    const LeftBatches left = finishLeftBatches(QFileInfo(summaryPath(folder, grade)).path());
+    if (!left.clean())
+        throw Error(left.message());
 }
 
 } // namespace
@@ -195,6 +197,8 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
     for (int m = 1; m <= MonthCount; ++m)
         batch.add(monthlyPath(dataFolder, grade, m), monthly[size_t(m - 1)]);
     batch.add(summaryPath(dataFolder, grade), summary);
+    for (const auto &lock : locks)
+        lock->requireHeld();
     batch.commit();
 }
 

@@ -90,6 +90,7 @@ void saveTeacherEntry(const QString &programFolder, int index, const TeacherEntr
     FileLock lock(teacherMasterPath(programFolder));
     RecordFile file(teacherMasterPath(programFolder), TSenseiRec::Size, RecordFile::ReadWrite);
     file.requireRecords(TSenseiRec::Count);
+    lock.requireHeld();
     file.update(index, [&](Record &raw) {
         TSenseiRec rec(raw);
         applyTeacherEntry(rec, entry);
@@ -113,6 +114,8 @@ void changeTeacherRecord(const QStringList &folders, int index, const std::funct
         bytes.replace(qsizetype(index) * TSenseiRec::Size, TSenseiRec::Size, rec.raw().bytes());
         batch.add(path, bytes);
     }
+    for (const auto &lock : locks)
+        lock->requireHeld();
     batch.commit();
 }
 
@@ -127,6 +130,7 @@ QByteArray resetTeacherMasterBytes(const Security &security)
 void resetTeacherMaster(const QString &programFolder, const Security &security)
 {
     FileLock lock(teacherMasterPath(programFolder));
+    lock.requireHeld();
     writeWholeFile(teacherMasterPath(programFolder), resetTeacherMasterBytes(security));
 }
 

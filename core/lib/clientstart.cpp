@@ -3,6 +3,7 @@
 #include "core/lib/filecheck.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "platform/atomicwrite.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ Folders settleFolders(const QString &programFolder)
     if (!f.program.endsWith(QLatin1Char('/')))
         f.program += QLatin1Char('/');
     f.data = f.program;
+    // The files of this PC's own disk, which only this PC's batches name.
+    setOwnFolder(f.program);
     const Settings settings = Settings::in(f.program);
     f.clientMode = settings.mode();
     if (!f.clientMode)

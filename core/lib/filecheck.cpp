@@ -237,30 +237,17 @@ QStringList startFolders(const QString &programFolder, const QString &dataFolder
 
 } // namespace
 
-int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt)
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder)
 {
-    const QDateTime before = startedAt.addSecs(-60);
-    int removed = 0;
-    for (const QString &folder : startFolders(programFolder, dataFolder))
-        removed += removeLeftTemporaries(folder, before);
-    return removed;
+    return removeLeftTemporaries(startFolders(programFolder, dataFolder));
 }
 
-int finishLeftSaves(const QString &programFolder, const QString &dataFolder)
+LeftBatches finishLeftSaves(const QString &programFolder, const QString &dataFolder)
 {
-    int finished = 0;
-    std::optional<Error> failure;
-    for (const QString &folder : startFolders(programFolder, dataFolder)) {
-        try {
-            finished += finishLeftBatches(folder);
-        } catch (const Error &e) {
-            if (!failure)
-                failure = e;
-        }
-    }
-    if (failure)
-        throw *failure;
-    return finished;
+    LeftBatches result;
+    for (const QString &folder : startFolders(programFolder, dataFolder))
+        result += finishLeftBatches(folder);
+    return result;
 }
 
 QStringList dataFolders()

@@ -2,6 +2,7 @@
 
 #include "core/lib/records.h"
 #include "core/lib/settings.h"
+#include "platform/atomicwrite.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -31,17 +32,17 @@ QStringList dataFolders();
 // At every start, before anything is written: deletes the program's own
 // temporaries (isOwnTemporaryName) that a stopped run left in the program
 // folder and its data folders, and in the data folder and its data folders
-// when that is another folder (client mode), last changed over a minute
-// before `startedAt` (a PC writing one right now is left alone). Returns how
-// many were deleted.
-int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder, const QDateTime &startedAt);
+// when that is another folder (client mode), last changed over a minute ago
+// on the clock of the folder they lie in (a PC writing one right now is left
+// alone, whatever the clocks of the PCs say). Returns how many were deleted.
+int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder);
 
 // At every start, before any data file is read or copied: finishes the saves
 // of several files that a stopped run left half done (finishLeftBatches) in
-// the same folders, so each such save is whole. Returns how many were
-// finished; throws tvr::Error naming the file when one cannot be finished
-// (it is tried again at the next start).
-int finishLeftSaves(const QString &programFolder, const QString &dataFolder);
+// the same folders, so each such save is whole. Returns what was done: the
+// files whose save could not be finished (tried again at the next start) and
+// the journals set aside, which the start reports once.
+LeftBatches finishLeftSaves(const QString &programFolder, const QString &dataFolder);
 
 // Creates every missing folder and data file under programFolder and converts
 // old rosters, in this order: the folders data, data/first, data/second,

@@ -62,6 +62,7 @@ bool Network::takeLogin(int grade, int subject, int homeroomGrade)
                          settings.homeroomCounter(homeroomGrade) + 1);
     if (ownsSubject)
         ini.writeBool(NetworkSection, lockKey(grade, subject), true);
+    lock.requireHeld();
     ini.commit();
     return true;
 }
@@ -83,6 +84,7 @@ void Network::release(const SessionHold &hold)
     }
     if (hold.grade >= 1 && hold.grade <= 3 && hold.subject >= 1 && hold.subject <= 9)
         ini.writeBool(NetworkSection, lockKey(hold.grade, hold.subject), false);
+    lock.requireHeld();
     ini.commit();
 }
 

@@ -25,6 +25,8 @@ public:
     explicit NetworkLock(const QString &dataFolder);
 
     bool held() const { return m_lock.held(); }
+    // FileLock::requireHeld: called before the file is written.
+    void requireHeld() const { m_lock.requireHeld(); }
 
     static QString lockPath(const QString &dataFolder);
     // For tests: the age in seconds after which a lock file counts as stale

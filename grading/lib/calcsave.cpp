@@ -106,6 +106,7 @@ void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow>
     batch.add(subjectPath, file);
     if (settings)
         batch.add(settings->path, linefile::join(settings->lines));
+    lock.requireHeld();
     batch.commit();
 }
 

@@ -387,6 +387,8 @@ void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const s
         batch.add(roster.path, roster.bytes);
     batch.add(sinro.path, sinro.bytes);
     batch.add(kojin.path, kojin.bytes);
+    for (const auto &lock : locks)
+        lock->requireHeld();
     batch.commit();
 }
 

@@ -1,4 +1,5 @@
 #include "core/lib/settings.h"
+#include "platform/atomicwrite.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     if (arguments.isEmpty() || arguments.first() != tvr::Security::read(programFolder).accessWord)
         return 0;
 
+    tvr::setOwnFolder(programFolder);
     QApplication::setApplicationDisplayName(QStringLiteral("環境設定"));
     tvr::setupApplication(app);
     tvr::installJapaneseTranslation(app);

@@ -66,6 +66,8 @@ void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &tick
         }
         batch.add(path, roster.bytes());
     }
+    for (const auto &lock : locks)
+        lock->requireHeld();
     batch.commit();
 }
 

@@ -181,6 +181,8 @@ void save(const QString &programFolder, const QList<QStringList> &rows, int woma
     AtomicBatch batch; // the grades' rosters all change, or none
     for (const auto &[g, image] : images)
         batch.add(rosterPath(programFolder, g), image.bytes());
+    for (const auto &lock : locks)
+        lock->requireHeld();
     batch.commit();
 }
 

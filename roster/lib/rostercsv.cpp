@@ -160,6 +160,7 @@ int passedRows(const std::vector<RosterRowCheck> &checks)
 void createRosterFile(const QString &path, int grade)
 {
     FileLock lock(path);
+    lock.requireHeld();
     RosterImage::created(grade).save(path);
 }
 
@@ -182,8 +183,10 @@ int importStudents(const QString &path, const std::vector<RosterRowCheck> &check
         roster.setRecord(s.slot, rec);
         ++written;
     }
-    if (written > 0)
+    if (written > 0) {
+        lock.requireHeld();
         roster.save(path);
+    }
     return written;
 }
 

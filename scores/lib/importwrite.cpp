@@ -143,8 +143,10 @@ WriteResult writeImport(const QString &folder, const Choice &choice, const Previ
         bytes.replace(start + offset, count, record.raw().slice(offset, count));
         any = true;
     }
-    if (any)
+    if (any) {
+        lock.requireHeld();
         writeWholeFile(path, bytes);
+    }
     return WriteResult::Written;
 }
 

@@ -74,7 +74,7 @@ struct BatchFolder
 void nextStart(const QString &folder)
 {
     finishLeftBatches(folder);
-    removeLeftTemporaries(folder, QDateTime::currentDateTime().addSecs(120));
+    removeLeftTemporaries({folder}, 0);
 }
 
 } // namespace
@@ -157,7 +157,7 @@ TEST(AtomicBatch, ARecoveryOnAnotherPcDuringTheRenamesLetsTheCommitEndWell)
     }
     char c = 0;
     ASSERT_EQ(::read(toParent[0], &c, 1), 1);
-    EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
+    EXPECT_EQ(finishLeftBatches(f.dir.path()).finished, 1);
     EXPECT_EQ(f.state(), "new");
     ASSERT_EQ(::write(toChild[1], &c, 1), 1);
     int status = 0;
@@ -169,30 +169,62 @@ TEST(AtomicBatch, ARecoveryOnAnotherPcDuringTheRenamesLetsTheCommitEndWell)
 
 TEST(AtomicBatch, ARenameThatFailsFirstChangesNothingAndOneThatFailsLaterIsFinishedNextTime)
 {
-    // A folder where a target should be: its rename fails.
-    for (const int blocked : {0, 2}) {
-        BatchFolder f;
-        const QString name = f.names[blocked];
-        QFile::remove(f.dir.file(name));
-        ASSERT_TRUE(QDir(f.dir.path()).mkdir(name));
+    const auto failsNaming = [](const QString &name, const std::function<void()> &commit) {
         try {
-            AtomicBatch batch;
-            f.add(batch);
-            batch.commit();
+            commit();
             ADD_FAILURE() << "no error";
         } catch (const Error &e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("書き込みに失敗しました: ")));
             EXPECT_TRUE(e.message().endsWith(name)) << e.message().toStdString();
         }
+    };
+    // A folder where a target should be, before the save: nothing is written.
+    {
+        BatchFolder f;
+        const QString name = f.names[2];
+        QFile::remove(f.dir.file(name));
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir(name));
+        failsNaming(name, [&] {
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+        });
+        EXPECT_EQ(f.leftovers(), QStringList()) << "no journal and no temporary stays";
+        EXPECT_EQ(f.dir.read(f.names[0]), BatchFolder::oldBytes(0));
+    }
+    // A folder put in a target's place during the renames: its rename fails.
+    for (const int blocked : {0, 2}) {
+        BatchFolder f;
+        const QString name = f.names[blocked];
+        const QString aside = f.dir.file(QStringLiteral("aside"));
+        const auto putBack = [&] {
+            ASSERT_TRUE(QDir(f.dir.path()).rmdir(name));
+            ASSERT_TRUE(QFile::rename(aside, f.dir.file(name)));
+        };
+        WriterHooks hooks;
+        hooks.setCommitHook([&](int renamed) {
+            if (renamed != blocked)
+                return;
+            ASSERT_TRUE(QFile::rename(f.dir.file(name), aside));
+            ASSERT_TRUE(QDir(f.dir.path()).mkdir(name));
+        });
+        failsNaming(name, [&] {
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+        });
         if (blocked == 0) {
+            putBack();
+            EXPECT_EQ(f.state(), "old");
             EXPECT_EQ(f.leftovers(), QStringList()) << "nothing renamed: no journal and no temporary stays";
-            EXPECT_EQ(f.dir.read(f.names[1]), BatchFolder::oldBytes(1));
             continue;
         }
-        EXPECT_THROW(finishLeftBatches(f.dir.path()), Error) << "the folder is still in the way";
-        removeLeftTemporaries(f.dir.path(), QDateTime::currentDateTime().addSecs(120));
-        ASSERT_TRUE(QDir(f.dir.path()).rmdir(name));
-        EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
+        const LeftBatches blockedStart = finishLeftBatches(f.dir.path());
+        EXPECT_EQ(blockedStart.unfinished, QStringList{f.dir.file(name)}) << "the folder is still in the way";
+        EXPECT_EQ(blockedStart.finished, 0);
+        removeLeftTemporaries({f.dir.path()}, 0);
+        putBack();
+        EXPECT_EQ(finishLeftBatches(f.dir.path()).finished, 1);
         EXPECT_EQ(f.state(), "new");
         EXPECT_EQ(f.leftovers(), QStringList());
     }
@@ -221,7 +253,7 @@ TEST(AtomicBatch, AJournalCutShortIsNoBatchAndGoesOnceItIsOld)
     ASSERT_TRUE(file.resize(whole.size() - 3));
     file.close();
 
-    EXPECT_EQ(finishLeftBatches(f.dir.path()), 0);
+    EXPECT_EQ(finishLeftBatches(f.dir.path()).finished, 0);
     EXPECT_TRUE(QFile::exists(journal)) << "a young journal may be another PC's, still being written";
     EXPECT_EQ(f.state(), "old");
     QFile old(journal);
@@ -246,8 +278,8 @@ TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
         batch.commit();
     }));
     EXPECT_EQ(journalTemporaries(f.dir.path()).size(), 4);
-    EXPECT_EQ(removeLeftTemporaries(f.dir.path(), QDateTime::currentDateTime().addSecs(120)), 0);
-    EXPECT_EQ(finishLeftBatches(f.dir.path()), 1);
+    EXPECT_EQ(removeLeftTemporaries({f.dir.path()}, 0), 0);
+    EXPECT_EQ(finishLeftBatches(f.dir.path()).finished, 1);
     EXPECT_EQ(f.state(), "new");
     EXPECT_EQ(f.leftovers(), QStringList());
 }
@@ -255,7 +287,8 @@ TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
 TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWroteTheBatch)
 {
     // A batch of a PC in client mode: two files in the shared data folder
-    // (which leads, so the journal lies there) and one on its own disk.
+    // and one in its own program folder. The journal lies in the data folder
+    // and names the third file as that PC's own.
     test::TempFolder dir;
     const QStringList names{QStringLiteral("server/data/a.dat"), QStringLiteral("server/data/b.dat"),
                             QStringLiteral("pc1/data/c.dat")};
@@ -266,13 +299,16 @@ TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWrote
         return each;
     };
     const QString server = dir.file(QStringLiteral("server/data"));
-    const QString ownDisk = dir.file(QStringLiteral("pc1"));
+    const QString pc1 = dir.file(QStringLiteral("pc1"));
+    const QString pc2 = dir.file(QStringLiteral("pc2"));
+    ASSERT_TRUE(QDir().mkpath(pc2));
     const auto journals = [&] { return QDir(server).entryList({QStringLiteral("*.jnl")}, QDir::Files).size(); };
     const auto killedAfter = [&](int renamed) {
         for (qsizetype i = 0; i < names.size(); ++i)
             dir.write(names[i], BatchFolder::oldBytes(i));
         return test::killedInChild([&] {
             detail::setThisPc("pc1");
+            setOwnFolder(pc1);
             AtomicBatch::setCommitHook([renamed](int done) {
                 if (done == renamed)
                     ::raise(SIGKILL);
@@ -283,29 +319,28 @@ TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWrote
             batch.commit();
         });
     };
+    const auto startOf = [&](const QByteArray &pc, const QString &own) {
+        detail::setThisPc(pc);
+        setOwnFolder(own);
+        const LeftBatches left = finishLeftBatches(server);
+        detail::setThisPc({});
+        setOwnFolder({});
+        return left;
+    };
 
-    // Stopped before the first rename: another PC finds every temporary and
-    // finishes the whole batch.
-    ASSERT_TRUE(killedAfter(0));
-    detail::setThisPc("pc2");
-    EXPECT_EQ(finishLeftBatches(server), 1);
-    EXPECT_EQ(state(), "nnn");
-    EXPECT_EQ(journals(), 0);
-
-    // Stopped after the first rename: the other PC cannot see the first PC's
-    // disk, so it finishes the data folder and keeps the journal; the first
-    // PC's next start finishes its own file.
-    ASSERT_TRUE(killedAfter(1));
-    ASSERT_TRUE(QDir().rename(ownDisk, ownDisk + QStringLiteral("-away")));
-    EXPECT_EQ(finishLeftBatches(server), 0);
-    nextStart(server);
-    ASSERT_TRUE(QDir().rename(ownDisk + QStringLiteral("-away"), ownDisk));
-    EXPECT_EQ(state(), "nno");
-    EXPECT_EQ(journals(), 1);
-    detail::setThisPc("pc1");
-    EXPECT_EQ(finishLeftBatches(server), 1);
-    detail::setThisPc({});
-    EXPECT_EQ(state(), "nnn");
-    EXPECT_EQ(journals(), 0);
-    EXPECT_EQ(QDir(dir.file(QStringLiteral("pc1/data"))).entryList(QDir::Files), QStringList{QStringLiteral("c.dat")});
+    for (const int renamed : {0, 1}) {
+        // The other PC finishes the data folder's files and keeps the
+        // journal; the first PC's next start finishes its own file.
+        ASSERT_TRUE(killedAfter(renamed));
+        const LeftBatches other = startOf("pc2", pc2);
+        EXPECT_EQ(other.finished, 0);
+        EXPECT_TRUE(other.clean());
+        EXPECT_EQ(state(), "nno") << "stopped after " << renamed;
+        EXPECT_EQ(journals(), 1);
+        EXPECT_EQ(startOf("pc1", pc1).finished, 1);
+        EXPECT_EQ(state(), "nnn") << "stopped after " << renamed;
+        EXPECT_EQ(journals(), 0);
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("pc1/data"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("c.dat")});
+    }
 }

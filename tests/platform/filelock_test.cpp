@@ -334,6 +334,8 @@ TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)
         {"tvr11.dat.BACKUP", false},        {"tvr11.dat.lock", false},
         {"Tavrino.exe.Config", false},      {"notes.txt.AbCdEf", false},
         {"tvr11.dat.aBcDeFg", false},       {"master.dat.1a2b3c4.tmp", false},
+        {"tavrino-clock.0a1b2c3d.tmp", true}, // a clock probe of a start stopped part-way
+        {"tvr11.dat.0a1b2c3d.jnl", false},    {"notes.tmp", false},
     };
     for (const auto &[name, own] : names)
         EXPECT_EQ(isOwnTemporaryName(QString::fromUtf8(name)), own) << name;
@@ -347,7 +349,7 @@ TEST(Temporaries, LeftOnesOlderThanTheStartAreRemovedAndNothingElse)
     for (const char *name : {"tvr11.dat.aBcDeF", "tvr11.dat.backup", "tvr11.dat"})
         makeOld(d.file(QString::fromUtf8(name)));
     // Written just now (another PC's save in progress): stays.
-    EXPECT_EQ(removeLeftTemporaries(d.path(), QDateTime::currentDateTime().addSecs(-30)), 1);
+    EXPECT_EQ(removeLeftTemporaries({d.path()}, 30), 1);
     EXPECT_FALSE(d.exists(QStringLiteral("tvr11.dat.aBcDeF")));
     EXPECT_TRUE(d.exists(QStringLiteral("tvr11.dat.backup")));
     EXPECT_TRUE(d.exists(QStringLiteral("tvr11.dat")));
