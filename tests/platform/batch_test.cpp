@@ -344,3 +344,60 @@ TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWrote
                   QStringList{QStringLiteral("c.dat")});
     }
 }
+
+TEST(AtomicBatch, ASaveWhoseTemporariesVanishReportsTheFileAndNeverSuccessOverOldBytes)
+{
+    const auto temporaryOf = [](const BatchFolder &f, qsizetype i) {
+        const QStringList found
+            = QDir(f.dir.path()).entryList({f.names[i] + QStringLiteral(".*.tmp")}, QDir::Files);
+        return found.isEmpty() ? QString() : f.dir.file(found.first());
+    };
+    const auto failsNaming = [](qsizetype i, const BatchFolder &f, const std::function<void()> &commit) {
+        try {
+            commit();
+            ADD_FAILURE() << "reported success";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().endsWith(f.names[i])) << e.message().toStdString();
+        }
+    };
+
+    // Removed before the journal: nothing changes.
+    for (const qsizetype gone : {0, 1}) {
+        BatchFolder f;
+        failsNaming(gone, f, [&] {
+            AtomicBatch batch;
+            f.add(batch);
+            ASSERT_TRUE(QFile::remove(temporaryOf(f, gone)));
+            batch.commit();
+        });
+        EXPECT_EQ(f.state(), "old");
+        EXPECT_EQ(f.leftovers(), QStringList());
+    }
+
+    // Removed once the journal names it: the first one, so nothing is
+    // renamed; the second, after the first was renamed: the next start
+    // finishes the rest and names the file that lost its new bytes.
+    for (const int gone : {0, 1}) {
+        BatchFolder f;
+        WriterHooks hooks;
+        hooks.setCommitHook([&](int renamed) {
+            if (renamed == gone) {
+                ASSERT_TRUE(QFile::remove(temporaryOf(f, gone)));
+            }
+        });
+        failsNaming(gone, f, [&] {
+            AtomicBatch batch;
+            f.add(batch);
+            batch.commit();
+        });
+        const LeftBatches next = finishLeftBatches(f.dir.path());
+        if (gone == 0) {
+            EXPECT_EQ(f.state(), "old");
+            EXPECT_TRUE(next.clean());
+        } else {
+            EXPECT_EQ(f.state(), "mixed nonn") << "all but the lost file are new";
+            EXPECT_EQ(next.unfinished, QStringList{f.dir.file(f.names[1])});
+        }
+        EXPECT_EQ(f.leftovers(), QStringList());
+    }
+}
