@@ -509,8 +509,11 @@ void Tmain::FormClose()
     // says. When that cannot be done the session file stays, and the next
     // start on this PC gives it back.
     Dialogs &dialogs = *m_context.dialogs;
-    bool released = m_taken.none();
-    if (!released)
+    bool released = false;
+    if (m_taken.none())
+        // Before any login: only what a failed login could not give back.
+        runGuarded(dialogs, [&] { released = releaseKeptLogin(m_folders); });
+    else
         runGuarded(dialogs,
                    [&] { released = retryWhileBusy(dialogs, [&] { Network(m_folders.data).release(m_taken); }); });
     closeDown(m_folders, !released);

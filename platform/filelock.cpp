@@ -413,7 +413,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
               + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!renameWithoutReplacing(lockPath, aside)) {
             result = QFileInfo::exists(lockPath) ? Takeover::Unmovable : Takeover::Removed;
-        } else if (isStale(lockPath, look(aside), staleSeconds, clock)) {
+        } else if (isStale(aside, look(aside), staleSeconds, clock)) {
             QFile::remove(aside);
             result = Takeover::Removed;
         } else if (!renameWithoutReplacing(aside, lockPath)) {

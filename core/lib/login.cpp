@@ -13,6 +13,8 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 namespace tvr {
@@ -46,6 +48,39 @@ int classesInCharge(const Session &session, const TSenseiRec &teacher, int grade
     for (int k = 1; k <= ElectiveCount; ++k)
         count += teacher.electiveFlag(grade, k) ? 1 : 0;
     return count;
+}
+
+// The session file of a login that failed says nobody is logged in, also
+// when it cannot be rewritten: then it goes.
+void resetSession(const QString &programFolder)
+{
+    try {
+        session::writeDefault(programFolder);
+    } catch (const Error &) {
+        deleteFile(session::path(programFolder), OnFault::ReturnFalse);
+    }
+}
+
+// Gives back what a failed login took, trying again for a moment (a share
+// that failed once often answers the next time). What still cannot be given
+// back is kept in qorel.bak, which the next login of this run, the close of
+// the program and the next start on this PC release.
+void putBack(const Folders &folders, Network &network, const SessionHold &hold, const QList<QByteArray> &lines)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(200);
+        try {
+            network.release(hold);
+            return;
+        } catch (const Error &) {
+        }
+    }
+    try {
+        linefile::save(session::backupPath(folders.program), lines);
+    } catch (const Error &) {
+        // Nothing more can be kept on this PC's disk; the error box names the first failure.
+    }
 }
 
 } // namespace
@@ -106,8 +141,13 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionH
     if (subject != 0 && Settings::in(folders.data).subjectLock(request.grade, subject))
         return LoginOutcome::Locked;
 
+    // What an earlier try of this run could not give back goes back first.
+    if (!releaseKeptLogin(folders))
+        throw Error(QStringLiteral("前回失敗したログインを解除できませんでした\rしばらくしてからやり直して下さい"));
+
+    const QList<QByteArray> lines = session::loginLines(rec, request.grade);
     session::writeLogin(folders.program, rec, request.grade);
-    const SessionHold hold = SessionHold::of(Session(session::loginLines(rec, request.grade)));
+    const SessionHold hold = SessionHold::of(Session(lines));
     Network network(folders.data);
     bool took = false;
     try {
@@ -117,8 +157,8 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionH
                              loginlog::loginLine(rec.teacherNo(), request.listedName, rec.subjectCode(), request.at));
     } catch (const Error &) {
         if (took)
-            network.release(hold);
-        session::writeDefault(folders.program);
+            putBack(folders, network, hold, lines);
+        resetSession(folders.program);
         throw;
     }
     if (!took) {
@@ -223,6 +263,22 @@ bool releaseLeftSession(const Folders &folders, const QDateTime &at)
     // Released once: a failure after this (the log line) must not release it again.
     session::removeFiles(folders.program);
     loginlog::append(folders.data, loginlog::logoutLine(at));
+    return true;
+}
+
+bool releaseKeptLogin(const Folders &folders)
+{
+    const QString kept = session::backupPath(folders.program);
+    if (!fileExists(kept))
+        return true;
+    try {
+        const SessionHold hold = SessionHold::of(Session(linefile::load(kept), kept));
+        if (!hold.none())
+            Network(folders.data).release(hold);
+        deleteFile(kept);
+    } catch (const Error &) {
+        return false;
+    }
     return true;
 }
 

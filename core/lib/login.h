@@ -55,7 +55,9 @@ struct LoginRequest
 // the 39-line session file and appends the log line. A login that fails
 // takes nothing: a failure after the session was written puts the default
 // session back and gives back what was taken, then throws (FileBusy when the
-// settings file's lock cannot be had). On LoggedIn, `taken` (when given)
+// settings file's lock cannot be had). What cannot be given back even on a
+// second and third try is kept in qorel.bak for releaseKeptLogin; a login
+// refuses (tvr::Error) while that still fails. On LoggedIn, `taken` (when given)
 // receives what the login took, for the close to give back.
 LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionHold *taken = nullptr);
 
@@ -108,6 +110,12 @@ bool releaseLeftSession(const Folders &folders, const QDateTime &at);
 // exists, else qorel.ini); nothing when neither is there. Throws tvr::Error
 // when the file cannot be read.
 SessionHold leftSession(const QString &programFolder);
+
+// Gives back what a login of this run took and could not give back when it
+// failed (kept in qorel.bak, see login), and removes that file. Returns false,
+// keeping the file, when it still cannot be given back. Called by the next
+// login and by the close of the program before any login.
+bool releaseKeptLogin(const Folders &folders);
 
 // The close of the main window after what the login took has been given back
 // (Network::release): deletes the local snapshots in client mode, the session

@@ -184,6 +184,67 @@ TEST(LoginRules, ALoginThatFailsToWriteTakesNothingAndLeavesTheDefaultSession)
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
 }
 
+TEST(LoginRules, ALoginWhoseLogAndFirstPutBackFailGivesBackEverythingItTook)
+{
+    // The log cannot be written, and the settings file refuses the first
+    // put-back (a share that failed for a moment): the second try gives it back.
+    {
+        LoginFixture f;
+        session::writeDefault(f.p.path());
+        QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
+        int writes = 0;
+        WriterHooks hooks;
+        hooks.setFailureHook([&](const QString &path) { return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes != 2; });
+        EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
+        EXPECT_EQ(Session::load(f.p.path()).lineCount(), 38) << "the default session";
+        EXPECT_EQ(f.settings().user(), 0);
+        EXPECT_EQ(f.settings().homeroomCounter(3), 0);
+        EXPECT_FALSE(f.settings().subjectLock(2, 8));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+    }
+    // Every put-back fails: the session file still says nobody is logged in,
+    // and what was taken is kept for the next login, which gives it back
+    // first, also when it is a login for another grade.
+    {
+        LoginFixture f;
+        session::writeDefault(f.p.path());
+        QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
+        {
+            int writes = 0;
+            WriterHooks hooks;
+            hooks.setFailureHook([&](const QString &path) { return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes == 1; });
+            EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
+        }
+        EXPECT_EQ(Session::load(f.p.path()).lineCount(), 38) << "the default session";
+        EXPECT_EQ(f.settings().user(), 1) << "still held, and kept for giving back";
+        EXPECT_TRUE(f.p.exists(QStringLiteral("qorel.bak")));
+        QDir(f.p.file(QStringLiteral("Tavrino.log"))).removeRecursively();
+        EXPECT_EQ(f.login(1, "山田", "pw", 1), LoginOutcome::LoggedIn);
+        EXPECT_EQ(f.settings().user(), 1);
+        EXPECT_EQ(f.settings().homeroomCounter(3), 1);
+        EXPECT_FALSE(f.settings().subjectLock(2, 8));
+        EXPECT_TRUE(f.settings().subjectLock(1, 8));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+    }
+    // Kept, then the program is closed before any login: the close gives it back.
+    {
+        LoginFixture f;
+        session::writeDefault(f.p.path());
+        QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
+        {
+            int writes = 0;
+            WriterHooks hooks;
+            hooks.setFailureHook([&](const QString &path) { return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes == 1; });
+            EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
+        }
+        EXPECT_TRUE(releaseKeptLogin(f.folders));
+        EXPECT_EQ(f.settings().user(), 0);
+        EXPECT_EQ(f.settings().homeroomCounter(3), 0);
+        EXPECT_FALSE(f.settings().subjectLock(2, 8));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+    }
+}
+
 TEST(LoginRules, PasswordChangeChecksAndStores)
 {
     LoginFixture f;

@@ -1,12 +1,17 @@
+#include "core/lib/filecheck.h"
 #include "core/lib/records.h"
 #include "grading/lib/calcload.h"
 #include "grading/lib/calcsave.h"
+#include "platform/atomicwrite.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
 #include "tests/scores/entry_fixture.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace tvr;
 using tvr::test::EntryFixture;
@@ -148,4 +153,33 @@ TEST(CalcSave, TheSettingsAreWrittenWithTheResultsOrNeither)
     writeSave(s.f.subjectPath(), 3, rows, choice, settings);
     EXPECT_EQ(s.record(25).viewpoint(3, 1), 11);
     EXPECT_EQ(s.folder.read(QStringLiteral("settings.txt")), "1\r\n\r\nt\r\n");
+}
+
+TEST(CalcSave, ASaveAfterOneThatStoppedHalfWayStaysAtTheNextStart)
+{
+    // A PC switched off during its save of the results and the settings
+    // (before any rename, and after the first), then another save of both,
+    // then a start: the later save is what both files hold.
+    for (const int stoppedAfter : {0, 1}) {
+        Saved s;
+        s.f.enroll(25, "上田", "花子");
+        s.f.write();
+        CalcChoice choice;
+        choice.ticked[0] = true;
+        const SettingsLines stoppedSettings{s.folder.file(QStringLiteral("settings.txt")), {"1", "", "stopped"}};
+        const SettingsLines laterSettings{s.folder.file(QStringLiteral("settings.txt")), {"1", "", "later"}};
+        ASSERT_TRUE(test::killedInChild([&] {
+            AtomicBatch::setCommitHook([stoppedAfter](int renamed) {
+                if (renamed == stoppedAfter)
+                    ::raise(SIGKILL);
+            });
+            writeSave(s.f.subjectPath(), 3, prepareSave({rowOf(25, {{5, "A"}, {12, "90"}})}, choice), choice,
+                      stoppedSettings);
+        }));
+        writeSave(s.f.subjectPath(), 3, prepareSave({rowOf(25, {{5, "C"}, {12, "40"}})}, choice), choice,
+                  laterSettings);
+        EXPECT_TRUE(finishLeftSaves(s.folder.path(), s.folder.path()).clean());
+        EXPECT_EQ(s.record(25).viewpoint(3, 1), 33) << "stopped after " << stoppedAfter;
+        EXPECT_EQ(s.folder.read(QStringLiteral("settings.txt")), "1\r\n\r\nlater\r\n") << "stopped after " << stoppedAfter;
+    }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -322,6 +323,69 @@ TEST(FileLock, ALockRenewedByItsHolderIsNotTakenOverPastTheStaleAge)
     }
     holder.join();
     EXPECT_TRUE(taken);
+}
+
+TEST(FileLock, ALockFileTheShareWouldNotRemoveAtOnceIsRemovedOrTakenOverByItsOwnProcess)
+{
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    const QString lock = FileLock::lockPath(data);
+    const auto refuse = [](int times) {
+        auto left = std::make_shared<int>(times);
+        detail::setLockRemovalHook([left](const QString &) { return (*left)-- <= 0; });
+    };
+    struct NoHook
+    {
+        ~NoHook() { detail::setLockRemovalHook({}); }
+    } noHook;
+
+    // The first removal is refused: the next one goes through.
+    refuse(1);
+    { FileLock held(data); }
+    EXPECT_FALSE(QFile::exists(lock));
+
+    // Refused for good: the lock file stays. This process takes its own
+    // leftover at once; another process of this PC is told the file is in
+    // use on this PC.
+    refuse(1000);
+    { FileLock held(data); }
+    detail::setLockRemovalHook({});
+    ASSERT_TRUE(QFile::exists(lock));
+    Children other(1, [&](int) {
+        try {
+            FileLock theirs(data, {30, 300});
+            return 1;
+        } catch (const FileBusy &e) {
+            return e.message().contains(QStringLiteral("このコンピュータの別の作業で使用中です")) ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(other.wait(), std::vector<int>{0});
+    QElapsedTimer waited;
+    waited.start();
+    {
+        FileLock again(data, {30, 5000});
+        EXPECT_TRUE(again.held());
+        EXPECT_LT(waited.elapsed(), 2000) << "taken over at once, not after the wait";
+    }
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+TEST(FileLock, AHolderWhoseLockWasTakenOverWritesNothing)
+{
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    FileLock held(data);
+    EXPECT_NO_THROW(held.requireHeld());
+    // Another PC took it over after this one stood still past the stale age.
+    QFile::remove(FileLock::lockPath(data));
+    d.write(QStringLiteral("tvr11.dat.lock"), "another-pc\n77\n");
+    EXPECT_FALSE(held.held());
+    try {
+        held.requireHeld();
+        ADD_FAILURE() << "no error";
+    } catch (const FileBusy &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(data))) << e.message().toStdString();
+    }
 }
 
 TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)

@@ -1,11 +1,18 @@
 #include "roster/lib/management.h"
 
+#include "core/lib/filecheck.h"
+#include "platform/atomicwrite.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
 #include "tests/roster/fixture.h"
+#include "tests/support/children.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace tvr;
 using tvr::test::sj;
@@ -225,4 +232,39 @@ TEST(Management, ARosterThatCannotBeWrittenLeavesEveryGradeAsItWas)
     AtomicFile::setFailureHook({});
     EXPECT_EQ(folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
     EXPECT_EQ(folder.read(QStringLiteral("data/second/tvr2.dat")), before2);
+}
+
+TEST(Management, ASaveAfterOneThatStoppedHalfWayStaysAtTheNextStart)
+{
+    // A PC switched off during its save of the three grades (before any
+    // rename, and after the first), then another PC's save of the same
+    // rosters, then a start: the later save is what every roster holds.
+    for (const int stoppedAfter : {0, 1}) {
+        test::TempFolder folder;
+        for (int g = 1; g <= 3; ++g)
+            test::makeRoster(folder, g);
+        const auto rowsNamed = [&](const char *name) {
+            QList<QStringList> rows;
+            for (int g = 1; g <= 3; ++g) {
+                auto grade = m::gradeRows(RosterImage::load(rosterPath(folder.path(), g)), g, 1, 31);
+                grade[0][m::Family] = QString::fromUtf8(name);
+                rows += grade;
+            }
+            return rows;
+        };
+        const QList<QStringList> stopped = rowsNamed("停止");
+        ASSERT_TRUE(test::killedInChild([&] {
+            AtomicBatch::setCommitHook([stoppedAfter](int renamed) {
+                if (renamed == stoppedAfter)
+                    ::raise(SIGKILL);
+            });
+            m::save(folder.path(), stopped, 31);
+        }));
+        m::save(folder.path(), rowsNamed("後の保存"), 31);
+        EXPECT_TRUE(finishLeftSaves(folder.path(), folder.path()).clean());
+        for (int g = 1; g <= 3; ++g)
+            EXPECT_EQ(RosterImage::load(rosterPath(folder.path(), g)).record(0).familyName(), sj("後の保存"))
+                << "grade " << g << ", stopped after " << stoppedAfter;
+        EXPECT_TRUE(QDir(folder.file(QStringLiteral("data"))).entryList({QStringLiteral("*.jnl")}).isEmpty());
+    }
 }
