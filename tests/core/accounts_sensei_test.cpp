@@ -90,31 +90,33 @@ TEST_F(SenseiTest, WalksTeachers1To60AndWritesEachVisitBackUnchanged)
     EXPECT_TRUE(control<QPushButton>(w, "BitBtn2")->isEnabled());
 
     int writes = 0;
-    AtomicFile::setFailureHook([&](const QString &) {
-        ++writes;
-        return true;
-    });
     const QByteArray before = s.dir.read(Master);
-    for (int i = 0; i < 9; ++i)
-        click(w, "BitBtn2");
-    for (int i = 0; i < 9; ++i)
-        click(w, "BitBtn1");
-    EXPECT_EQ(writes, 18);
-    EXPECT_EQ(s.dir.read(Master), before);
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([&](const QString &) {
+            ++writes;
+            return true;
+        });
+        for (int i = 0; i < 9; ++i)
+            click(w, "BitBtn2");
+        for (int i = 0; i < 9; ++i)
+            click(w, "BitBtn1");
+        EXPECT_EQ(writes, 18);
+        EXPECT_EQ(s.dir.read(Master), before);
 
-    // Record 3's subject code leaves every radio unchecked, after record 2's RBk82.
-    click(w, "BitBtn2");
-    click(w, "BitBtn2");
-    EXPECT_TRUE(control<QRadioButton>(w, "RBk82")->isChecked());
-    click(w, "BitBtn2");
-    EXPECT_EQ(control<QLabel>(w, "Label5")->text(), QStringLiteral("4"));
-    EXPECT_FALSE(control<QRadioButton>(w, "RBk82")->isChecked());
-    EXPECT_FALSE(control<QRadioButton>(w, "RBmw")->isChecked());
-    EXPECT_EQ(control<QComboBox>(w, "ComboBox1")->currentText(), QString());
-
-    while (control<QPushButton>(w, "BitBtn2")->isEnabled())
+        // Record 3's subject code leaves every radio unchecked, after record 2's RBk82.
         click(w, "BitBtn2");
-    AtomicFile::setFailureHook({});
+        click(w, "BitBtn2");
+        EXPECT_TRUE(control<QRadioButton>(w, "RBk82")->isChecked());
+        click(w, "BitBtn2");
+        EXPECT_EQ(control<QLabel>(w, "Label5")->text(), QStringLiteral("4"));
+        EXPECT_FALSE(control<QRadioButton>(w, "RBk82")->isChecked());
+        EXPECT_FALSE(control<QRadioButton>(w, "RBmw")->isChecked());
+        EXPECT_EQ(control<QComboBox>(w, "ComboBox1")->currentText(), QString());
+
+        while (control<QPushButton>(w, "BitBtn2")->isEnabled())
+            click(w, "BitBtn2");
+    }
     EXPECT_EQ(w->currentIndex(), 59);
     EXPECT_EQ(control<QLabel>(w, "Label5")->text(), QStringLiteral("60"));
     EXPECT_TRUE(control<QPushButton>(w, "BitBtn1")->isEnabled());

@@ -27,16 +27,16 @@ class WriteWatch
 public:
     explicit WriteWatch(QString failOn = QString()) : m_failOn(std::move(failOn))
     {
-        AtomicFile::setFailureHook([this](const QString &path) {
+        m_hooks.setFailureHook([this](const QString &path) {
             ++writes;
             return m_failOn.isEmpty() || !path.endsWith(m_failOn);
         });
     }
-    ~WriteWatch() { AtomicFile::setFailureHook({}); }
     int writes = 0;
 
 private:
     QString m_failOn;
+    WriterHooks m_hooks;
 };
 
 // Every file under the folder with its size, relative paths.

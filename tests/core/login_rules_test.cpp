@@ -285,9 +285,11 @@ TEST(LoginRules, InClientModeTheNewPasswordReachesTheDataFolderAndTheLocalCopyTo
 
     // The local copy that cannot be written keeps the data folder's master
     // as it was too.
-    AtomicFile::setFailureHook([&](const QString &path) { return !path.startsWith(f.p.path()); });
-    EXPECT_THROW(storePassword(client, 1, QStringLiteral("other")), Error);
-    AtomicFile::setFailureHook(nullptr);
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([&](const QString &path) { return !path.startsWith(f.p.path()); });
+        EXPECT_THROW(storePassword(client, 1, QStringLiteral("other")), Error);
+    }
     for (const TempFolder *folder : {&f.p, &d})
         EXPECT_EQ(readTeacherMaster(teacherMasterPath(folder->path()))[1].password(), "neu");
 

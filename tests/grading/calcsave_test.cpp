@@ -144,9 +144,11 @@ TEST(CalcSave, TheSettingsAreWrittenWithTheResultsOrNeither)
     const QByteArray before = readWholeFile(s.f.subjectPath());
 
     // The settings file meets a full disk: the results are not written either.
-    AtomicFile::setFailureHook([&](const QString &path) { return path != settings.path; });
-    EXPECT_THROW(writeSave(s.f.subjectPath(), 3, rows, choice, settings), Error);
-    AtomicFile::setFailureHook({});
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([&](const QString &path) { return path != settings.path; });
+        EXPECT_THROW(writeSave(s.f.subjectPath(), 3, rows, choice, settings), Error);
+    }
     EXPECT_EQ(readWholeFile(s.f.subjectPath()), before);
     EXPECT_FALSE(s.folder.exists(QStringLiteral("settings.txt")));
 

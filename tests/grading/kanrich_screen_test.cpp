@@ -131,9 +131,11 @@ TEST_F(KanrichScreen, TheExportWritesTheWholeGradeAndKeepsAnOldFileOnFailure)
     const QByteArray before = readWholeFile(path);
 
     // The disk refuses the new file: a message, the old file stays.
-    AtomicFile::setFailureHook([](const QString &) { return false; });
-    w->BitBtn2->click();
-    AtomicFile::setFailureHook({});
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([](const QString &) { return false; });
+        w->BitBtn2->click();
+    }
     EXPECT_EQ(dialogs.errors().size(), 1);
     EXPECT_EQ(readWholeFile(path), before);
     EXPECT_TRUE(w->isEnabled());

@@ -345,8 +345,10 @@ TEST_F(CareerFiles, ClientModeWritesLegalNamesToTheDataFolderRosterToo)
     // The program folder's files meet a full disk: the data folder's roster keeps the save before.
     const QByteArray shared = data.read(QStringLiteral("data/third/tvr3.dat"));
     edited[4][80] = QStringLiteral("上野");
-    AtomicFile::setFailureHook([this](const QString &path) { return !path.startsWith(p.path()); });
-    EXPECT_THROW(save(edited, rows, data.path()), Error);
-    AtomicFile::setFailureHook({});
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([this](const QString &path) { return !path.startsWith(p.path()); });
+        EXPECT_THROW(save(edited, rows, data.path()), Error);
+    }
     EXPECT_EQ(data.read(QStringLiteral("data/third/tvr3.dat")), shared);
 }

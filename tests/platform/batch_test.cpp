@@ -233,16 +233,18 @@ TEST(AtomicBatch, ARenameThatFailsFirstChangesNothingAndOneThatFailsLaterIsFinis
 TEST(AtomicBatch, AJournalCutShortIsNoBatchAndGoesOnceItIsOld)
 {
     BatchFolder f;
-    AtomicBatch::setCommitHook([&](int done) {
-        if (done == 0)
-            throw Error(QStringLiteral("stop"));
-    });
     {
-        AtomicBatch batch;
-        f.add(batch);
-        EXPECT_THROW(batch.commit(), Error);
+        WriterHooks hooks;
+        hooks.setCommitHook([&](int done) {
+            if (done == 0)
+                throw Error(QStringLiteral("stop"));
+        });
+        {
+            AtomicBatch batch;
+            f.add(batch);
+            EXPECT_THROW(batch.commit(), Error);
+        }
     }
-    AtomicBatch::setCommitHook({});
     // The exception left the journal and its temporaries as a crash would.
     const QStringList journals = QDir(f.dir.path()).entryList({QStringLiteral("*.jnl")}, QDir::Files);
     ASSERT_EQ(journals.size(), 1);

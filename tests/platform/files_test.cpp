@@ -106,9 +106,11 @@ TEST(AtomicFile, FailureLeavesTheTargetAsItWas)
 {
     test::TempFolder dir;
     dir.write(QStringLiteral("t.dat"), "old");
-    AtomicFile::setFailureHook([](const QString &) { return false; });
-    EXPECT_THROW(writeWholeFile(dir.file(QStringLiteral("t.dat")), "new"), Error);
-    AtomicFile::setFailureHook(nullptr);
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([](const QString &) { return false; });
+        EXPECT_THROW(writeWholeFile(dir.file(QStringLiteral("t.dat")), "new"), Error);
+    }
     EXPECT_EQ(dir.read(QStringLiteral("t.dat")), QByteArray("old"));
     writeWholeFile(dir.file(QStringLiteral("t.dat")), "new");
     EXPECT_EQ(dir.read(QStringLiteral("t.dat")), QByteArray("new"));
@@ -124,9 +126,11 @@ TEST(AtomicBatch, TargetsAppearOnlyAtCommitAndAFailedAddLeavesNoTemporary)
         AtomicBatch batch;
         batch.add(dir.file(QStringLiteral("a.dat")), "aaa");
         batch.add(dir.file(QStringLiteral("b.dat")), "bbb");
-        AtomicFile::setFailureHook([](const QString &path) { return !path.endsWith(QStringLiteral("c.dat")); });
-        EXPECT_THROW(batch.add(dir.file(QStringLiteral("c.dat")), "ccc"), Error);
-        AtomicFile::setFailureHook(nullptr);
+        {
+            WriterHooks hooks;
+            hooks.setFailureHook([](const QString &path) { return !path.endsWith(QStringLiteral("c.dat")); });
+            EXPECT_THROW(batch.add(dir.file(QStringLiteral("c.dat")), "ccc"), Error);
+        }
         // Before commit: the targets as they were, the two temporaries beside them.
         EXPECT_FALSE(dir.exists(QStringLiteral("a.dat")));
         EXPECT_EQ(dir.read(QStringLiteral("b.dat")), QByteArray("old"));
@@ -166,9 +170,11 @@ TEST(FileOps, CopyReplacesAndDeleteLeavesFoldersAndMissingFilesAlone)
 
     // A copy that cannot be written leaves the old copy whole.
     dir.write(QStringLiteral("教員.dat"), "newer and longer");
-    AtomicFile::setFailureHook([](const QString &) { return false; });
-    EXPECT_FALSE(copyFile(from, to, OnFault::ReturnFalse));
-    AtomicFile::setFailureHook(nullptr);
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([](const QString &) { return false; });
+        EXPECT_FALSE(copyFile(from, to, OnFault::ReturnFalse));
+    }
     EXPECT_EQ(dir.read(QStringLiteral("写し.dat")), QByteArray("new"));
 
     EXPECT_TRUE(deleteFile(to));

@@ -101,9 +101,11 @@ TEST(ClassChange, ClientModeWritesTheDataFolderThenTheLocalCopy)
     EXPECT_TRUE(test::recordAt(local, 50).classChange(4));
 
     // A local copy that cannot be written leaves the data folder's roster as it was too.
-    AtomicFile::setFailureHook([&local](const QString &path) { return path != local; });
-    EXPECT_THROW(writeTicks({shared, local}, halfClassFirstSlot(2, false), ticks), Error);
-    AtomicFile::setFailureHook({});
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([&local](const QString &path) { return path != local; });
+        EXPECT_THROW(writeTicks({shared, local}, halfClassFirstSlot(2, false), ticks), Error);
+    }
     EXPECT_TRUE(test::recordAt(shared, 50).classChange(4));
     EXPECT_TRUE(test::recordAt(local, 50).classChange(4));
 }

@@ -227,9 +227,11 @@ TEST(Management, ARosterThatCannotBeWrittenLeavesEveryGradeAsItWas)
     rows[0][m::Family] = QStringLiteral("変更");
     rows.back()[m::Family] = QStringLiteral("変更");
     // The second grade's roster meets a full disk.
-    AtomicFile::setFailureHook([](const QString &path) { return !path.endsWith(QStringLiteral("tvr2.dat")); });
-    EXPECT_THROW(m::save(folder.path(), rows, 31), Error);
-    AtomicFile::setFailureHook({});
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([](const QString &path) { return !path.endsWith(QStringLiteral("tvr2.dat")); });
+        EXPECT_THROW(m::save(folder.path(), rows, 31), Error);
+    }
     EXPECT_EQ(folder.read(QStringLiteral("data/first/tvr1.dat")), before1);
     EXPECT_EQ(folder.read(QStringLiteral("data/second/tvr2.dat")), before2);
 }

@@ -148,9 +148,11 @@ TEST(RosterCsv, NewRosterIsTheCreationTemplateWrittenWhole)
     EXPECT_EQ(image.record(30).number(), 36);
 
     // A failed write leaves the old file whole and no temporary behind.
-    AtomicFile::setFailureHook([](const QString &) { return false; });
-    EXPECT_THROW(createRosterFile(folder.file(QStringLiteral("data/second/tvr2.dat")), 3), Error);
-    AtomicFile::setFailureHook({});
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([](const QString &) { return false; });
+        EXPECT_THROW(createRosterFile(folder.file(QStringLiteral("data/second/tvr2.dat")), 3), Error);
+    }
     EXPECT_EQ(RosterImage::load(roster).record(0).grade(), 2);
 }
 
