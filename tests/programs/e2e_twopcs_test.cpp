@@ -1,6 +1,7 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/records.h"
 #include "e2e_fixture.h"
+#include "platform/atomicwrite.h"
 #include "platform/filelock.h"
 #include "platform/recordfile.h"
 #include "platform/ui/fonts.h"
@@ -9,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QRadioButton>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace tvr;
@@ -208,4 +212,56 @@ TEST(EndToEnd, AnUndeletableLockFileOfTheSubjectFileIsReportedAndTheEntryGoesOn)
     clientMain.BitBtn3->click();
     EXPECT_EQ(server.shared().user(), 0);
     EXPECT_FALSE(server.shared().subjectLock(1, 1));
+}
+
+// Another PC was switched off in the middle of its save of two grades'
+// rosters (after the first rename), and someone left a journal of an older
+// build in the data folder. A client PC's start finishes the save, so both
+// rosters are the new ones, sets the other journal aside and says so in one
+// box; the teacher then logs in as usual.
+TEST(EndToEnd, AClientsStartFinishesAnotherPcsStoppedSaveAndSetsAsideAJournalNotItsOwn)
+{
+    setupApplication(*qApp);
+    ProgramRun server;
+    prepareServer(server);
+    const auto renamed = [&](int grade) {
+        RosterImage roster = RosterImage::load(rosterPath(server.p.path(), grade));
+        TMeiboRec rec = roster.record(1);
+        enrol(rec, "佐々木", "花子", "ささき", "はなこ", 2);
+        roster.setRecord(1, rec);
+        return roster.bytes();
+    };
+    const QByteArray first = renamed(1), second = renamed(2);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        detail::setThisPc("pc-b");
+        AtomicBatch::setCommitHook([](int done) {
+            if (done == 1)
+                ::raise(SIGKILL);
+        });
+        AtomicBatch batch;
+        batch.add(rosterPath(server.p.path(), 1), first);
+        batch.add(rosterPath(server.p.path(), 2), second);
+        batch.commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NE(readWholeFile(rosterPath(server.p.path(), 2)), second) << "stopped half-way";
+    server.p.write(QStringLiteral("data/old.dat.0badf00d.jnl"), "TavrinoBatch 2\nPC pc-c\n../../x\tx\nEND 1 0\n");
+
+    ProgramRun client;
+    RealBoxes boxes(client.dialogs);
+    client.boxes = &boxes;
+    boxes.answerWithEnter(QStringLiteral("twopcs_left_saves"));
+    ASSERT_NO_FATAL_FAILURE(startClientOf(client, server));
+    EXPECT_EQ(readWholeFile(rosterPath(server.p.path(), 1)), first);
+    EXPECT_EQ(readWholeFile(rosterPath(server.p.path(), 2)), second);
+    EXPECT_EQ(readWholeFile(rosterPath(client.p.path(), 2)), second) << "the client's copy is the finished roster";
+    ASSERT_EQ(client.dialogs.errors().size(), 1);
+    EXPECT_TRUE(client.dialogs.errors().first().contains(QStringLiteral("old.dat.0badf00d.jnl.refused")));
+    EXPECT_TRUE(server.p.exists(QStringLiteral("data/old.dat.0badf00d.jnl.refused")));
+    EXPECT_TRUE(QDir(server.p.file(QStringLiteral("data"))).entryList({QStringLiteral("*.jnl")}).isEmpty());
+    client.main().BitBtn3->click();
 }
