@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -115,4 +118,45 @@ TEST(LeftSaves, AJournalNamingAnythingButTheProgramsOwnTemporariesIsSetAsideAndN
 
     // The next start has nothing more to say.
     EXPECT_TRUE(finishLeftSaves(m.p.path(), m.p.path()).clean());
+}
+
+TEST(LeftSaves, AStartThatCannotFinishAStoppedSaveNamesTheFilesAndFinishesItNextTime)
+{
+    ProgramStart m;
+    installDataFiles(m.p);
+    const QStringList files{subjectPath(m.p.path(), 1, 1), subjectPath(m.p.path(), 1, 2)};
+    const auto newBytes = [](const QString &path) { return QByteArray(QFileInfo(path).size(), '\x05'); };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicBatch::setCommitHook([](int renamed) {
+            if (renamed == 1)
+                ::raise(SIGKILL);
+        });
+        AtomicBatch batch;
+        for (const QString &f : files)
+            batch.add(f, newBytes(f));
+        batch.commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QByteArray second = newBytes(files.last());
+    // The second file is in another program's hands (here: a folder in its place).
+    const QString aside = files.last() + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(files.last(), aside));
+    ASSERT_TRUE(QDir().mkdir(files.last()));
+
+    ASSERT_TRUE(m.start());
+    ASSERT_GE(m.dialogs.errors().size(), 1) << "the file check may name the folder too";
+    EXPECT_TRUE(m.dialogs.errors().first().startsWith(QStringLiteral("前回中断した保存を完了できませんでした:\r")))
+        << m.dialogs.errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m.dialogs.errors().first().contains(QDir::toNativeSeparators(files.last())))
+        << m.dialogs.errors().first().toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(files.last()));
+    ASSERT_TRUE(QFile::rename(aside, files.last()));
+    EXPECT_EQ(finishLeftSaves(m.p.path(), m.p.path()).finished, 1);
+    EXPECT_EQ(readWholeFile(files.first()), newBytes(files.first()));
+    EXPECT_EQ(readWholeFile(files.last()), second);
 }
