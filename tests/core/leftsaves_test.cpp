@@ -6,6 +6,7 @@
 #include "core/lib/slots.h"
 #include "platform/atomicwrite.h"
 #include "platform/recordfile.h"
+#include "tests/support/children.h"
 #include "tests/support/programstart.h"
 
 #include <QDir>
@@ -15,9 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -126,21 +124,12 @@ TEST(LeftSaves, AStartThatCannotFinishAStoppedSaveNamesTheFilesAndFinishesItNext
     installDataFiles(m.p);
     const QStringList files{subjectPath(m.p.path(), 1, 1), subjectPath(m.p.path(), 1, 2)};
     const auto newBytes = [](const QString &path) { return QByteArray(QFileInfo(path).size(), '\x05'); };
-    const pid_t child = ::fork();
-    if (child == 0) {
-        AtomicBatch::setCommitHook([](int renamed) {
-            if (renamed == 1)
-                ::raise(SIGKILL);
-        });
+    ASSERT_TRUE(stoppedAfterRenames(1, [&] {
         AtomicBatch batch;
         for (const QString &f : files)
             batch.add(f, newBytes(f));
         batch.commit();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     const QByteArray second = newBytes(files.last());
     // The second file is in another program's hands (here: a folder in its place).
     const QString aside = files.last() + QStringLiteral(".aside");

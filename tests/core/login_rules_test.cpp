@@ -186,39 +186,39 @@ TEST(LoginRules, ALoginThatFailsToWriteTakesNothingAndLeavesTheDefaultSession)
 
 TEST(LoginRules, ALoginWhoseLogAndFirstPutBackFailGivesBackEverythingItTook)
 {
-    // The log cannot be written, and the settings file refuses the first
-    // put-back (a share that failed for a moment): the second try gives it back.
-    {
-        LoginFixture f;
+    // The log cannot be written, and the settings file refuses the put-backs
+    // after the take (a share that fails for a while): `refusals` of them.
+    const auto failedLogin = [](LoginFixture &f, int refusals) {
         session::writeDefault(f.p.path());
         QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
         int writes = 0;
         WriterHooks hooks;
-        hooks.setFailureHook([&](const QString &path) { return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes != 2; });
+        hooks.setFailureHook([&](const QString &path) {
+            return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes == 1 || writes > 1 + refusals;
+        });
         EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
         EXPECT_EQ(Session::load(f.p.path()).lineCount(), 38) << "the default session";
+        QDir(f.p.file(QStringLiteral("Tavrino.log"))).removeRecursively();
+    };
+    const auto nothingHeld = [](const LoginFixture &f) {
         EXPECT_EQ(f.settings().user(), 0);
         EXPECT_EQ(f.settings().homeroomCounter(3), 0);
         EXPECT_FALSE(f.settings().subjectLock(2, 8));
         EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
-    }
-    // Every put-back fails: the session file still says nobody is logged in,
-    // and what was taken is kept for the next login, which gives it back
-    // first, also when it is a login for another grade.
+    };
+    // The first put-back is refused: the second try gives it back.
     {
         LoginFixture f;
-        session::writeDefault(f.p.path());
-        QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
-        {
-            int writes = 0;
-            WriterHooks hooks;
-            hooks.setFailureHook([&](const QString &path) { return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes == 1; });
-            EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
-        }
-        EXPECT_EQ(Session::load(f.p.path()).lineCount(), 38) << "the default session";
+        failedLogin(f, 1);
+        nothingHeld(f);
+    }
+    // Every put-back is refused: what was taken is kept for the next login,
+    // which gives it back first, also when it is a login for another grade.
+    {
+        LoginFixture f;
+        failedLogin(f, 100);
         EXPECT_EQ(f.settings().user(), 1) << "still held, and kept for giving back";
         EXPECT_TRUE(f.p.exists(QStringLiteral("qorel.bak")));
-        QDir(f.p.file(QStringLiteral("Tavrino.log"))).removeRecursively();
         EXPECT_EQ(f.login(1, "山田", "pw", 1), LoginOutcome::LoggedIn);
         EXPECT_EQ(f.settings().user(), 1);
         EXPECT_EQ(f.settings().homeroomCounter(3), 1);
@@ -229,19 +229,9 @@ TEST(LoginRules, ALoginWhoseLogAndFirstPutBackFailGivesBackEverythingItTook)
     // Kept, then the program is closed before any login: the close gives it back.
     {
         LoginFixture f;
-        session::writeDefault(f.p.path());
-        QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
-        {
-            int writes = 0;
-            WriterHooks hooks;
-            hooks.setFailureHook([&](const QString &path) { return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes == 1; });
-            EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
-        }
+        failedLogin(f, 100);
         EXPECT_TRUE(releaseKeptLogin(f.folders));
-        EXPECT_EQ(f.settings().user(), 0);
-        EXPECT_EQ(f.settings().homeroomCounter(3), 0);
-        EXPECT_FALSE(f.settings().subjectLock(2, 8));
-        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+        nothingHeld(f);
     }
 }
 

@@ -174,21 +174,12 @@ TEST(SaveFailure, TheStartFinishesASaveOfSeveralFilesThatAStoppedRunLeftHalfDone
         files.append(monthlyPath(m.p.path(), 1, month));
     files.append(summaryPath(m.p.path(), 1));
     const auto newBytes = [](const QString &path) { return QByteArray(QFileInfo(path).size(), '\x07'); };
-    const pid_t child = ::fork();
-    if (child == 0) {
-        AtomicBatch::setCommitHook([](int renamed) {
-            if (renamed == 5)
-                ::raise(SIGKILL);
-        });
+    ASSERT_TRUE(stoppedAfterRenames(5, [&] {
         AtomicBatch batch;
         for (const QString &f : files)
             batch.add(f, newBytes(f));
         batch.commit();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     ASSERT_EQ(readWholeFile(files.first()), newBytes(files.first()));
     ASSERT_NE(readWholeFile(files.last()), newBytes(files.last())) << "the kill left the files mixed";
 

@@ -170,11 +170,7 @@ TEST(CalcSave, ASaveAfterOneThatStoppedHalfWayStaysAtTheNextStart)
         choice.ticked[0] = true;
         const SettingsLines stoppedSettings{s.folder.file(QStringLiteral("settings.txt")), {"1", "", "stopped"}};
         const SettingsLines laterSettings{s.folder.file(QStringLiteral("settings.txt")), {"1", "", "later"}};
-        ASSERT_TRUE(test::killedInChild([&] {
-            AtomicBatch::setCommitHook([stoppedAfter](int renamed) {
-                if (renamed == stoppedAfter)
-                    ::raise(SIGKILL);
-            });
+        ASSERT_TRUE(test::stoppedAfterRenames(stoppedAfter, [&] {
             writeSave(s.f.subjectPath(), 3, prepareSave({rowOf(25, {{5, "A"}, {12, "90"}})}, choice), choice,
                       stoppedSettings);
         }));

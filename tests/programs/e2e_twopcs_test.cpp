@@ -6,13 +6,11 @@
 #include "platform/recordfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
+#include "tests/support/children.h"
 
 #include <QElapsedTimer>
 #include <QRadioButton>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utime.h>
 
 using namespace tvr;
@@ -232,22 +230,13 @@ TEST(EndToEnd, AClientsStartFinishesAnotherPcsStoppedSaveAndSetsAsideAJournalNot
         return roster.bytes();
     };
     const QByteArray first = renamed(1), second = renamed(2);
-    const pid_t other = ::fork();
-    if (other == 0) {
+    ASSERT_TRUE(stoppedAfterRenames(1, [&] {
         detail::setThisPc("pc-b");
-        AtomicBatch::setCommitHook([](int done) {
-            if (done == 1)
-                ::raise(SIGKILL);
-        });
         AtomicBatch batch;
         batch.add(rosterPath(server.p.path(), 1), first);
         batch.add(rosterPath(server.p.path(), 2), second);
         batch.commit();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     ASSERT_NE(readWholeFile(rosterPath(server.p.path(), 2)), second) << "stopped half-way";
     server.p.write(QStringLiteral("data/old.dat.0badf00d.jnl"), "TavrinoBatch 2\nPC pc-c\n../../x\tx\nEND 1 0\n");
 

@@ -255,13 +255,7 @@ TEST(Management, ASaveAfterOneThatStoppedHalfWayStaysAtTheNextStart)
             return rows;
         };
         const QList<QStringList> stopped = rowsNamed("停止");
-        ASSERT_TRUE(test::killedInChild([&] {
-            AtomicBatch::setCommitHook([stoppedAfter](int renamed) {
-                if (renamed == stoppedAfter)
-                    ::raise(SIGKILL);
-            });
-            m::save(folder.path(), stopped, 31);
-        }));
+        ASSERT_TRUE(test::stoppedAfterRenames(stoppedAfter, [&] { m::save(folder.path(), stopped, 31); }));
         m::save(folder.path(), rowsNamed("後の保存"), 31);
         EXPECT_TRUE(finishLeftSaves(folder.path(), folder.path()).clean());
         for (int g = 1; g <= 3; ++g)

@@ -1,5 +1,7 @@
 #include "tests/support/children.h"
 
+#include "platform/atomicwrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <thread>
@@ -89,6 +91,17 @@ bool killedInChild(const std::function<void()> &work)
 {
     const pid_t pid = startChild(work);
     return pid > 0 && statusOf(pid) == -1;
+}
+
+bool stoppedAfterRenames(int renamed, const std::function<void()> &save)
+{
+    return killedInChild([&] {
+        AtomicBatch::setCommitHook([renamed](int done) {
+            if (done == renamed)
+                ::raise(SIGKILL);
+        });
+        save();
+    });
 }
 
 bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work)

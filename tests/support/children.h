@@ -27,6 +27,11 @@ private:
 // killed itself at a chosen step, as a PC switched off there).
 bool killedInChild(const std::function<void()> &work);
 
+// Runs `save` in a child process that is killed (as a PC switched off) in
+// its batch's commit once the journal is durable and `renamed` of the files
+// are renamed. True when the kill came there.
+bool stoppedAfterRenames(int renamed, const std::function<void()> &save);
+
 // Runs `work` in a child process and kills it (SIGKILL, as a PC switched off
 // ends a save) `delay` after the start. Returns false when the work ended
 // before.
