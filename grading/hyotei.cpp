@@ -54,13 +54,9 @@ bool isTypedChar(QKeyEvent *event)
            && c.unicode() >= 0x20;
 }
 
-Grid *makeGrid(QWidget *parent, const QString &name, int cols, int rows, int fixedCols, int fixedRows)
+// The look of the screen's grids: centred values.
+Grid *valueGrid(Grid *g)
 {
-    auto *g = named(new Grid(parent), name);
-    g->setColCount(cols);
-    g->setRowCount(rows);
-    g->setFixedCols(fixedCols);
-    g->setFixedRows(fixedRows);
     g->setCentered(true);
     g->setTextTop(2);
     // A grid the teacher has left shows its values, not a highlight.
@@ -248,7 +244,7 @@ QWidget *THyoteiw::buildPage2()
         }
         rb[m == 0 ? 1 : 2]->setChecked(true);
         bl->addLayout(radios);
-        Grid *g = makeGrid(box, m == 0 ? QStringLiteral("SGA10") : QStringLiteral("SGB10"), 12, 3, 2, 2);
+        Grid *g = valueGrid(makeGrid(box, m == 0 ? QStringLiteral("SGA10") : QStringLiteral("SGB10"), 12, 3, 2, 2));
         (m == 0 ? SGA10 : SGB10) = g;
         g->setDefaultColWidth(26);
         g->setColWidth(0, 34);
@@ -286,8 +282,8 @@ QWidget *THyoteiw::buildPage3()
     auto *grids = new QHBoxLayout;
     static const char *const heads[8] = {"", "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "評A", "評B"};
     for (int which = 0; which < 2; ++which) {
-        Grid *g
-            = makeGrid(page, which == 0 ? QStringLiteral("SGT") : QStringLiteral("SGN"), 8, which == 0 ? 16 : 21, 1, 1);
+        Grid *g = valueGrid(
+            makeGrid(page, which == 0 ? QStringLiteral("SGT") : QStringLiteral("SGN"), 8, which == 0 ? 16 : 21, 1, 1));
         (which == 0 ? SGT : SGN) = g;
         g->setDefaultColWidth(22);
         g->setColWidth(0, 84);
@@ -373,7 +369,7 @@ QWidget *THyoteiw::buildPage4()
     }
     l->addLayout(limits);
 
-    SG0 = makeGrid(page, QStringLiteral("SG0"), CalcCol::Count, 2, 5, 1);
+    SG0 = valueGrid(makeGrid(page, "SG0", CalcCol::Count, 2, 5, 1));
     SG0->setDefaultColWidth(39);
     SG0->setDefaultRowHeight(16);
     static const int widths[5] = {24, 24, 24, 98, 24};

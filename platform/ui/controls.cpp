@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include "platform/ui/grid.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,6 +74,21 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     if (minimumHeight > 0)
         button->setMinimumHeight(minimumHeight);
     return button;
+}
+
+Grid *makeGrid(QWidget *parent, const QString &name, int cols, int rows, int fixedCols, int fixedRows)
+{
+    auto *grid = named(new Grid(parent), name);
+    grid->setColCount(cols);
+    grid->setRowCount(rows);
+    grid->setFixedRows(fixedRows);
+    grid->setFixedCols(fixedCols);
+    return grid;
+}
+
+Grid *makeGrid(QWidget *parent, const char *name, int cols, int rows, int fixedCols, int fixedRows)
+{
+    return makeGrid(parent, QString::fromLatin1(name), cols, rows, fixedCols, fixedRows);
 }
 
 QLabel *makeNote(QWidget *parent, const QString &text)

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace tvr {
 
+class Grid;
+
 // The window flags of a screen: a window of its own with a title bar and no
 // system buttons; the screen offers its own way out.
 inline constexpr Qt::WindowFlags ScreenWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -85,6 +87,13 @@ template <typename T> T *named(T *control, const char *name, int x, int y, int w
 // A push button of `parent` named `name` with `caption`; minimumHeight, when
 // not 0, is its least height in a layout.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int minimumHeight = 0);
+
+// A grid of `parent` named `name` with `cols` × `rows` cells, the first
+// `fixedCols` columns and `fixedRows` rows of them fixed (headings). The
+// counts are set before the fixed rows, and the fixed rows before the fixed
+// columns, which decides the cell the grid starts on.
+Grid *makeGrid(QWidget *parent, const QString &name, int cols, int rows, int fixedCols, int fixedRows);
+Grid *makeGrid(QWidget *parent, const char *name, int cols, int rows, int fixedCols, int fixedRows);
 
 // A label of `parent` whose text wraps at its width (a note beside controls).
 QLabel *makeNote(QWidget *parent, const QString &text);

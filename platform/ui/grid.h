@@ -97,8 +97,9 @@ private:
 //   background (headings in the button colour, the current cell highlighted)
 //   and the text on one line, left (2 pixels in) or centred, textTop() pixels
 //   below the cell's top.
-// - Screens set objectName to the grid's name ("SG1") and usually
-//   setCentered(true) and setTextTop(2 or 3) for cells with centred texts.
+// - Screens make a grid with makeGrid() of platform/ui/controls.h, which names
+//   it ("SG1") and sizes its cells, and usually setCentered(true) and
+//   setTextTop(2 or 3) for cells with centred texts.
 // - Typing, F2 or a double-click opens a one-line editor on an editable cell.
 //   Every change of its text is stored in the cell at once and announced by
 //   cellEdited(); the key hook sees key presses in the grid and in the editor.

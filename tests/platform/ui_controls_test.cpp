@@ -1,5 +1,6 @@
 #include "core/screennames.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/grid.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -87,4 +88,30 @@ TEST(SetUpScreen, AWindowAsPlacedStaysWhereItWasPut)
     const QPoint placed = w.pos();
     w.show();
     EXPECT_EQ(w.pos(), placed);
+}
+
+TEST(MakeGrid, NamesTheGridAndGivesItItsCellsAndHeadings)
+{
+    struct Case
+    {
+        int cols, rows, fixedCols, fixedRows;
+    };
+    // A new grid has one fixed row and column; a grid without headings drops them.
+    for (const Case c : {Case{21, 2, 14, 1}, Case{4, 5, 0, 0}}) {
+        QWidget parent;
+        Grid *grid = makeGrid(&parent, "SG1", c.cols, c.rows, c.fixedCols, c.fixedRows);
+        EXPECT_EQ(parent.findChild<Grid *>(QStringLiteral("SG1")), grid);
+        EXPECT_EQ(grid->colCount(), c.cols);
+        EXPECT_EQ(grid->rowCount(), c.rows);
+        EXPECT_EQ(grid->fixedCols(), c.fixedCols);
+        EXPECT_EQ(grid->fixedRows(), c.fixedRows);
+    }
+}
+
+TEST(MakeGrid, AGridWithHeadingsStartsOnTheFirstCellPastThem)
+{
+    QWidget parent;
+    Grid *grid = makeGrid(&parent, QStringLiteral("SG1"), 21, 2, 14, 1);
+    EXPECT_EQ(grid->col(), 14);
+    EXPECT_EQ(grid->row(), 1);
 }
