@@ -34,24 +34,22 @@ Tkanriw::Tkanriw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenW
 {
     setUpScreen(this, screen::Tkanriw, QStringLiteral("データ管理メニュー"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral("学年選択"), this), "GroupBox1");
     auto *grades = new QHBoxLayout(GroupBox1);
     for (int g = 1; g <= GradeCount; ++g) {
-        auto *radio = new QRadioButton(numberText(g) + QStringLiteral("年"), GroupBox1);
-        radio->setObjectName(QStringLiteral("RadioButton%1").arg(g));
+        auto *radio = named(new QRadioButton(numberText(g) + QStringLiteral("年"), GroupBox1),
+                            QStringLiteral("RadioButton%1").arg(g));
         RadioButton[g - 1] = radio;
         grades->addWidget(radio);
     }
 
     // Two columns of a subject side by side: subjects 1..5 on the left, 6..9 on the right.
-    GroupBox2 = new QGroupBox(QStringLiteral("教科選択"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2 = named(new QGroupBox(QStringLiteral("教科選択"), this), "GroupBox2");
     auto *columns = new QGridLayout(GroupBox2);
     for (int n = 1; n <= 18; ++n) {
         const int subject = bulkEntrySubject(n);
-        auto *radio = new QRadioButton(defaultColumnName(subject, bulkEntryColumn(n)), GroupBox2);
-        radio->setObjectName(QStringLiteral("RB%1").arg(n));
+        auto *radio = named(new QRadioButton(defaultColumnName(subject, bulkEntryColumn(n)), GroupBox2),
+                            QStringLiteral("RB%1").arg(n));
         RB[n - 1] = radio;
         columns->addWidget(radio, (subject - 1) % 5, (subject - 1) / 5 * 2 + bulkEntryColumn(n) - 1);
     }

@@ -22,12 +22,7 @@ Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent) : QWidget(parent, S
 {
     setUpScreen(this, screen::Tlogcheckw, QStringLiteral("Login履歴"));
 
-    SG = new Grid(this);
-    SG->setObjectName(QStringLiteral("SG"));
-    SG->setColCount(7);
-    SG->setRowCount(2);
-    SG->setFixedRows(1);
-    SG->setFixedCols(0);
+    SG = makeGrid(this, "SG", 7, 2, 0, 1);
     SG->setDefaultRowHeight(16);
     // Half-width characters of 6 pixels, so "hh:mm:ss" fits its 50-pixel column.
     QFont gridFont(QStringLiteral("ＭＳ ゴシック"));
@@ -48,10 +43,8 @@ Tlogcheckw::Tlogcheckw(AppContext &context, QWidget *parent) : QWidget(parent, S
     }
     SG->setMinimumWidth(total + 24);
 
-    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("ログをクリアする"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("ログをクリアする"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn2);

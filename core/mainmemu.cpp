@@ -135,8 +135,7 @@ void Tmain::buildControls()
     topLayout->setContentsMargins(8, 4, 8, 0);
 
     auto *names = new QVBoxLayout;
-    SpeedButton1 = new QToolButton(top);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1 = named(new QToolButton(top), "SpeedButton1");
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setStatusTip(QStringLiteral("バージョン情報を表示します"));
     QFont schoolFont(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -146,8 +145,7 @@ void Tmain::buildControls()
     SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: #707070; }"));
     names->addWidget(SpeedButton1, 0, Qt::AlignLeft);
 
-    BlinkLabel1 = new QLabel(top);
-    BlinkLabel1->setObjectName(QStringLiteral("BlinkLabel1"));
+    BlinkLabel1 = named(new QLabel(top), "BlinkLabel1");
     QSizePolicy keep = BlinkLabel1->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     BlinkLabel1->setSizePolicy(keep);
@@ -156,11 +154,9 @@ void Tmain::buildControls()
     topLayout->addLayout(names, 1);
 
     auto *clock = new QVBoxLayout;
-    Label2 = new QLabel(top);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = named(new QLabel(top), "Label2");
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1 = new QLabel(top);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named(new QLabel(top), "Label1");
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont timeFont = Label1->font();
     timeFont.setPointSize(16);
@@ -170,15 +166,12 @@ void Tmain::buildControls()
     clock->addWidget(Label1);
     topLayout->addLayout(clock);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named(new QWidget(this), "Panel1");
     auto *panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(8, 4, 8, 4);
     panel->setSpacing(6);
 
-    const auto makeBlock = [&](const char *name, int columns) {
-        auto *block = new QFrame(Panel1);
-        block->setObjectName(QLatin1String(name));
+    const auto setUpBlock = [&](QFrame *block, int columns) {
         block->setFrameShape(QFrame::StyledPanel);
         block->setFrameShadow(QFrame::Raised);
         auto *grid = new QGridLayout(block);
@@ -189,8 +182,8 @@ void Tmain::buildControls()
         panel->addWidget(block);
         return block;
     };
-    Bevel1 = makeBlock("Bevel1", 2);
-    Bevel2 = makeBlock("Bevel2", 3);
+    Bevel1 = setUpBlock(named(new QFrame(Panel1), "Bevel1"), 2);
+    Bevel2 = setUpBlock(named(new QFrame(Panel1), "Bevel2"), 3);
 
     BitBtn7 = addButton(Bevel1, "BitBtn7", "素点･平常点の入力", "担当するクラスの素点入力", 0, 0, 1);
     BitBtn8 = addButton(Bevel1, "BitBtn8", "評定の自動計算", "担当するクラスの評定を計算します", 0, 1, 1);
@@ -218,8 +211,7 @@ void Tmain::buildControls()
     BitBtn2 = addButton(Bevel2, "BitBtn2", "出欠統計", "出欠日数等で生徒を抽出します", 3, 1, 1);
     BitBtn19 = addButton(Bevel2, "BitBtn19", "ログイン履歴", "ログイン履歴を表示します", 3, 2, 1);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
 
     auto *layout = new QVBoxLayout(this);
@@ -230,8 +222,7 @@ void Tmain::buildControls()
     layout->addStretch(1);
     layout->addWidget(StatusBar1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = named(new QTimer(this), "Timer1");
 
     m_buttons = {
         {BitBtn7, screen::Tinputwindow, entry::windowstart, Rule::Daily},

@@ -37,15 +37,13 @@ Topeningw::Topeningw(AppContext &context, QWidget *parent)
     addLabel(QStringLiteral("for Windows"), 11, false);
     addLabel(QStringLiteral("Ver.3.13 R1"), 11, false);
     layout->addSpacing(8);
-    Label10 = addLabel(webAddress().toString(), 10, false);
-    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10 = named(addLabel(webAddress().toString(), 10, false), "Label10");
     Label10->setStyleSheet(QStringLiteral("QLabel { color: #0000c0; text-decoration: underline; }"));
     Label10->setCursor(Qt::PointingHandCursor);
     Label10->installEventFilter(this);
     layout->addSpacing(8);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("OK"));
     BitBtn1->setDefault(true);
     auto *row = new QHBoxLayout;
     row->addStretch(1);

@@ -66,13 +66,10 @@ Tsenseit::Tsenseit(AppContext &context, QWidget *parent) : QWidget(parent, Scree
 void Tsenseit::buildControls()
 {
     auto *top = new QHBoxLayout;
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5 = named(new QLabel(this), "Label5");
     Label5->setMinimumWidth(30);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit1 = named(new QLineEdit(this), "Edit1");
+    Edit3 = named(new QLineEdit(this), "Edit3");
     Edit3->setEchoMode(QLineEdit::Password);
     Edit3->setAttribute(Qt::WA_InputMethodEnabled, false);
     Edit3->setValidator(new PasswordValidator(Edit3));
@@ -90,8 +87,8 @@ void Tsenseit::buildControls()
         const int col = (s - 1) / 5 * 3;
         subjectGrid->addWidget(new QLabel(subjectName(s), subjects), row, col);
         for (int c = 1; c <= 2; ++c) {
-            auto *radio = new QRadioButton(defaultColumnName(s, c), subjects);
-            radio->setObjectName(QStringLiteral("RBk%1%2").arg(s).arg(c));
+            auto *radio
+                = named(new QRadioButton(defaultColumnName(s, c), subjects), QStringLiteral("RBk%1%2").arg(s).arg(c));
             RBk[s - 1][c - 1] = radio;
             subjectGrid->addWidget(radio, row, col + c);
         }
@@ -101,8 +98,7 @@ void Tsenseit::buildControls()
     auto *classGrid = new QGridLayout(classes);
     for (int g = 1; g <= GradeCount; ++g) {
         for (int c = 1; c <= ClassesInUse; ++c) {
-            auto *box = new QCheckBox(classBoxCaption(g, c), classes);
-            box->setObjectName(QStringLiteral("CB%1%2").arg(g).arg(c));
+            auto *box = named(new QCheckBox(classBoxCaption(g, c), classes), QStringLiteral("CB%1%2").arg(g).arg(c));
             CB[g - 1][c - 1] = box;
             classGrid->addWidget(box, g - 1, c - 1);
         }
@@ -111,8 +107,7 @@ void Tsenseit::buildControls()
     for (int g = 1; g <= GradeCount; ++g) {
         electiveGrid->addWidget(new QLabel(numberText(g) + QStringLiteral("年"), classes), 2 * (g - 1), 0, 2, 1);
         for (int k = 1; k <= ElectiveCount; ++k) {
-            auto *box = new QCheckBox(classes);
-            box->setObjectName(QStringLiteral("CBS%1%2").arg(g).arg(k, 2, 10, QLatin1Char('0')));
+            auto *box = named(new QCheckBox(classes), QStringLiteral("CBS%1%2").arg(g).arg(k, 2, 10, QLatin1Char('0')));
             CBS[g - 1][k - 1] = box;
             electiveGrid->addWidget(box, 2 * (g - 1) + (k - 1) / 6, 1 + (k - 1) % 6);
         }
@@ -122,20 +117,17 @@ void Tsenseit::buildControls()
     auto *admins = new QGroupBox(QStringLiteral("学年管理者"), this);
     auto *adminBox = new QVBoxLayout(admins);
     for (int g = 1; g <= GradeCount; ++g) {
-        auto *box = new QCheckBox(numberText(g) + QStringLiteral("年学年管理者"), admins);
-        box->setObjectName(QStringLiteral("CBK%1").arg(g));
+        auto *box = named(new QCheckBox(numberText(g) + QStringLiteral("年学年管理者"), admins),
+                          QStringLiteral("CBK%1").arg(g));
         CBK[g - 1] = box;
         adminBox->addWidget(box);
     }
 
     auto *sexes = new QGroupBox(QStringLiteral("担当性別"), this);
     auto *sexBox = new QVBoxLayout(sexes);
-    RBmw = new QRadioButton(QStringLiteral("男女とも"), sexes);
-    RBmw->setObjectName(QStringLiteral("RBmw"));
-    RBm = new QRadioButton(QStringLiteral("男子のみ"), sexes);
-    RBm->setObjectName(QStringLiteral("RBm"));
-    RBw = new QRadioButton(QStringLiteral("女子のみ"), sexes);
-    RBw->setObjectName(QStringLiteral("RBw"));
+    RBmw = named(new QRadioButton(QStringLiteral("男女とも"), sexes), "RBmw");
+    RBm = named(new QRadioButton(QStringLiteral("男子のみ"), sexes), "RBm");
+    RBw = named(new QRadioButton(QStringLiteral("女子のみ"), sexes), "RBw");
     sexBox->addWidget(RBmw);
     sexBox->addWidget(RBm);
     sexBox->addWidget(RBw);
@@ -143,13 +135,11 @@ void Tsenseit::buildControls()
     // Fixed lists: index i holds the number i, index 0 the empty text (none).
     auto *homeroom = new QGroupBox(QStringLiteral("所属学年"), this);
     auto *homeroomBox = new QHBoxLayout(homeroom);
-    ComboBox1 = new QComboBox(homeroom);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = named(new QComboBox(homeroom), "ComboBox1");
     ComboBox1->addItem(QString());
     for (int g = 1; g <= GradeCount; ++g)
         ComboBox1->addItem(QString::number(g));
-    ComboBox2 = new QComboBox(homeroom);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2 = named(new QComboBox(homeroom), "ComboBox2");
     ComboBox2->addItem(QString());
     for (int c = 1; c <= ClassesInUse; ++c)
         ComboBox2->addItem(QString::number(c));
@@ -160,8 +150,7 @@ void Tsenseit::buildControls()
 
     auto *career = new QGroupBox(QStringLiteral("進路指導"), this);
     auto *careerBox = new QVBoxLayout(career);
-    CBST = new QCheckBox(QStringLiteral("進路指導担当"), career);
-    CBST->setObjectName(QStringLiteral("CBST"));
+    CBST = named(new QCheckBox(QStringLiteral("進路指導担当"), career), "CBST");
     careerBox->addWidget(CBST);
 
     BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("前の先生"));

@@ -52,22 +52,19 @@ Tsentakuw::Tsentakuw(AppContext &context, Folders folders, LoggedIn loggedIn, Ca
     setModal(true);
     Dialogs &dialogs = *context.dialogs;
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1 = named(new QListWidget(this), "ListBox1");
     ListBox1->setMinimumWidth(170);
 
     auto *hint1 = new QLabel(QStringLiteral("左のボックスからお名前を選択してクリックして下さい"), this);
     auto *hint2 = new QLabel(QStringLiteral("パスワードを入力し､処理する学年を選んで下さい"), this);
-    Lname = new QLabel(this);
-    Lname->setObjectName(QStringLiteral("Lname"));
+    Lname = named(new QLabel(this), "Lname");
     QFont nameFont = Lname->font();
     nameFont.setPointSize(14);
     nameFont.setBold(true);
     Lname->setFont(nameFont);
     Lname->setMinimumHeight(28);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = named(new QLineEdit(this), "Edit1");
     auto *hashStyle = new HashEchoStyle;
     hashStyle->setParent(Edit1);
     Edit1->setStyle(hashStyle);
@@ -76,26 +73,19 @@ Tsentakuw::Tsentakuw(AppContext &context, Folders folders, LoggedIn loggedIn, Ca
     Edit1->installEventFilter(this);
     auto *hint3 = new QLabel(QStringLiteral("（入力した文字はパスワード保守のため ＃ で表示されます）"), this);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral("学年選択"), this), "GroupBox1");
     auto *grades = new QHBoxLayout(GroupBox1);
-    RadioButton1 = new QRadioButton(QStringLiteral("１年"), GroupBox1);
-    RadioButton2 = new QRadioButton(QStringLiteral("２年"), GroupBox1);
-    RadioButton3 = new QRadioButton(QStringLiteral("３年"), GroupBox1);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton1 = named(new QRadioButton(QStringLiteral("１年"), GroupBox1), "RadioButton1");
+    RadioButton2 = named(new QRadioButton(QStringLiteral("２年"), GroupBox1), "RadioButton2");
+    RadioButton3 = named(new QRadioButton(QStringLiteral("３年"), GroupBox1), "RadioButton3");
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
         grades->addWidget(r);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("OK"));
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("キャンセル"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("キャンセル"));
     BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(QStringLiteral("パスワード変更"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("パスワード変更"));
     BitBtn3->setAutoDefault(false);
 
     auto *right = new QVBoxLayout;

@@ -33,10 +33,8 @@ Ttmenuw::Ttmenuw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenW
     setUpScreen(this, screen::Ttmenuw, QStringLiteral("担任作業メニュー"));
 
     auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = named(new QLabel(this), "Label1");
+    Label2 = named(new QLabel(this), "Label2");
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     auto addButton = [this, layout](const char *name, const QString &caption) {
