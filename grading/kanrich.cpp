@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/ui/checkfire.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -39,20 +40,18 @@ const char *const rowHeads[11] = {"１０", "９", "８", "７", "６", "５", "
 Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(screen::Tkanrichw.name());
-    setWindowTitle(QStringLiteral("評定のチェック"));
+    setUpScreen(this, screen::Tkanrichw, QStringLiteral("評定のチェック"));
     Dialogs &dialogs = *context.dialogs;
 
     auto *periods = new QHBoxLayout;
     // One mark is checked at a time across the four boxes.
     auto *marks = new QButtonGroup(this);
     for (int n = 1; n <= 4; ++n) {
-        auto *box = new QGroupBox(QStringLiteral("評価") + numberText(n), this);
-        box->setObjectName(QStringLiteral("GroupBox%1").arg(n));
+        auto *box
+            = named(new QGroupBox(QStringLiteral("評価") + numberText(n), this), QStringLiteral("GroupBox%1").arg(n));
         auto *inner = new QVBoxLayout(box);
         for (int radio : {n, n + 4}) {
-            auto *rb = new QRadioButton(box);
-            rb->setObjectName(QStringLiteral("RadioButton%1").arg(radio));
+            auto *rb = named(new QRadioButton(box), QStringLiteral("RadioButton%1").arg(radio));
             inner->addWidget(rb);
             marks->addButton(rb);
             onCheckChange(rb, this, dialogs, [this, radio] { RadioButtonClick(radio); });
@@ -60,15 +59,9 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
         }
         periods->addWidget(box);
     }
-    Label1 = new QLabel(QStringLiteral("ロックしている評定は赤色で表示しています"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named(new QLabel(QStringLiteral("ロックしている評定は赤色で表示しています"), this), "Label1");
 
-    SG = new Grid(this);
-    SG->setObjectName(QStringLiteral("SG"));
-    SG->setColCount(20);
-    SG->setRowCount(11);
-    SG->setFixedRows(0);
-    SG->setFixedCols(0);
+    SG = makeGrid(this, "SG", 20, 11, 0, 0);
     SG->setDefaultColWidth(CellWidth);
     SG->setDefaultRowHeight(CellHeight);
     SG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,17 +96,13 @@ Tkanrichw::Tkanrichw(AppContext &context, QWidget *parent)
     table->addLayout(rowLabels, 1, 0);
     table->addWidget(SG, 1, 1, 1, 20);
 
-    SGauge1 = new QProgressBar(this);
-    SGauge1->setObjectName(QStringLiteral("SGauge1"));
+    SGauge1 = named(new QProgressBar(this), "SGauge1");
     SGauge1->setRange(0, 100);
     SGauge1->setVisible(false);
 
-    BitBtn2 = new QPushButton(QStringLiteral("エクスポート"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("ロック"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("エクスポート"));
+    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("ロック"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る"));
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tkanrichw::BitBtn1Click, dialogs);
