@@ -48,14 +48,9 @@ bool hiraganaInput(int col)
     return columnKind(col) == ColumnKind::ExamNo || (col >= 74 && col <= 78) || (col >= 80 && col <= 83);
 }
 
-Grid *pickGrid(QWidget *parent, const char *name)
+// The school lists the teacher picks a school code from.
+Grid *pickList(Grid *g)
 {
-    auto *g = new Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setColCount(4);
-    g->setRowCount(5);
-    g->setFixedRows(0);
-    g->setFixedCols(0);
     g->setDefaultRowHeight(16);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return g;
@@ -76,13 +71,8 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
     setFont(f);
     Dialogs &dialogs = *context.dialogs;
 
-    StringGrid1 = new Grid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1 = makeGrid(this, "StringGrid1", ColumnCount, 2, 4, 1);
     StringGrid1->setGeometry(8, 8, 785, 330);
-    StringGrid1->setColCount(ColumnCount);
-    StringGrid1->setRowCount(2);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedCols(4);
     StringGrid1->setDefaultRowHeight(18);
     StringGrid1->setGridLines(false);
     StringGrid1->setEditing(true);
@@ -99,9 +89,7 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
     connectGuarded(StringGrid1, &Grid::cellDoubleClicked, this, &Ttvsinput3w::StringGrid1DblClick, dialogs);
 
     // Column groups and the export.
-    auto *GroupBox1 = new QGroupBox(QStringLiteral("データ選択"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 344, 380, 230);
+    auto *GroupBox1 = named(new QGroupBox(QStringLiteral("データ選択"), this), "GroupBox1", 8, 344, 380, 230);
     auto *choices = new QGridLayout(GroupBox1);
     choices->setVerticalSpacing(0);
     choices->setContentsMargins(6, 2, 6, 2);
@@ -114,30 +102,26 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
         label->setPalette(pal);
         choices->addWidget(label, gridRow, 0);
         for (int k = 0; k < count; ++k, ++group) {
-            auto *box = new QCheckBox(groupCaption(group), GroupBox1);
-            box->setObjectName(QStringLiteral("CheckBox%1").arg(group));
+            auto *box = named(new QCheckBox(groupCaption(group), GroupBox1), QStringLiteral("CheckBox%1").arg(group));
             CheckBox[size_t(group - 1)] = box;
             choices->addWidget(box, gridRow + k / 3, 1 + k % 3);
             onCheckChange(box, this, dialogs, &Ttvsinput3w::CheckBox1Click);
         }
         gridRow += (count + 2) / 3;
     }
-    BitBtn3 = new QPushButton(QStringLiteral("エクスポート"), GroupBox1);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3 = makeButton(GroupBox1, "BitBtn3", QStringLiteral("エクスポート"));
     choices->addWidget(BitBtn3, gridRow, 3);
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Ttvsinput3w::BitBtn3Click, dialogs);
 
     // Pick lists.
-    auto *GroupBox3 = new QGroupBox(QStringLiteral("学校コード"), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(394, 344, 250, 230);
+    auto *GroupBox3 = named(new QGroupBox(QStringLiteral("学校コード"), this), "GroupBox3", 394, 344, 250, 230);
     auto *lists = new QVBoxLayout(GroupBox3);
     lists->setSpacing(1);
     lists->addWidget(new QLabel(QStringLiteral("私立高校等"), GroupBox3));
-    StringGrid2 = pickGrid(GroupBox3, "StringGrid2");
+    StringGrid2 = pickList(makeGrid(GroupBox3, "StringGrid2", 4, 5, 0, 0));
     lists->addWidget(StringGrid2);
     lists->addWidget(new QLabel(QStringLiteral("公立高校等"), GroupBox3));
-    StringGrid3 = pickGrid(GroupBox3, "StringGrid3");
+    StringGrid3 = pickList(makeGrid(GroupBox3, "StringGrid3", 4, 5, 0, 0));
     lists->addWidget(StringGrid3);
     StringGrid2->setDrawHook([this](QPainter &p, const QRect &r, int col, int row, Grid::CellState) {
         pickListDrawCell(StringGrid2, m_privateRow, p, r, col, row);
@@ -151,27 +135,20 @@ Ttvsinput3w::Ttvsinput3w(AppContext &context, QWidget *parent)
     connectGuarded(StringGrid3, &Grid::cellDoubleClicked, this, &Ttvsinput3w::StringGrid3DblClick, dialogs);
 
     // The list print.
-    auto *GroupBox4 = new QGroupBox(QStringLiteral("一覧印刷"), this);
-    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    GroupBox4->setGeometry(650, 344, 143, 150);
+    auto *GroupBox4 = named(new QGroupBox(QStringLiteral("一覧印刷"), this), "GroupBox4", 650, 344, 143, 150);
     auto *print = new QGridLayout(GroupBox4);
-    ComboBox1 = new QComboBox(GroupBox4);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = named(new QComboBox(GroupBox4), "ComboBox1");
     print->addWidget(ComboBox1, 0, 0, 1, 2);
     print->addWidget(new QLabel(QStringLiteral("部数"), GroupBox4), 1, 0);
-    SpinEdit1 = new NumberBox(GroupBox4);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1 = named(new NumberBox(GroupBox4), "SpinEdit1");
     SpinEdit1->setRange(1, 30);
     SpinEdit1->setValue(1);
     print->addWidget(SpinEdit1, 1, 1);
-    BitBtn2 = new QPushButton(QStringLiteral("一覧印刷"), GroupBox4);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = makeButton(GroupBox4, "BitBtn2", QStringLiteral("一覧印刷"));
     print->addWidget(BitBtn2, 2, 0, 1, 2);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Ttvsinput3w::BitBtn2Click, dialogs);
 
-    BitBtn1 = new QPushButton(QStringLiteral("担任メニューに戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(650, 524, 143, 44);
+    BitBtn1 = placed(makeButton(this, "BitBtn1", QStringLiteral("担任メニューに戻る")), 650, 524, 143, 44);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Ttvsinput3w::BitBtn1Click, dialogs);
 
     // FormCreate: headings and the first widths.
