@@ -126,26 +126,21 @@ void Tsyuuseiw::buildControls()
     const double scale = logicalDpiX() / 96.0;
     auto px = [scale](int w) { return int(std::nearbyint(w * scale)); };
 
-    Label1 = new QLabel(this);
-    Label2 = new QLabel(this);
-    Label3 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label1 = named(new QLabel(this), "Label1");
+    Label2 = named(new QLabel(this), "Label2");
+    Label3 = named(new QLabel(this), "Label3");
 
-    auto *periods = new QGroupBox(QStringLiteral("評価"), this);
-    periods->setObjectName(QStringLiteral("GroupBox1"));
+    auto *periods = named(new QGroupBox(QStringLiteral("評価"), this), "GroupBox1");
     auto *periodLayout = new QGridLayout(periods);
-    auto *electives = new QGroupBox(QStringLiteral("選択授業"), this);
-    electives->setObjectName(QStringLiteral("GroupBox3"));
+    auto *electives = named(new QGroupBox(QStringLiteral("選択授業"), this), "GroupBox3");
     auto *electiveLayout = new QGridLayout(electives);
     // One slot is chosen at a time across both boxes.
     auto *slotGroup = new QButtonGroup(this);
     for (int n = 1; n <= EvalSlotCount; ++n) {
-        auto *rb
-            = new QRadioButton(n <= 4 ? QStringLiteral("評価") + numberText(n) : QStringLiteral("選択%1").arg(n - 4),
-                               n <= 4 ? periods : electives);
-        rb->setObjectName(QStringLiteral("RB%1").arg(n));
+        auto *rb = named(
+            new QRadioButton(n <= 4 ? QStringLiteral("評価") + numberText(n) : QStringLiteral("選択%1").arg(n - 4),
+                             n <= 4 ? periods : electives),
+            QStringLiteral("RB%1").arg(n));
         if (n <= 4) {
             periodLayout->addWidget(rb, (n - 1) / 2, (n - 1) % 2);
         } else {
@@ -156,16 +151,10 @@ void Tsyuuseiw::buildControls()
         onCheckChange(rb, this, dialogs, &Tsyuuseiw::RB1Click);
         RB[size_t(n - 1)] = rb;
     }
-    CBall = new QCheckBox(QStringLiteral("全生徒"), this);
-    CBall->setObjectName(QStringLiteral("CBall"));
+    CBall = named(new QCheckBox(QStringLiteral("全生徒"), this), "CBall");
     onCheckChange(CBall, this, dialogs, &Tsyuuseiw::RB1Click);
 
-    SG1 = new Grid(this);
-    SG1->setObjectName(QStringLiteral("SG1"));
-    SG1->setColCount(GridCol::Count);
-    SG1->setRowCount(2);
-    SG1->setFixedRows(1);
-    SG1->setFixedCols(14);
+    SG1 = makeGrid(this, "SG1", GridCol::Count, 2, 14, 1);
     SG1->setDefaultRowHeight(18);
     SG1->setCentered(true);
     SG1->setTextTop(2);
@@ -198,12 +187,7 @@ void Tsyuuseiw::buildControls()
     connect(SG1, &Grid::cellEdited, this, guarded(dialogs, [this](int col, int row) { SG1SetEditText(col, row); }));
     connect(SG1, &Grid::cellDoubleClicked, this, guarded(dialogs, [this](int col, int row) { SG1DblClick(col, row); }));
 
-    SG3 = new Grid(this);
-    SG3->setObjectName(QStringLiteral("SG3"));
-    SG3->setColCount(8);
-    SG3->setRowCount(14);
-    SG3->setFixedRows(0);
-    SG3->setFixedCols(0);
+    SG3 = makeGrid(this, "SG3", 8, 14, 0, 0);
     SG3->setDefaultRowHeight(16);
     SG3->setDefaultColWidth(px(24));
     SG3->setColWidth(0, px(40));
@@ -223,35 +207,26 @@ void Tsyuuseiw::buildControls()
 
     buildSortBar();
 
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2 = named(new QGroupBox(this), "GroupBox2");
     auto *group = new QVBoxLayout(GroupBox2);
-    BitBtn2 = new QPushButton(QStringLiteral("エクスポート"), GroupBox2);
-    BitBtn8 = new QPushButton(QStringLiteral("学習記録印刷"), GroupBox2);
-    BitBtn4 = new QPushButton(QStringLiteral("一覧印刷へ"), GroupBox2);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn2 = makeButton(GroupBox2, "BitBtn2", QStringLiteral("エクスポート"));
+    BitBtn8 = makeButton(GroupBox2, "BitBtn8", QStringLiteral("学習記録印刷"));
+    BitBtn4 = makeButton(GroupBox2, "BitBtn4", QStringLiteral("一覧印刷へ"));
     for (QPushButton *b : {BitBtn2, BitBtn8, BitBtn4})
         group->addWidget(b);
     GroupBox2->setVisible(false);
 
-    BitBtn3 = new QPushButton(QStringLiteral("音声で確認"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("音声で確認"));
     BitBtn3->setVisible(false);
-    LabelDbl = new QLabel(QStringLiteral("右側氏名ダブルクリックで他の評価を表示"), this);
-    LabelCode = new QLabel(QStringLiteral("「Ａ」は１１、「Ｂ」は２２、「Ｃ」は３３と入力"), this);
-    LabelDbl->setObjectName(QStringLiteral("Label4"));
-    LabelCode->setObjectName(QStringLiteral("Label5"));
+    LabelDbl = named(new QLabel(QStringLiteral("右側氏名ダブルクリックで他の評価を表示"), this), "Label4");
+    LabelCode = named(new QLabel(QStringLiteral("「Ａ」は１１、「Ｂ」は２２、「Ｃ」は３３と入力"), this), "Label5");
     for (QLabel *l : {LabelDbl, LabelCode}) {
         l->setStyleSheet(QStringLiteral("color: blue"));
         l->setVisible(false);
     }
 
-    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    BitBtn7 = new QPushButton(QStringLiteral("選択画面に戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る"));
+    BitBtn7 = makeButton(this, "BitBtn7", QStringLiteral("選択画面に戻る"));
     BitBtn7->setVisible(false);
 
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tsyuuseiw::BitBtn1Click, dialogs);
@@ -298,8 +273,7 @@ void Tsyuuseiw::buildControls()
 
 void Tsyuuseiw::buildSortBar()
 {
-    sortBar = new QWidget(this);
-    sortBar->setObjectName(QStringLiteral("sortBar"));
+    sortBar = named(new QWidget(this), "sortBar");
     sortBar->setFixedSize(SG1->maximumWidth(), 2 * SortRowHeight);
     auto left = [this](int col) {
         int x = SG1->frameWidth();
@@ -310,8 +284,7 @@ void Tsyuuseiw::buildSortBar()
     const auto &table = sortTable();
     for (int i = 0; i < int(table.size()); ++i) {
         const SortButton &s = table[size_t(i)];
-        auto *b = new QPushButton(QString::fromUtf8(s.caption), sortBar);
-        b->setObjectName(QLatin1String(s.name));
+        auto *b = makeButton(sortBar, s.name, QString::fromUtf8(s.caption));
         b->setToolTip(QString::fromUtf8(s.hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(s.descending ? QStringLiteral("color: purple; padding: 0px; font-size: 9px")

@@ -32,31 +32,30 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
 {
     setUpScreen(this, screen::TsyuuseiIw, QStringLiteral("評定一覧の印刷"));
     Dialogs &dialogs = *context.dialogs;
-    auto box = [this, &dialogs](const QString &caption, const QString &name, QWidget *parent) {
-        auto *b = new QCheckBox(caption, parent);
-        b->setObjectName(name);
+    // Every item box recounts what is chosen.
+    auto item = [this, &dialogs](QCheckBox *b) {
         onCheckChange(b, this, dialogs, [this] { itemplanmake(); });
         return b;
     };
 
-    GroupBox2 = new QGroupBox(QStringLiteral("評定一覧の印刷内容"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2 = named(new QGroupBox(QStringLiteral("評定一覧の印刷内容"), this), "GroupBox2");
     auto *items = new QGridLayout(GroupBox2);
     items->setVerticalSpacing(0);
     static const char *const markCaptions[7] = {"評定Ａ", "評定Ｂ", "観点Ａ", "観点Ｂ", "観点Ｃ", "観点Ｄ", "観点Ｅ"};
     for (int i = 0; i < 7; ++i) {
-        CBH[size_t(i)] = box(QString::fromUtf8(markCaptions[i]), QStringLiteral("CBH%1").arg(i + 1), GroupBox2);
+        CBH[size_t(i)] = item(
+            named(new QCheckBox(QString::fromUtf8(markCaptions[i]), GroupBox2), QStringLiteral("CBH%1").arg(i + 1)));
         items->addWidget(CBH[size_t(i)], i, 0);
         if (i < 2) {
-            CBHtotal[size_t(i)]
-                = box(QStringLiteral("合計点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 1), GroupBox2);
-            CBHtest[size_t(i)]
-                = box(QStringLiteral("テスト点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 2), GroupBox2);
+            CBHtotal[size_t(i)] = item(named(new QCheckBox(QStringLiteral("合計点"), GroupBox2),
+                                             QStringLiteral("CBH%1").arg(10 * (i + 1) + 1)));
+            CBHtest[size_t(i)] = item(named(new QCheckBox(QStringLiteral("テスト点"), GroupBox2),
+                                            QStringLiteral("CBH%1").arg(10 * (i + 1) + 2)));
             items->addWidget(CBHtotal[size_t(i)], i, 1);
             items->addWidget(CBHtest[size_t(i)], i, 2);
         } else {
-            CBHvtotal[size_t(i - 2)]
-                = box(QStringLiteral("合計点"), QStringLiteral("CBH%1").arg(10 * (i + 1) + 1), GroupBox2);
+            CBHvtotal[size_t(i - 2)] = item(named(new QCheckBox(QStringLiteral("合計点"), GroupBox2),
+                                                  QStringLiteral("CBH%1").arg(10 * (i + 1) + 1)));
             items->addWidget(CBHvtotal[size_t(i - 2)], i, 1);
         }
     }
@@ -68,35 +67,29 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
     heads(7, 3);
     heads(7, 6);
     for (int t = 1; t <= TestCount; ++t) {
-        Lt[size_t(t - 1)] = new QLabel(GroupBox2);
-        Lt[size_t(t - 1)]->setObjectName(QStringLiteral("Lt%1").arg(t));
-        CBT[size_t(t - 1)] = box(QString(), QStringLiteral("CBT%1").arg(t), GroupBox2);
-        CBTk[size_t(t - 1)] = box(QString(), QStringLiteral("CBT%1k").arg(t), GroupBox2);
+        Lt[size_t(t - 1)] = named(new QLabel(GroupBox2), QStringLiteral("Lt%1").arg(t));
+        CBT[size_t(t - 1)] = item(named(new QCheckBox(GroupBox2), QStringLiteral("CBT%1").arg(t)));
+        CBTk[size_t(t - 1)] = item(named(new QCheckBox(GroupBox2), QStringLiteral("CBT%1k").arg(t)));
         items->addWidget(Lt[size_t(t - 1)], 7 + t, 0);
         items->addWidget(CBT[size_t(t - 1)], 7 + t, 1);
         items->addWidget(CBTk[size_t(t - 1)], 7 + t, 2);
     }
     // Daily items in two columns of ten beside the tests.
     for (int d = 1; d <= DailyItemCount; ++d) {
-        Ln[size_t(d - 1)] = new QLabel(GroupBox2);
-        Ln[size_t(d - 1)]->setObjectName(QStringLiteral("Ln%1").arg(d));
-        CBN[size_t(d - 1)] = box(QString(), QStringLiteral("CBN%1").arg(d), GroupBox2);
-        CBNk[size_t(d - 1)] = box(QString(), QStringLiteral("CBN%1k").arg(d), GroupBox2);
+        Ln[size_t(d - 1)] = named(new QLabel(GroupBox2), QStringLiteral("Ln%1").arg(d));
+        CBN[size_t(d - 1)] = item(named(new QCheckBox(GroupBox2), QStringLiteral("CBN%1").arg(d)));
+        CBNk[size_t(d - 1)] = item(named(new QCheckBox(GroupBox2), QStringLiteral("CBN%1k").arg(d)));
         const int row = 8 + (d - 1) % 10, col = d <= 10 ? 3 : 6;
         items->addWidget(Ln[size_t(d - 1)], row, col);
         items->addWidget(CBN[size_t(d - 1)], row, col + 1);
         items->addWidget(CBNk[size_t(d - 1)], row, col + 2);
     }
 
-    GroupBox1 = new QGroupBox(QStringLiteral("印刷の設定"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral("印刷の設定"), this), "GroupBox1");
     auto *settings = new QGridLayout(GroupBox1);
-    ComboBox1 = new QComboBox(GroupBox1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    SEh = new NumberBox(GroupBox1);
-    SEc = new NumberBox(GroupBox1);
-    SEh->setObjectName(QStringLiteral("SEh"));
-    SEc->setObjectName(QStringLiteral("SEc"));
+    ComboBox1 = named(new QComboBox(GroupBox1), "ComboBox1");
+    SEh = named(new NumberBox(GroupBox1), "SEh");
+    SEc = named(new NumberBox(GroupBox1), "SEc");
     SEh->setRange(40, 52);
     SEh->setValue(50);
     SEc->setRange(50, 100);
@@ -106,12 +99,9 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
             line->setReadOnly(true); // the arrows change it, typing does not
         connect(spin, &QSpinBox::valueChanged, this, guarded(dialogs, [this] { itemplanmake(); }));
     }
-    Lh = new QLabel(QStringLiteral("(40～52)"), GroupBox1);
-    Lh->setObjectName(QStringLiteral("Lh"));
-    RBA4 = new QRadioButton(QStringLiteral("Ａ４縦"), GroupBox1);
-    RBB4 = new QRadioButton(QStringLiteral("Ｂ４縦"), GroupBox1);
-    RBA4->setObjectName(QStringLiteral("RBA4"));
-    RBB4->setObjectName(QStringLiteral("RBB4"));
+    Lh = named(new QLabel(QStringLiteral("(40～52)"), GroupBox1), "Lh");
+    RBA4 = named(new QRadioButton(QStringLiteral("Ａ４縦"), GroupBox1), "RBA4");
+    RBB4 = named(new QRadioButton(QStringLiteral("Ｂ４縦"), GroupBox1), "RBB4");
     RBA4->setChecked(true);
     for (QRadioButton *rb : {RBA4, RBB4})
         onCheckChange(rb, this, dialogs, [this] { itemplanmake(); });
@@ -128,19 +118,14 @@ TsyuuseiIw::TsyuuseiIw(AppContext &context, QWidget *parent) : QWidget(parent, S
     settings->addWidget(RBA4, 3, 1);
     settings->addWidget(RBB4, 3, 2);
 
-    Label9 = new QLabel(QStringLiteral("0"), this);
-    Label14 = new QLabel(this);
-    Label15 = new QLabel(QStringLiteral("印刷可能な項目数は、列間と用紙サイズによって変化します"), this);
-    Label3 = new QLabel(this);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Label14->setObjectName(QStringLiteral("Label14"));
-    Label15->setObjectName(QStringLiteral("Label15"));
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label9 = named(new QLabel(QStringLiteral("0"), this), "Label9");
+    Label14 = named(new QLabel(this), "Label14");
+    Label15
+        = named(new QLabel(QStringLiteral("印刷可能な項目数は、列間と用紙サイズによって変化します"), this), "Label15");
+    Label3 = named(new QLabel(this), "Label3");
     Label3->setStyleSheet(QStringLiteral("color: red"));
-    BitBtn1 = new QPushButton(QStringLiteral("印刷実行"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("評定の確認と修正へ戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("印刷実行"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("評定の確認と修正へ戻る"));
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsyuuseiIw::BitBtn1Click, dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TsyuuseiIw::BitBtn2Click, dialogs);
 

@@ -22,12 +22,7 @@ namespace tvr {
 Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
 {
     setUpScreen(this, screen::Tsyuuseikw, QStringLiteral("評定確認"));
-    SGk = new Grid(this);
-    SGk->setObjectName(QStringLiteral("SGk"));
-    SGk->setColCount(8);
-    SGk->setRowCount(5);
-    SGk->setFixedRows(0);
-    SGk->setFixedCols(0);
+    SGk = makeGrid(this, "SGk", 8, 5, 0, 0);
     SGk->setDefaultRowHeight(18);
     SGk->setCentered(true);
     SGk->setEnabled(false);
@@ -50,19 +45,14 @@ Tsyuuseikw::Tsyuuseikw(AppContext &context, QWidget *parent) : QWidget(parent, S
     for (int c = 0; c < 8; ++c)
         SGk->setCells(c, 0, QString::fromUtf8(heads[c]));
 
-    Label1 = new QLabel(this);
-    Label2 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = named(new QLabel(this), "Label1");
+    Label2 = named(new QLabel(this), "Label2");
     QFont big = Label2->font();
     big.setPixelSize(15);
     Label2->setFont(big);
-    BitBtn2 = new QPushButton(QStringLiteral("▲"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("▼"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("閉じる"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("▲"));
+    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("▼"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("閉じる"));
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tsyuuseikw::BitBtn1Click, *context.dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tsyuuseikw::BitBtn2Click, *context.dialogs);
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tsyuuseikw::BitBtn3Click, *context.dialogs);
