@@ -39,9 +39,7 @@ Tbunruiw::Tbunruiw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
 
 void Tbunruiw::buildControls()
 {
-    const auto bigLabel = [this](const char *name) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QString::fromLatin1(name));
+    const auto bigLabel = [](QLabel *label) {
         QFont font = label->font();
         font.setPointSize(20);
         font.setBold(true);
@@ -49,19 +47,16 @@ void Tbunruiw::buildControls()
         label->setStyleSheet(QStringLiteral("color: navy;"));
         return label;
     };
-    Label57 = bigLabel("Label57");
-    Label58 = bigLabel("Label58");
+    Label57 = bigLabel(named(new QLabel(this), "Label57"));
+    Label58 = bigLabel(named(new QLabel(this), "Label58"));
 
     auto *sexes = new QGroupBox(QStringLiteral("性別選択"), this);
     auto *sexBox = new QHBoxLayout(sexes);
-    RadioButton10 = new QRadioButton(QStringLiteral("男子"), sexes);
-    RadioButton10->setObjectName(QStringLiteral("RadioButton10"));
-    RadioButton11 = new QRadioButton(QStringLiteral("女子"), sexes);
-    RadioButton11->setObjectName(QStringLiteral("RadioButton11"));
+    RadioButton10 = named(new QRadioButton(QStringLiteral("男子"), sexes), "RadioButton10");
+    RadioButton11 = named(new QRadioButton(QStringLiteral("女子"), sexes), "RadioButton11");
     sexBox->addWidget(RadioButton10);
     sexBox->addWidget(RadioButton11);
-    BitBtn3 = new QPushButton(QStringLiteral("担任メニューに戻る"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("担任メニューに戻る"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(Label57);
@@ -75,8 +70,7 @@ void Tbunruiw::buildControls()
     auto *grid = new QGridLayout(panel);
     grid->setVerticalSpacing(1);
     for (int j = 1; j <= CategoryCount; ++j) {
-        auto *heading = new QLabel(QStringLiteral("未登録"), panel);
-        heading->setObjectName(QStringLiteral("Label%1").arg(50 + j));
+        auto *heading = named(new QLabel(QStringLiteral("未登録"), panel), QStringLiteral("Label%1").arg(50 + j));
         heading->setFixedWidth(50);
         heading->setWordWrap(true);
         heading->setAlignment(Qt::AlignCenter);
@@ -86,20 +80,17 @@ void Tbunruiw::buildControls()
     for (int k = 1; k <= HalfClass; ++k) {
         // Five blocks of five rows, a spacer row between blocks.
         const int gridRow = 1 + (k - 1) + (k - 1) / 5;
-        auto *number = new QLabel(panel);
-        number->setObjectName(QStringLiteral("Label%1").arg(k));
+        auto *number = named(new QLabel(panel), QStringLiteral("Label%1").arg(k));
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         numberLabels[size_t(k - 1)] = number;
-        auto *name = new QLabel(panel);
-        name->setObjectName(QStringLiteral("Label%1").arg(25 + k));
+        auto *name = named(new QLabel(panel), QStringLiteral("Label%1").arg(25 + k));
         name->setMinimumWidth(120);
         nameLabels[size_t(k - 1)] = name;
         grid->addWidget(number, gridRow, 0);
         grid->addWidget(name, gridRow, 1);
         for (int j = 1; j <= CategoryCount; ++j) {
             const int n = k + 25 * (j - 1);
-            auto *check = new QCheckBox(panel);
-            check->setObjectName(QStringLiteral("CheckBox%1").arg(n));
+            auto *check = named(new QCheckBox(panel), QStringLiteral("CheckBox%1").arg(n));
             CheckBox[size_t(n - 1)] = check;
             grid->addWidget(check, gridRow, 1 + j, Qt::AlignCenter);
         }

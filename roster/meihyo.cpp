@@ -37,6 +37,16 @@ QByteArray cp932(const QString &text) { return sjis::tryEncode(text).value_or(QB
 
 QLabel *label(const QString &text, QWidget *parent) { return new QLabel(text, parent); }
 
+// A number box of the options: the input method off, at most 64 pixels wide.
+QSpinBox *spin(NumberBox *box, int min, int max, int value)
+{
+    box->setRange(min, max);
+    box->setValue(value);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setMaximumWidth(64);
+    return box;
+}
+
 } // namespace
 
 Tmeihyow::Tmeihyow(AppContext &context, QWidget *parent)
@@ -88,36 +98,25 @@ void Tmeihyow::fixSize()
     setFixedSize(minimumSizeHint().expandedTo(designed));
 }
 
-QSpinBox *Tmeihyow::spin(const char *name, int min, int max, int value)
-{
-    auto *box = new NumberBox(this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(min, max);
-    box->setValue(value);
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    box->setMaximumWidth(64);
-    return box;
-}
-
 void Tmeihyow::buildControls()
 {
     // Selection: class radios on the left, elective radios on the right.
-    GroupBox3 = new QGroupBox(QStringLiteral("クラス選択"), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3 = named(new QGroupBox(QStringLiteral("クラス選択"), this), "GroupBox3");
     auto *selection = new QGridLayout(GroupBox3);
     selection->setVerticalSpacing(0);
     for (int g = 1; g <= GradeCount; ++g) {
         for (int c = 1; c <= ClassesInUse; ++c) {
-            auto *radio = new QRadioButton(numberText(g) + QStringLiteral("年") + classCaption(c, true), GroupBox3);
-            radio->setObjectName(QStringLiteral("RBn%1%2").arg(g).arg(c));
+            auto *radio
+                = named(new QRadioButton(numberText(g) + QStringLiteral("年") + classCaption(c, true), GroupBox3),
+                        QStringLiteral("RBn%1%2").arg(g).arg(c));
             RBn[size_t(g - 1)][size_t(c - 1)] = radio;
             selection->addWidget(radio, c, g - 1);
         }
         auto *heading = label(numberText(g) + QStringLiteral("年"), GroupBox3);
         selection->addWidget(heading, 0, 3 + g, Qt::AlignCenter);
         for (int n = 1; n <= ElectiveCount; ++n) {
-            auto *radio = new QRadioButton(QStringLiteral("選択") + numberText(n), GroupBox3);
-            radio->setObjectName(QStringLiteral("RBs%1%2").arg(g).arg(n, 2, 10, QLatin1Char('0')));
+            auto *radio = named(new QRadioButton(QStringLiteral("選択") + numberText(n), GroupBox3),
+                                QStringLiteral("RBs%1%2").arg(g).arg(n, 2, 10, QLatin1Char('0')));
             RBs[size_t(g - 1)][size_t(n - 1)] = radio;
             selection->addWidget(radio, n, 3 + g);
         }
@@ -126,29 +125,23 @@ void Tmeihyow::buildControls()
     // The radios keep to the top however tall the window is.
     selection->setRowStretch(ElectiveCount + 1, 1);
 
-    auto *order = new QGroupBox(QStringLiteral("印刷順"), this);
-    order->setObjectName(QStringLiteral("GroupBox1"));
+    auto *order = named(new QGroupBox(QStringLiteral("印刷順"), this), "GroupBox1");
     auto *orderBox = new QHBoxLayout(order);
-    RBm = new QRadioButton(QStringLiteral("男女別"), order);
-    RBm->setObjectName(QStringLiteral("RBm"));
-    RBk = new QRadioButton(QStringLiteral("男女混合"), order);
-    RBk->setObjectName(QStringLiteral("RBk"));
+    RBm = named(new QRadioButton(QStringLiteral("男女別"), order), "RBm");
+    RBk = named(new QRadioButton(QStringLiteral("男女混合"), order), "RBk");
     RBm->setChecked(true);
     orderBox->addWidget(RBm);
     orderBox->addWidget(RBk);
 
     auto *paper = new QGroupBox(QStringLiteral("用紙"), this);
     auto *paperBox = new QHBoxLayout(paper);
-    RBA4 = new QRadioButton(QStringLiteral("Ａ４縦"), paper);
-    RBA4->setObjectName(QStringLiteral("RBA4"));
-    RBB4 = new QRadioButton(QStringLiteral("Ｂ４縦"), paper);
-    RBB4->setObjectName(QStringLiteral("RBB4"));
+    RBA4 = named(new QRadioButton(QStringLiteral("Ａ４縦"), paper), "RBA4");
+    RBB4 = named(new QRadioButton(QStringLiteral("Ｂ４縦"), paper), "RBB4");
     RBA4->setChecked(true);
     paperBox->addWidget(RBA4);
     paperBox->addWidget(RBB4);
 
-    auto *columns = new QGroupBox(QStringLiteral("印刷内容"), this);
-    columns->setObjectName(QStringLiteral("GroupBox2"));
+    auto *columns = named(new QGroupBox(QStringLiteral("印刷内容"), this), "GroupBox2");
     auto *colGrid = new QGridLayout(columns);
     const auto addColumn = [&](int row, QCheckBox *box, QWidget *caption, QSpinBox *width, const QString &range) {
         if (caption) {
@@ -165,29 +158,26 @@ void Tmeihyow::buildControls()
         colGrid->addWidget(label(QStringLiteral("1/10mm"), columns), row, 4);
         colGrid->addWidget(label(range, columns), row, 5);
     };
-    const auto check = [&](const char *name, const QString &caption, bool checked) {
-        auto *box = new QCheckBox(caption, columns);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setChecked(checked);
-        return box;
-    };
     const QString narrow = QStringLiteral("(40～100)");
-    CBcname = check("CBcname", QStringLiteral("組ナンバー"), false);
-    SPcname = spin("SPcname", 40, 100, 80);
-    CBm = check("CBm", QStringLiteral("男女別番号"), true);
-    SPm = spin("SPm", 40, 100, 80);
-    CBk = check("CBk", QStringLiteral("混合番号"), false);
-    SPk = spin("SPk", 40, 100, 80);
-    CBname = check("CBname", QString(), true);
+    CBcname = named(new QCheckBox(QStringLiteral("組ナンバー"), columns), "CBcname");
+    SPcname = spin(named(new NumberBox(this), "SPcname"), 40, 100, 80);
+    CBm = named(new QCheckBox(QStringLiteral("男女別番号"), columns), "CBm");
+    CBm->setChecked(true);
+    SPm = spin(named(new NumberBox(this), "SPm"), 40, 100, 80);
+    CBk = named(new QCheckBox(QStringLiteral("混合番号"), columns), "CBk");
+    SPk = spin(named(new NumberBox(this), "SPk"), 40, 100, 80);
+    CBname = named(new QCheckBox(columns), "CBname");
+    CBname->setChecked(true);
     CBname->setEnabled(false);
-    SPname = spin("SPname", 200, 500, 300);
-    CBsex = check("CBsex", QStringLiteral("性別"), false);
-    SPsex = spin("SPsex", 40, 100, 80);
-    CBf = check("CBf", QStringLiteral("ふりがな"), false);
-    SPf = spin("SPf", 300, 800, 400);
-    CBlist = check("CBlist", QStringLiteral("項目"), true);
-    SPlist = spin("SPlist", 40, 1000, 100);
-    SPlistc = spin("SPlistc", 1, 20, 10);
+    SPname = spin(named(new NumberBox(this), "SPname"), 200, 500, 300);
+    CBsex = named(new QCheckBox(QStringLiteral("性別"), columns), "CBsex");
+    SPsex = spin(named(new NumberBox(this), "SPsex"), 40, 100, 80);
+    CBf = named(new QCheckBox(QStringLiteral("ふりがな"), columns), "CBf");
+    SPf = spin(named(new NumberBox(this), "SPf"), 300, 800, 400);
+    CBlist = named(new QCheckBox(QStringLiteral("項目"), columns), "CBlist");
+    CBlist->setChecked(true);
+    SPlist = spin(named(new NumberBox(this), "SPlist"), 40, 1000, 100);
+    SPlistc = spin(named(new NumberBox(this), "SPlistc"), 1, 20, 10);
     addColumn(0, CBcname, nullptr, SPcname, narrow);
     addColumn(1, CBm, nullptr, SPm, narrow);
     addColumn(2, CBk, nullptr, SPk, narrow);
@@ -202,12 +192,10 @@ void Tmeihyow::buildControls()
     count->addWidget(label(QStringLiteral("(1～20)"), columns));
     colGrid->addLayout(count, 6, 6);
 
-    Ltotal = label(QString(), this);
-    Ltotal->setObjectName(QStringLiteral("Ltotal"));
+    Ltotal = named(new QLabel(this), "Ltotal");
     Ltotal->setAlignment(Qt::AlignCenter);
     Ltotal->setMinimumWidth(50);
-    Label32 = label(QStringLiteral("(1800以下にしてください)"), this);
-    Label32->setObjectName(QStringLiteral("Label32"));
+    Label32 = named(new QLabel(QStringLiteral("(1800以下にしてください)"), this), "Label32");
     auto *total = new QHBoxLayout;
     total->addWidget(label(QStringLiteral("総印刷幅"), this));
     total->addWidget(Ltotal);
@@ -215,16 +203,14 @@ void Tmeihyow::buildControls()
     total->addWidget(Label32);
     total->addStretch();
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = named(new QComboBox(this), "ComboBox1");
     // A long printer name must not widen the fixed window.
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboBox1->setMinimumContentsLength(16);
-    SPfont = spin("SPfont", 8, 12, 9);
-    SEh = spin("SEh", 40, 70, 50);
-    SPp = spin("SPp", 1, 20, 1);
-    Label36 = label(QStringLiteral("(行間が5.2mm以上の場合、用紙からはみ出します)"), this);
-    Label36->setObjectName(QStringLiteral("Label36"));
+    SPfont = spin(named(new NumberBox(this), "SPfont"), 8, 12, 9);
+    SEh = spin(named(new NumberBox(this), "SEh"), 40, 70, 50);
+    SPp = spin(named(new NumberBox(this), "SPp"), 1, 20, 1);
+    Label36 = named(new QLabel(QStringLiteral("(行間が5.2mm以上の場合、用紙からはみ出します)"), this), "Label36");
     Label36->setStyleSheet(QStringLiteral("color: red;"));
 
     auto *others = new QGridLayout;
@@ -243,10 +229,8 @@ void Tmeihyow::buildControls()
     others->addWidget(Label36, 2, 0, 1, 7);
     others->setColumnStretch(2, 1);
 
-    BitBtn2 = new QPushButton(QStringLiteral("印刷実行"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("印刷実行"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る"));
 
     auto *right = new QVBoxLayout;
     auto *choices = new QHBoxLayout;

@@ -46,7 +46,6 @@ protected:
 
 private:
     void buildControls();
-    QSpinBox *spin(const char *name, int min, int max, int value);
     QRadioButton *checkedList() const;
     void printClass(int grade, int cls, const QString &caption);
     void printElective(int grade, int group, const QString &caption);

@@ -68,12 +68,9 @@ void Tmeibo::buildControls()
 {
     auto *grades = new QGroupBox(QStringLiteral("学年選択"), this);
     auto *gradeBox = new QHBoxLayout(grades);
-    RadioButton12 = new QRadioButton(QStringLiteral("１年"), grades);
-    RadioButton12->setObjectName(QStringLiteral("RadioButton12"));
-    RadioButton13 = new QRadioButton(QStringLiteral("２年"), grades);
-    RadioButton13->setObjectName(QStringLiteral("RadioButton13"));
-    RadioButton14 = new QRadioButton(QStringLiteral("３年"), grades);
-    RadioButton14->setObjectName(QStringLiteral("RadioButton14"));
+    RadioButton12 = named(new QRadioButton(QStringLiteral("１年"), grades), "RadioButton12");
+    RadioButton13 = named(new QRadioButton(QStringLiteral("２年"), grades), "RadioButton13");
+    RadioButton14 = named(new QRadioButton(QStringLiteral("３年"), grades), "RadioButton14");
     gradeBox->addWidget(RadioButton12);
     gradeBox->addWidget(RadioButton13);
     gradeBox->addWidget(RadioButton14);
@@ -83,8 +80,7 @@ void Tmeibo::buildControls()
     BBcheck = makeButton(this, "BBcheck", QStringLiteral("チェック"));
     BBwrite = makeButton(this, "BBwrite", QStringLiteral("書き込み"));
     BitBtn5 = makeButton(this, "BitBtn5", QStringLiteral("メインメニューに戻る"));
-    chlabel = new QLabel(this);
-    chlabel->setObjectName(QStringLiteral("chlabel"));
+    chlabel = named(new QLabel(this), "chlabel");
     chlabel->setAlignment(Qt::AlignCenter);
 
     auto *work = new QVBoxLayout;
@@ -100,10 +96,8 @@ void Tmeibo::buildControls()
     work->addStretch();
     work->addWidget(BitBtn5);
 
-    StringGrid1 = new Grid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    reasonLabel = new QLabel(this);
-    reasonLabel->setObjectName(QStringLiteral("reasonLabel"));
+    StringGrid1 = named(new Grid(this), "StringGrid1");
+    reasonLabel = named(new QLabel(this), "reasonLabel");
 
     auto *right = new QVBoxLayout;
     right->addWidget(StringGrid1, 1);

@@ -52,13 +52,10 @@ void Tnewrec::buildControls()
                                 QStringLiteral("各教科で評価する場合は○、評価しない場合は×にして下さい、")})
         captions->addWidget(new QLabel(text, this));
 
-    RB1 = new QRadioButton(QStringLiteral("基本項目"), this);
-    RB1->setObjectName(QStringLiteral("RB1"));
-    RB2 = new QRadioButton(QStringLiteral("選択授業"), this);
-    RB2->setObjectName(QStringLiteral("RB2"));
+    RB1 = named(new QRadioButton(QStringLiteral("基本項目"), this), "RB1");
+    RB2 = named(new QRadioButton(QStringLiteral("選択授業"), this), "RB2");
     RB1->setChecked(true);
-    BitBtn2 = new QPushButton(QStringLiteral("保存してメインメニューに戻る"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("保存してメインメニューに戻る"));
 
     auto *top = new QHBoxLayout;
     top->addLayout(captions, 1);
@@ -66,8 +63,7 @@ void Tnewrec::buildControls()
     top->addWidget(RB2);
     top->addWidget(BitBtn2);
 
-    SG1 = new Grid(this);
-    SG1->setObjectName(QStringLiteral("SG1"));
+    SG1 = named(new Grid(this), "SG1");
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(top);
