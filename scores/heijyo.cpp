@@ -19,20 +19,14 @@ namespace tvr {
 Theijyow::Theijyow(AppContext &context, QWidget *parent) : QWidget(parent, Qt::Window), m_context(context)
 {
     setUpScreen(this, screen::Theijyow, QStringLiteral("平常点名の修正"), Placement::Centred, Opening::Each);
-    SG = new Grid(this);
-    SG->setObjectName(QStringLiteral("SG"));
-    SG->setColCount(2);
-    SG->setRowCount(DailyItemCount + 1);
-    SG->setFixedRows(1);
-    SG->setFixedCols(1);
+    SG = makeGrid(this, "SG", 2, DailyItemCount + 1, 1, 1);
     SG->setDefaultRowHeight(16);
     SG->setColWidth(0, 80);
     SG->setCentered(true);
     SG->setTextTop(2);
     SG->setEditing(true);
     SG->setDialogs(context.dialogs);
-    BitBtn1 = new QPushButton(QStringLiteral("素点入力に戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("素点入力に戻る"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SG);
     layout->addWidget(BitBtn1);

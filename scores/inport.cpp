@@ -35,15 +35,11 @@ using namespace scoreimport;
 
 namespace {
 
-QLabel *redLabel(const QString &text, const char *name, QWidget *parent, bool wrap)
+void paintRed(QLabel *label)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(wrap);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(p);
-    return label;
 }
 
 QStringList valueHeaders(const Target &target)
@@ -76,62 +72,45 @@ void Tinportw::buildControls()
 {
     Dialogs &dialogs = *m_context.dialogs;
 
-    P1 = new QFrame(this);
-    P1->setObjectName(QStringLiteral("P1"));
-    P1->setGeometry(8, 8, 537, 369);
+    P1 = named(new QFrame(this), "P1", 8, 8, 537, 369);
     P1->setFrameShape(QFrame::StyledPanel);
-    P2 = new QFrame(this);
-    P2->setObjectName(QStringLiteral("P2"));
-    P2->setGeometry(8, 8, 537, 369);
+    P2 = named(new QFrame(this), "P2", 8, 8, 537, 369);
     P2->setFrameShape(QFrame::StyledPanel);
 
-    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(552 - 8 - 160, 385, 160, 28);
+    BitBtn1 = placed(makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る")), 552 - 8 - 160, 385, 160, 28);
 
     // Panel P1: the choices.
-    GroupBox1 = new QGroupBox(QStringLiteral("学年選択"), P1);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral("学年選択"), P1), "GroupBox1");
     auto *gradeRow = new QHBoxLayout(GroupBox1);
-    RadioButton1 = new QRadioButton(QStringLiteral("１年"), GroupBox1);
-    RadioButton2 = new QRadioButton(QStringLiteral("２年"), GroupBox1);
-    RadioButton3 = new QRadioButton(QStringLiteral("３年"), GroupBox1);
-    int n = 1;
-    for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3}) {
-        rb->setObjectName(QStringLiteral("RadioButton%1").arg(n++));
+    RadioButton1 = named(new QRadioButton(QStringLiteral("１年"), GroupBox1), "RadioButton1");
+    RadioButton2 = named(new QRadioButton(QStringLiteral("２年"), GroupBox1), "RadioButton2");
+    RadioButton3 = named(new QRadioButton(QStringLiteral("３年"), GroupBox1), "RadioButton3");
+    for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3})
         gradeRow->addWidget(rb);
-    }
     RadioButton1->setChecked(true);
     for (QRadioButton *rb : {RadioButton1, RadioButton2, RadioButton3})
         onCheckChange(rb, this, dialogs, &Tinportw::gradeClick);
 
-    GroupBox5 = new QGroupBox(QStringLiteral("教科選択"), P1);
-    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    GroupBox5 = named(new QGroupBox(QStringLiteral("教科選択"), P1), "GroupBox5");
     auto *subjectRow = new QHBoxLayout(GroupBox5);
-    CB1 = new QComboBox(GroupBox5);
-    CB1->setObjectName(QStringLiteral("CB1"));
+    CB1 = named(new QComboBox(GroupBox5), "CB1");
     for (const char16_t *name : {u"国語", u"社会", u"数学", u"理科", u"英語", u"音楽", u"美術", u"体育", u"技術家庭"})
         CB1->addItem(QString::fromUtf16(name));
     CB1->setCurrentIndex(0);
-    RBt1 = new QRadioButton(GroupBox5);
-    RBt1->setObjectName(QStringLiteral("RBt1"));
+    RBt1 = named(new QRadioButton(GroupBox5), "RBt1");
     RBt1->setChecked(true);
-    RBt2 = new QRadioButton(GroupBox5);
-    RBt2->setObjectName(QStringLiteral("RBt2"));
+    RBt2 = named(new QRadioButton(GroupBox5), "RBt2");
     subjectRow->addWidget(CB1);
     subjectRow->addWidget(RBt1);
     subjectRow->addWidget(RBt2);
     setColumnCaptions();
     connectGuarded(CB1, &QComboBox::activated, this, &Tinportw::CB1Click, dialogs);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("インポートするデータ選択"), P1);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2 = named(new QGroupBox(QStringLiteral("インポートするデータ選択"), P1), "GroupBox2");
     auto *kinds = new QGridLayout(GroupBox2);
     kinds->setVerticalSpacing(0);
     kinds->setContentsMargins(6, 2, 6, 2);
-    auto addKind = [&](QList<QRadioButton *> &list, const QString &name, const QString &caption, int row, int col) {
-        auto *rb = new QRadioButton(caption, GroupBox2);
-        rb->setObjectName(name);
+    auto addKind = [&](QList<QRadioButton *> &list, QRadioButton *rb, int row, int col) {
         kinds->addWidget(rb, row, col);
         onCheckChange(rb, this, dialogs, &Tinportw::RBtest1Click);
         list.append(rb);
@@ -141,30 +120,36 @@ void Tinportw::buildControls()
             = k <= TestCount ? defaultTestName(k) : QStringLiteral("平常点") + numberText(k - TestCount);
         const int col = k <= 8 ? 0 : k <= 15 ? 1 : k <= 25 ? 2 : 3;
         const int row = k <= 8 ? k - 1 : k <= 15 ? k - 9 : k <= 25 ? k - 16 : k - 26;
-        addKind(RBtest, QStringLiteral("RBtest%1").arg(k), caption, row, col);
+        addKind(RBtest, named(new QRadioButton(caption, GroupBox2), QStringLiteral("RBtest%1").arg(k)), row, col);
     }
     for (int k = 1; k <= EvalSlotCount; ++k) {
         const QString caption = k <= 4 ? QStringLiteral("評価") + numberText(k)
                                        : QStringLiteral("評価選択") + numberText((k - 5) % 6 + 1);
         const int col = k <= 10 ? 4 : 5;
         const int row = k <= 10 ? k - 1 : k - 7;
-        addKind(RBhyo, QStringLiteral("RBhyo%1").arg(k), caption, row, col);
+        addKind(RBhyo, named(new QRadioButton(caption, GroupBox2), QStringLiteral("RBhyo%1").arg(k)), row, col);
     }
     RBtest[0]->setChecked(true);
 
-    Label7 = redLabel(QStringLiteral("インポートするデータファイルは､カンマ区切りのCSV形式ファイルに限ります"),
-                      "Label7", P1, false);
-    Label8 = redLabel(QStringLiteral("素点をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
-                                     "観点Ａの素点、・・・、観点Ｆの素点　の順に作成したもの"),
-                      "Label8", P1, true);
-    Label5 = redLabel(QStringLiteral("評定をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
-                                     "観点Ａの評定、・・・、観点Ｆの評定、評定Ａ、評定Ｂ　の順に作成したもの"),
-                      "Label5", P1, true);
-    Label1
-        = redLabel(QStringLiteral("インポートは、組、番号、混合番号、姓、名を照合して実行します"), "Label1", P1, false);
+    Label7 = named(
+        new QLabel(QStringLiteral("インポートするデータファイルは､カンマ区切りのCSV形式ファイルに限ります"), P1),
+        "Label7");
+    Label8 = named(new QLabel(QStringLiteral("素点をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
+                                             "観点Ａの素点、・・・、観点Ｆの素点　の順に作成したもの"),
+                              P1),
+                   "Label8");
+    Label5 = named(new QLabel(QStringLiteral("評定をインポートするCSVデータは、組、番号、混合番号、姓(漢字)、名(漢字)、"
+                                             "観点Ａの評定、・・・、観点Ｆの評定、評定Ａ、評定Ｂ　の順に作成したもの"),
+                              P1),
+                   "Label5");
+    Label1 = named(new QLabel(QStringLiteral("インポートは、組、番号、混合番号、姓、名を照合して実行します"), P1),
+                   "Label1");
+    for (QLabel *label : {Label7, Label8, Label5, Label1})
+        paintRed(label);
+    Label8->setWordWrap(true);
+    Label5->setWordWrap(true);
 
-    BitBtn2 = new QPushButton(QStringLiteral("次へ"), P1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = makeButton(P1, "BitBtn2", QStringLiteral("次へ"));
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tinportw::BitBtn2Click, dialogs);
 
     auto *top = new QHBoxLayout;
@@ -186,13 +171,8 @@ void Tinportw::buildControls()
     p1->addLayout(next);
 
     // Panel P2: the preview, the data now stored, and the write.
-    auto makeGrid = [&](const char *name, int cols, int fixed) {
-        auto *grid = new Grid(P2);
-        grid->setObjectName(QString::fromLatin1(name));
-        grid->setColCount(cols);
-        grid->setRowCount(2);
-        grid->setFixedRows(fixed);
-        grid->setFixedCols(fixed);
+    // Both grids are drawn alike.
+    auto previewGrid = [&dialogs](Grid *grid) {
         grid->setDefaultRowHeight(18);
         grid->setDefaultColWidth(30);
         grid->setGridLines(false);
@@ -201,23 +181,20 @@ void Tinportw::buildControls()
         grid->setDialogs(&dialogs);
         return grid;
     };
-    SG1 = makeGrid("SG1", 12, 1);
+    SG1 = previewGrid(makeGrid(P2, "SG1", 12, 2, 1, 1));
     SG1->setFixedSize(521, 169);
     SG1->viewport()->installEventFilter(this);
-    Label3 = new QLabel(QStringLiteral("現在保存されているデータ（上の○印のデータで上書きされます）"), P2);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    SG2 = makeGrid("SG2", 13, 0);
+    Label3 = named(new QLabel(QStringLiteral("現在保存されているデータ（上の○印のデータで上書きされます）"), P2),
+                   "Label3");
+    SG2 = previewGrid(makeGrid(P2, "SG2", 13, 2, 0, 0));
     SG2->setRowCount(1);
     SG2->setFixedSize(489, 129);
 
-    BitBtn3 = new QPushButton(QStringLiteral("戻る"), P2);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    chlabel = new QLabel(P2);
-    chlabel->setObjectName(QStringLiteral("chlabel"));
+    BitBtn3 = makeButton(P2, "BitBtn3", QStringLiteral("戻る"));
+    chlabel = named(new QLabel(P2), "chlabel");
     chlabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     chlabel->setWordWrap(true);
-    BBwrite = new QPushButton(QStringLiteral("書き込み"), P2);
-    BBwrite->setObjectName(QStringLiteral("BBwrite"));
+    BBwrite = makeButton(P2, "BBwrite", QStringLiteral("書き込み"));
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tinportw::BitBtn3Click, dialogs);
     connectGuarded(BBwrite, &QPushButton::clicked, this, &Tinportw::BBwriteClick, dialogs);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tinportw::BitBtn1Click, dialogs);

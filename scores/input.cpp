@@ -67,61 +67,44 @@ void Tinputwindow::buildControls()
 {
     Dialogs &dialogs = *m_context.dialogs;
 
-    Label53 = new QLabel(this);
-    Label52 = new QLabel(this);
-    Label54 = new QLabel(this);
-    named(Label53, QStringLiteral("Label53"));
-    named(Label52, QStringLiteral("Label52"));
-    named(Label54, QStringLiteral("Label54"));
+    Label53 = named(new QLabel(this), "Label53");
+    Label52 = named(new QLabel(this), "Label52");
+    Label54 = named(new QLabel(this), "Label54");
 
-    GroupBoxClass = new QGroupBox(QStringLiteral("クラス選択"), this);
-    named(GroupBoxClass, QStringLiteral("GroupBox1"));
+    GroupBoxClass = named(new QGroupBox(QStringLiteral("クラス選択"), this), "GroupBox1");
     auto *classes = new QGridLayout(GroupBoxClass);
     for (int k = 1; k <= ClassesInUse; ++k) {
-        RBC[k - 1] = new QRadioButton(classCaption(k, true), GroupBoxClass);
-        named(RBC[k - 1], QStringLiteral("RBC%1").arg(k));
+        RBC[k - 1] = named(new QRadioButton(classCaption(k, true), GroupBoxClass), QStringLiteral("RBC%1").arg(k));
         // Nine classes over two columns each, six elective groups a row over three.
         classes->addWidget(RBC[k - 1], 0, 2 * (k - 1), 1, 2);
     }
     for (int k = 1; k <= ElectiveCount; ++k) {
-        RBSC[k - 1] = new QRadioButton(QStringLiteral("選択%1").arg(k), GroupBoxClass);
-        named(RBSC[k - 1], QStringLiteral("RBSC%1").arg(k));
+        RBSC[k - 1]
+            = named(new QRadioButton(QStringLiteral("選択%1").arg(k), GroupBoxClass), QStringLiteral("RBSC%1").arg(k));
         RBSC[k - 1]->setVisible(false);
         classes->addWidget(RBSC[k - 1], 1 + (k - 1) / 6, 3 * ((k - 1) % 6), 1, 3);
     }
 
-    GroupBoxTest = new QGroupBox(QStringLiteral("テスト選択"), this);
-    named(GroupBoxTest, QStringLiteral("GroupBox2"));
+    GroupBoxTest = named(new QGroupBox(QStringLiteral("テスト選択"), this), "GroupBox2");
     auto *items = new QGridLayout(GroupBoxTest);
     for (int i = 1; i <= ItemCount; ++i) {
-        RBtest[i - 1] = new QRadioButton(GroupBoxTest);
-        named(RBtest[i - 1], QStringLiteral("RBtest%1").arg(i));
+        RBtest[i - 1] = named(new QRadioButton(GroupBoxTest), QStringLiteral("RBtest%1").arg(i));
         const int k = i - 1;
         items->addWidget(RBtest[i - 1], k < 15 ? k % 5 : 3 + (k - 15) % 5 + 3, k < 15 ? k / 5 : (k - 15) / 5);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("平常点名の変更"), GroupBoxTest);
-    named(BitBtn1, QStringLiteral("BitBtn1"));
+    BitBtn1 = makeButton(GroupBoxTest, "BitBtn1", QStringLiteral("平常点名の変更"));
     items->addWidget(BitBtn1, 5, 3);
 
-    GroupBoxView = new QGroupBox(QStringLiteral("表示設定"), this);
-    named(GroupBoxView, QStringLiteral("GroupBox3"));
+    GroupBoxView = named(new QGroupBox(QStringLiteral("表示設定"), this), "GroupBox3");
     auto *view = new QHBoxLayout(GroupBoxView);
-    RBsex = new QRadioButton(QStringLiteral("男女別"), GroupBoxView);
-    RBsexk = new QRadioButton(QStringLiteral("混合"), GroupBoxView);
-    CBE = new QCheckBox(QStringLiteral("担当生徒のみ"), GroupBoxView);
-    named(RBsex, QStringLiteral("RBsex"));
-    named(RBsexk, QStringLiteral("RBsexk"));
-    named(CBE, QStringLiteral("CBE"));
+    RBsex = named(new QRadioButton(QStringLiteral("男女別"), GroupBoxView), "RBsex");
+    RBsexk = named(new QRadioButton(QStringLiteral("混合"), GroupBoxView), "RBsexk");
+    CBE = named(new QCheckBox(QStringLiteral("担当生徒のみ"), GroupBoxView), "CBE");
     view->addWidget(RBsex);
     view->addWidget(RBsexk);
     view->addWidget(CBE);
 
-    SG1 = new Grid(this);
-    named(SG1, QStringLiteral("SG1"));
-    SG1->setColCount(EntryCol::Count);
-    SG1->setRowCount(2);
-    SG1->setFixedRows(1);
-    SG1->setFixedCols(6);
+    SG1 = makeGrid(this, "SG1", EntryCol::Count, 2, 6, 1);
     SG1->setDefaultRowHeight(16);
     SG1->setCentered(true);
     SG1->setTextTop(2);
@@ -144,8 +127,7 @@ void Tinputwindow::buildControls()
     SG1->setKeyHook([this](QKeyEvent *event) { return SG1KeyDown(event); });
     connect(SG1, &Grid::cellEdited, this, guarded(dialogs, [this](int col, int row) { SG1SetEditText(col, row); }));
 
-    Panel1 = new QWidget(this);
-    named(Panel1, QStringLiteral("Panel1"));
+    Panel1 = named(new QWidget(this), "Panel1");
     auto *panel = new QGridLayout(Panel1);
     panel->addWidget(new QLabel(QStringLiteral("平均"), Panel1), 0, 1);
     panel->addWidget(new QLabel(QStringLiteral("合計"), Panel1), 0, 2);
@@ -155,34 +137,24 @@ void Tinputwindow::buildControls()
     for (int r = 0; r < 3; ++r) {
         panel->addWidget(new QLabel(QString::fromUtf8(rowsText[r]), Panel1), r + 1, 0);
         for (int c = 0; c < 2; ++c) {
-            *labels[r][c] = new QLabel(Panel1);
-            named(*labels[r][c], QLatin1String(names[r][c]));
+            *labels[r][c] = named(new QLabel(Panel1), names[r][c]);
             panel->addWidget(*labels[r][c], r + 1, c + 1);
         }
     }
 
-    SB3 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    SB1 = new QPushButton(QStringLiteral("選択画面に戻る"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("確認"), this);
-    named(SB3, QStringLiteral("SB3"));
-    named(SB1, QStringLiteral("SB1"));
-    named(BitBtn2, QStringLiteral("BitBtn2"));
+    SB3 = makeButton(this, "SB3", QStringLiteral("メインメニューに戻る"));
+    SB1 = makeButton(this, "SB1", QStringLiteral("選択画面に戻る"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("確認"));
     SB1->setVisible(false);
 
-    GroupBoxPrint = new QGroupBox(QStringLiteral("印刷設定"), this);
-    named(GroupBoxPrint, QStringLiteral("GroupBox4"));
+    GroupBoxPrint = named(new QGroupBox(QStringLiteral("印刷設定"), this), "GroupBox4");
     auto *print = new QGridLayout(GroupBoxPrint);
-    SB2 = new QPushButton(QStringLiteral("印刷実行"), GroupBoxPrint);
+    SB2 = makeButton(GroupBoxPrint, "SB2", QStringLiteral("印刷実行"));
     SB2->setToolTip(QStringLiteral("任意選択した評定･素点を印刷･エクスポートします"));
-    BBE = new QPushButton(QStringLiteral("エクスポート"), GroupBoxPrint);
-    ComboBox1 = new QComboBox(GroupBoxPrint);
-    SEh = new NumberBox(GroupBoxPrint);
-    SEc = new NumberBox(GroupBoxPrint);
-    named(SB2, QStringLiteral("SB2"));
-    named(BBE, QStringLiteral("BBE"));
-    named(ComboBox1, QStringLiteral("ComboBox1"));
-    named(SEh, QStringLiteral("SEh"));
-    named(SEc, QStringLiteral("SEc"));
+    BBE = makeButton(GroupBoxPrint, "BBE", QStringLiteral("エクスポート"));
+    ComboBox1 = named(new QComboBox(GroupBoxPrint), "ComboBox1");
+    SEh = named(new NumberBox(GroupBoxPrint), "SEh");
+    SEc = named(new NumberBox(GroupBoxPrint), "SEc");
     SEh->setRange(40, 52);
     SEh->setValue(50);
     SEc->setRange(80, 120);

@@ -38,12 +38,11 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
 
     auto *grades = new QGroupBox(QStringLiteral("学年"), this);
     auto *gradeLayout = new QHBoxLayout(grades);
-    RBG1 = new QRadioButton(QStringLiteral("１年"), grades);
-    RBG2 = new QRadioButton(QStringLiteral("２年"), grades);
-    RBG3 = new QRadioButton(QStringLiteral("３年"), grades);
+    RBG1 = named(new QRadioButton(QStringLiteral("１年"), grades), "RBG1");
+    RBG2 = named(new QRadioButton(QStringLiteral("２年"), grades), "RBG2");
+    RBG3 = named(new QRadioButton(QStringLiteral("３年"), grades), "RBG3");
     int g = 1;
     for (QRadioButton *rb : {RBG1, RBG2, RBG3}) {
-        rb->setObjectName(QStringLiteral("RBG%1").arg(g));
         gradeLayout->addWidget(rb);
         onCheckChange(rb, this, *context.dialogs, [this, g] { RBGClick(g); });
         ++g;
@@ -53,8 +52,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     auto *testLayout = new QVBoxLayout(tests);
     testLayout->setSpacing(2);
     for (int k = 1; k <= TestCount; ++k) {
-        auto *rb = new QRadioButton(defaultTestName(k), tests);
-        rb->setObjectName(QStringLiteral("RB%1").arg(k));
+        auto *rb = named(new QRadioButton(defaultTestName(k), tests), QStringLiteral("RB%1").arg(k));
         rb->setEnabled(false);
         testLayout->addWidget(rb);
         onCheckChange(rb, this, *context.dialogs, [this, k] { RBClick(k); });
@@ -62,12 +60,7 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     }
     testLayout->addStretch(1);
 
-    SG1 = new Grid(this);
-    SG1->setObjectName(QStringLiteral("SG1"));
-    SG1->setColCount(9);
-    SG1->setRowCount(inputstatus::RowCount);
-    SG1->setFixedRows(0);
-    SG1->setFixedCols(0);
+    SG1 = makeGrid(this, "SG1", 9, inputstatus::RowCount, 0, 0);
     SG1->setGridLines(false);
     SG1->setDefaultRowHeight(RowHeight);
     SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -93,10 +86,8 @@ Tncheckw::Tncheckw(AppContext &context, QWidget *parent) : QWidget(parent, Scree
     }
     table->addWidget(SG1, 1, 1, inputstatus::RowCount, ClassesInUse);
 
-    BitBtn1 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("データの消去"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("メインメニューに戻る"));
+    BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("データの消去"));
     BitBtn2->setVisible(false);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tncheckw::BitBtn1Click, *context.dialogs);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tncheckw::BitBtn2Click, *context.dialogs);
