@@ -31,13 +31,11 @@ Tpsetteiw::Tpsetteiw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 257, 65);
     (new QLabel(QStringLiteral("出力するプリンタを指定して下さい"), this))->setGeometry(24, 24, 200, 14);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = named(new QComboBox(this), "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setGeometry(24, 40, 161, 21);
-    SpinEdit1 = new NumberBox(this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1 = named(new NumberBox(this), "SpinEdit1");
     SpinEdit1->setRange(1, MaxCopies);
     SpinEdit1->setGeometry(200, 40, 41, 21);
     (new QLabel(QStringLiteral("部"), this))->setGeometry(244, 44, 16, 14);
