@@ -114,11 +114,7 @@ void Tsyukketuw::buildControls()
     BBkensaku = named(new QPushButton(QStringLiteral("検索開始"), this), QStringLiteral("BBkensaku"));
     BBs0 = named(new QPushButton(QStringLiteral("クラス･出席番号昇順でソート"), this), QStringLiteral("BBs0"));
 
-    StringGrid = named(new Grid(this), QStringLiteral("StringGrid"));
-    StringGrid->setColCount(StatisticsColumns);
-    StringGrid->setRowCount(2);
-    StringGrid->setFixedRows(1);
-    StringGrid->setFixedCols(1);
+    StringGrid = makeGrid(this, "StringGrid", StatisticsColumns, 2, 1, 1);
     StringGrid->setDefaultRowHeight(14);
     StringGrid->setCentered(true);
     StringGrid->setTextTop(1);

@@ -106,11 +106,7 @@ void Ttsyussekiw::buildControls()
 
     StaticText1 = named(new QLabel(this), QStringLiteral("StaticText1"));
 
-    StringGrid = named(new Grid(this), QStringLiteral("StringGrid"));
-    StringGrid->setColCount(FirstTotal + CategoryCount);
-    StringGrid->setRowCount(Rows + 1);
-    StringGrid->setFixedRows(1);
-    StringGrid->setFixedCols(2);
+    StringGrid = makeGrid(this, "StringGrid", FirstTotal + CategoryCount, Rows + 1, 2, 1);
     StringGrid->setDefaultRowHeight(14);
     StringGrid->setDefaultColWidth(27);
     StringGrid->setTextTop(1);

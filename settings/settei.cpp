@@ -390,10 +390,8 @@ QWidget *Tsetteiw::electiveTab(int grade)
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet%1").arg(grade == 1 ? 5 : 12 + grade));
     auto *l = new QVBoxLayout(page);
-    Grid *grid = named(new Grid(page), QStringLiteral("SG%1").arg(grade));
+    Grid *grid = makeGrid(page, QStringLiteral("SG%1").arg(grade), 25, 10, 1, 1);
     SG[size_t(grade - 1)] = grid;
-    grid->setColCount(25);
-    grid->setRowCount(10);
     grid->setDefaultColWidth(48);
     grid->setDefaultRowHeight(20);
     grid->setEditing(true);
@@ -416,9 +414,7 @@ QWidget *Tsetteiw::viewpointTab()
 {
     auto *page = named(new QWidget, QStringLiteral("TabSheet16"));
     auto *l = new QVBoxLayout(page);
-    SG4 = named(new Grid(page), QStringLiteral("SG4"));
-    SG4->setColCount(6);
-    SG4->setRowCount(10);
+    SG4 = makeGrid(page, "SG4", 6, 10, 1, 1);
     SG4->setDefaultColWidth(40);
     SG4->setDefaultRowHeight(22);
     SG4->setEditing(true);
