@@ -211,12 +211,7 @@ void Tsyukketuw::buildControls()
 
 void Tsyukketuw::FormShow()
 {
-    ComboBox1->clear();
-    if (m_context.printers) {
-        ComboBox1->addItems(m_context.printers->printers());
-        const int index = m_context.defaultPrinter;
-        ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
-    }
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter);
     SEh->setValue(48);
     SEc->setValue(50);
     m_rowUnits = statisticsRowUnits(48);

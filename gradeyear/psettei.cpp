@@ -66,18 +66,9 @@ void Tpsetteiw::setPrintout(Printout printout)
     BitBtnc3->setVisible(!results);
 }
 
-void fillPrinterList(QComboBox *box, const AppContext &context)
-{
-    box->clear();
-    if (context.printers)
-        box->addItems(context.printers->printers());
-    const int index = context.defaultPrinter;
-    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
 void Tpsetteiw::FormShow()
 {
-    fillPrinterList(ComboBox1, m_context);
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter);
     SpinEdit1->setValue(1);
 }
 

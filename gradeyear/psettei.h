@@ -12,10 +12,6 @@ namespace tvr {
 
 struct AppContext;
 
-// The printers of this PC in a drop-down list, the main menu's default
-// printer selected (none when its index is not in the list).
-void fillPrinterList(QComboBox *box, const AppContext &context);
-
 // What the printer chooser returns: the printer's index in the list (−1 for a
 // typed name that is no printer of the list, which the printer layer takes as
 // its first printer) and the number of copies.

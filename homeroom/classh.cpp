@@ -205,15 +205,7 @@ void Tclasshw::buildControls()
 
 // ---- set-up
 
-void Tclasshw::FormShow()
-{
-    ComboBox1->clear();
-    if (!m_context.printers)
-        return;
-    ComboBox1->addItems(m_context.printers->printers());
-    const int index = m_context.defaultPrinter;
-    ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
-}
+void Tclasshw::FormShow() { fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter); }
 
 void Tclasshw::classhstart()
 {

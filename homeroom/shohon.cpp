@@ -170,14 +170,7 @@ Tshohonw::Tshohonw(AppContext &context, QWidget *parent)
     connectGuarded(BitBtn4, &QPushButton::clicked, this, &Tshohonw::BitBtn4Click, dialogs);
 }
 
-void Tshohonw::FormShow()
-{
-    ComboBox1->clear();
-    if (m_context.printers) {
-        ComboBox1->addItems(m_context.printers->printers());
-        ComboBox1->setCurrentIndex(m_context.defaultPrinter < ComboBox1->count() ? m_context.defaultPrinter : -1);
-    }
-}
+void Tshohonw::FormShow() { fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter); }
 
 void Tshohonw::shohonstart()
 {

@@ -164,11 +164,7 @@ int Ttvsinput3w::width(int design) const { return scaledWidth(design, logicalDpi
 
 void Ttvsinput3w::FormShow()
 {
-    ComboBox1->clear();
-    if (m_context.printers) {
-        ComboBox1->addItems(m_context.printers->printers());
-        ComboBox1->setCurrentIndex(std::min(m_context.defaultPrinter, ComboBox1->count() - 1));
-    }
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter, OutsideList::Last);
 }
 
 void Ttvsinput3w::Start()

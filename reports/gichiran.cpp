@@ -8,7 +8,6 @@
 #include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "gradeyear/lib/resultfile.h"
-#include "gradeyear/psettei.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
@@ -107,7 +106,7 @@ Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent) : QWidget(parent, S
 
 void Tgichiranw::FormShow()
 {
-    fillPrinterList(ComboBox1, m_context);
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter);
     SpinEdit1->setValue(1);
 }
 

@@ -6,7 +6,6 @@
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/screennames.h"
-#include "gradeyear/psettei.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
@@ -231,7 +230,7 @@ void Tgkimatuw::buildControls()
 
 void Tgkimatuw::FormShow()
 {
-    fillPrinterList(ComboBox1, m_context);
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter);
     static const char16_t *const months[MonthCount]
         = {u"４月", u"５月", u"６月", u"７月", u"９月", u"10月", u"11月", u"12月", u"１月", u"２月", u"３月"};
     static const char16_t *const headings[AttendanceItems] = {u"１学期", u"２学期", u"３学期", u"学年"};

@@ -8,7 +8,6 @@
 #include "core/screennames.h"
 #include "gradeyear/gsyori.h"
 #include "gradeyear/lib/resultfile.h"
-#include "gradeyear/psettei.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
@@ -145,7 +144,7 @@ Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent) : QWidget(parent, Scr
 
 void Tgkohyouw::FormShow()
 {
-    fillPrinterList(ComboBox1, m_context);
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter);
     CheckBox13->setEnabled(CheckBox12->isChecked());
 }
 

@@ -164,12 +164,7 @@ void TsyuuseiIw::FormShow()
     const TSenseiRec teacher(master.read(m_teacherNo - 1));
     for (int d = 1; d <= DailyItemCount; ++d)
         Ln[size_t(d - 1)]->setText(sjis::decode(teacher.dailyItemName(d)));
-    ComboBox1->clear();
-    if (m_context.printers) {
-        ComboBox1->addItems(m_context.printers->printers());
-        const int index = m_context.defaultPrinter;
-        ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : 0);
-    }
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter, OutsideList::First);
     itemplanmake();
     centreOnScreen(this);
 }

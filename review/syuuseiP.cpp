@@ -120,12 +120,7 @@ void TsyuuseiPw::start(const RecordSlot &shown, Print print)
         CheckBox[size_t(k - 1)]->setChecked(period && k <= shown.slot);
         CheckBox[size_t(k - 1)]->setEnabled(period);
     }
-    ComboBox1->clear();
-    if (m_context.printers) {
-        ComboBox1->addItems(m_context.printers->printers());
-        const int index = m_context.defaultPrinter;
-        ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : 0);
-    }
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter, OutsideList::First);
     RBA4->setChecked(true);
     adjustSize();
     centreOnScreen(this);

@@ -257,11 +257,7 @@ void Tmeihyow::buildControls()
 
 void Tmeihyow::FormShow()
 {
-    if (m_context.printers) {
-        ComboBox1->clear();
-        ComboBox1->addItems(m_context.printers->printers());
-        ComboBox1->setCurrentIndex(std::min(m_context.defaultPrinter, ComboBox1->count() - 1));
-    }
+    fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter, OutsideList::Last);
     for (int g = 1; g <= GradeCount; ++g)
         for (int c = 1; c <= ClassesInUse; ++c)
             RBn[size_t(g - 1)][size_t(c - 1)]->setText(numberText(g) + QStringLiteral("年")

@@ -653,15 +653,7 @@ void Tinputwindow::BBEClick()
 
 // ---- window events
 
-void Tinputwindow::FormShow()
-{
-    ComboBox1->clear();
-    if (!m_context.printers)
-        return;
-    ComboBox1->addItems(m_context.printers->printers());
-    const int index = m_context.defaultPrinter;
-    ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
-}
+void Tinputwindow::FormShow() { fillPrinterList(ComboBox1, m_context.printers, m_context.defaultPrinter); }
 
 void Tinputwindow::closeEvent(QCloseEvent *event)
 {

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -579,5 +580,16 @@ bool PrinterLayer::inJob() const
 }
 
 Canvas &PrinterLayer::canvas() { return current().canvas(); }
+
+void fillPrinterList(QComboBox *box, const PrinterLayer *printers, int index, OutsideList outside)
+{
+    box->clear();
+    if (printers)
+        box->addItems(printers->printers());
+    const int count = box->count();
+    if (index < 0 || index >= count)
+        index = outside == OutsideList::First ? 0 : outside == OutsideList::Last ? count - 1 : -1;
+    box->setCurrentIndex(index);
+}
 
 } // namespace tvr

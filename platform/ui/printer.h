@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 namespace tvr {
 
 // The printers of this PC: the system's printers in name order, then the
@@ -82,5 +84,19 @@ private:
     std::function<bool()> m_paperHook;
     QString m_lastPdf;
 };
+
+// What a printing screen's printer list selects when the default printer
+// index names no entry of it.
+enum class OutsideList
+{
+    None,  // no entry (the printout then goes to the first printer)
+    First, // the first entry
+    Last,  // the last entry, "PDF"
+};
+
+// Fills a printing screen's drop-down list with the printers of `printers`
+// (empty when it is null) and selects the entry at `index`, the main menu's
+// default printer; an index outside the list selects as `outside` says.
+void fillPrinterList(QComboBox *box, const PrinterLayer *printers, int index, OutsideList outside = OutsideList::None);
 
 } // namespace tvr

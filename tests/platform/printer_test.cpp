@@ -6,6 +6,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/tempfolder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,6 +187,38 @@ TEST_F(PrinterTest, ListsSystemPrintersByNameThenPdfAndSelectsTheFirstWhenOutOfR
     layer.select(3);
     EXPECT_TRUE(layer.pdfSelected());
     EXPECT_EQ(layer.dpiX(), 360);
+}
+
+TEST_F(PrinterTest, APrinterListShowsTheLayersPrintersAndSelectsTheDefaultIndex)
+{
+    layer.setSystemPrinters({u("zeta"), u("Alpha")});
+    QComboBox box;
+    box.addItem(u("stale"));
+    fillPrinterList(&box, &layer, 1);
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.itemText(0), u("Alpha"));
+    EXPECT_EQ(box.itemText(1), u("zeta"));
+    EXPECT_EQ(box.itemText(2), u("PDF"));
+    EXPECT_EQ(box.currentIndex(), 1);
+
+    struct Case
+    {
+        int index;
+        OutsideList outside;
+        int selected;
+    };
+    const Case cases[] = {
+        {2, OutsideList::None, 2}, {3, OutsideList::None, -1}, {3, OutsideList::First, 0},
+        {9, OutsideList::Last, 2}, {0, OutsideList::Last, 0},  {-1, OutsideList::None, -1},
+    };
+    for (const Case &c : cases) {
+        fillPrinterList(&box, &layer, c.index, c.outside);
+        EXPECT_EQ(box.currentIndex(), c.selected) << c.index << " " << int(c.outside);
+    }
+
+    fillPrinterList(&box, nullptr, 0);
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(box.currentIndex(), -1);
 }
 
 TEST_F(PrinterTest, ForwardsToARecordingDeviceAndItsPaperHook)
