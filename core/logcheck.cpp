@@ -67,6 +67,8 @@ void Tlogcheckw::showEvent(QShowEvent *event)
 
 void Tlogcheckw::FormShow() { display(); }
 
+void Tlogcheckw::start(bool administrator) { BitBtn2->setEnabled(administrator); }
+
 void Tlogcheckw::display()
 {
     // Straight from the file into the grid: a long log is never held twice.

@@ -460,11 +460,12 @@ void Tmain::BitBtn19Click()
 {
     if (!administrationAllowed(false))
         return;
-    WindowRegistry &windows = *m_context.windows;
-    auto *history = qobject_cast<Tlogcheckw *>(windows.create(screen::Tlogcheckw));
-    if (history)
-        history->BitBtn2->setEnabled(loadSession().isAdministrator());
-    openScreen(screen::Tlogcheckw, {});
+    const bool administrator = loadSession().isAdministrator();
+    m_idleOn = false;
+    m_context.windows->open(screen::Tlogcheckw, this, [administrator](QWidget *w) {
+        if (auto *history = qobject_cast<Tlogcheckw *>(w))
+            history->start(administrator);
+    });
 }
 
 void Tmain::SpeedButton1Click()
