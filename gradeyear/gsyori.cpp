@@ -280,7 +280,10 @@ void Tgsyoriw::openReport(ScreenId name)
 {
     // Back from a report screen, the focus is on "メインメニューに戻る".
     connect(m_context.windows->create(name), &QObject::destroyed, BitBtn4, [this] { BitBtn4->setFocus(); });
-    m_context.windows->openSubNamed(name, this, entry::windowstart);
+    m_context.windows->openSub(name, this, [chosen = choice()](QWidget *w) {
+        if (auto *report = dynamic_cast<GradeTestReport *>(w))
+            report->windowstart(chosen);
+    });
 }
 
 void Tgsyoriw::BitBtn7Click()
@@ -360,8 +363,8 @@ void Tgsyoriw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.win
 void Tgsyoriw::setResultButtons(bool enabled)
 {
     const bool reports = enabled && m_context.windows;
-    BitBtn2->setEnabled(reports && m_context.windows->canOpen(screen::Tgichiranw, entry::windowstart));
-    BitBtn3->setEnabled(reports && m_context.windows->canOpen(screen::Tgkohyouw, entry::windowstart));
+    BitBtn2->setEnabled(reports && m_context.windows->has(screen::Tgichiranw));
+    BitBtn3->setEnabled(reports && m_context.windows->has(screen::Tgkohyouw));
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtn5, BitBtn6, BitBtn7, BitBtn8, CheckBox1})
         w->setEnabled(enabled);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lib/slots.h"
+#include "gradeyear/lib/testreport.h"
 
 #include <QList>
 #include <QString>
@@ -19,15 +20,6 @@ struct AppContext;
 class ScreenId;
 struct PrintChoice;
 
-// The grade (1..3) and test (1..15) the grade-year screen has chosen, 0 for
-// none, and the test's name: what its report screens print.
-struct GradeTestChoice
-{
-    int grade = 0;
-    int test = 0;
-    QString testName;
-};
-
 // "学年の成績処理": the administrator or a grade administrator chooses a grade
 // and test, processes it for the whole grade into its result file, prints
 // and exports the results and opens the report screens. Opened by the main
@@ -39,9 +31,6 @@ public:
     explicit Tgsyoriw(AppContext &context, QWidget *parent = nullptr);
 
     void windowstart();
-
-    // The grade and test whose buttons are checked now.
-    GradeTestChoice choice() const;
 
     void RadioButtonClick(int grade); // RadioButton1Click .. RadioButton3Click
     void RBClick(int test);           // RB1Click .. RB15Click
@@ -58,20 +47,17 @@ public:
     QProgressBar *SGauge1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8;
     std::array<QCheckBox *, 9> subjects{}; // CheckBox10 .. CheckBox18
-    QCheckBox *CheckBox23, *CheckBox22, *CheckBox1;
-    QRadioButton *RBk1, *RBk2;
+    QCheckBox *CheckBox23, *CheckBox1;
+    QRadioButton *RBk2;
 
-    // The chosen grade (0 none) and test (0 none); the chooser's last choice.
-    int gradeNo = 0;
-    int testNo = 0;
-    QString resultFileName;
-    QString testName;
-    int womanFirst = 31;
+    QString resultFileName; // the chosen test's result file
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The grade and test whose buttons are checked now.
+    GradeTestChoice choice() const;
     // The printouts, run by the printer chooser with the printer and copies chosen.
     void kekka(const PrintChoice &choice);
     void bunpu(const PrintChoice &choice);
@@ -84,7 +70,14 @@ private:
     void openReport(ScreenId name);
     void preparePrinter(const PrintChoice &choice);
 
+    QCheckBox *CheckBox22;
+    QRadioButton *RBk1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    // The chosen grade (0 none) and test (0 none); the chooser's last choice.
+    int gradeNo = 0;
+    int testNo = 0;
+    QString testName;
+    int womanFirst = 31;
     QList<QRadioButton *> RB;                   // RB1 .. RB15 at 0 .. 14
     std::array<QString, TestCount> m_testNames; // what RB1 .. RB15 show
     AppContext &m_context;

@@ -3,26 +3,20 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/records.h"
-#include "core/lib/settings.h"
 #include "core/lib/slots.h"
 #include "core/screennames.h"
-#include "gradeyear/gsyori.h"
 #include "gradeyear/lib/resultfile.h"
 #include "platform/codec.h"
-#include "platform/error.h"
-#include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/numberbox.h"
 #include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
 #include "reports/lib/classlist.h"
 #include "reports/lib/rankinglist.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -34,11 +28,7 @@
 
 namespace tvr {
 
-namespace {
-
-} // namespace
-
-Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tgichiranw::Tgichiranw(AppContext &context, QWidget *parent) : TestReportWindow(context, screen::Tgichiranw, parent)
 {
     setUpScreen(this, screen::Tgichiranw, QStringLiteral("一覧表印刷"), Placement::Centred, Opening::First,
                 guarded(*context.dialogs, [this] { FormShow(); }));
@@ -110,24 +100,9 @@ void Tgichiranw::FormShow()
     SpinEdit1->setValue(1);
 }
 
-void Tgichiranw::windowstart()
+void Tgichiranw::windowstart(const GradeTestChoice &chosen)
 {
-    const auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
-    if (!screen)
-        throw Error(QStringLiteral("学年成績処理の画面が開かれていません"));
-    const GradeTestChoice chosen = screen->choice();
-    gradeNo = chosen.grade;
-    testNo = chosen.test;
-    if (testNo)
-        testName = chosen.testName;
-    setWindowTitle(testName + QStringLiteral(" 一覧表印刷"));
-    for (QCheckBox *box : classBoxes)
-        box->setChecked(false);
-    const Settings settings = Settings::in(m_context.programFolder);
-    womanFirst = settings.woman();
-    const int classes = gradeNo ? settings.classCount(gradeNo) : 0;
-    for (int k = 1; k <= 9; ++k)
-        classBoxes[size_t(k - 1)]->setVisible(classes >= k);
+    startTest(chosen, QStringLiteral(" 一覧表印刷"));
     if (!checkAndFire(RadioButton3, true))
         RadioButton3Click();
 }
@@ -156,28 +131,11 @@ void Tgichiranw::BitBtn1Click()
         QWidget *w;
         ~Enable() { w->setEnabled(true); }
     } enable{this};
-    if (gradeNo < 1 || testNo < 1)
-        throw Error(QStringLiteral("学年とテストが選択されていません"));
-    // Both files are read whole before any job, so a missing or short file prints nothing.
-    const auto results = result::readResultFile(result::resultPath(m_context.programFolder, gradeNo, testNo));
-    RecordFile rosterFile(rosterPath(m_context.programFolder, gradeNo), TMeiboRec::Size);
-    std::vector<TMeiboRec> roster;
-    for (Record &raw : rosterFile.readAll(ShownSlots))
-        roster.emplace_back(std::move(raw));
+    const TestFiles files = readTestFiles();
     if (RadioButton3->isChecked() || RadioButton1->isChecked())
-        printClassLists(roster, results);
+        printClassLists(files.roster, files.results);
     else
-        printRanking(roster, results);
-}
-
-PrintDevice &Tgichiranw::choosePrinter()
-{
-    if (!m_context.printing || !m_context.printing->device())
-        throw Error(QStringLiteral("プリンタが選択されていません"));
-    // The printer first, so its own paper gets the set-up that follows.
-    if (m_context.printers)
-        m_context.printers->select(ComboBox1->currentIndex());
-    return *m_context.printing->device();
+        printRanking(files.roster, files.results);
 }
 
 void Tgichiranw::printRanking(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results)
@@ -194,7 +152,7 @@ void Tgichiranw::printRanking(const std::vector<TMeiboRec> &roster, const std::v
         return;
     }
     m_context.dialogs->message(QStringLiteral("プリンタに４Ａ用紙をセットして下さい"));
-    PrintDevice &device = choosePrinter();
+    PrintDevice &device = choosePrinter(ComboBox1);
     Printing &printing = *m_context.printing;
     printing.paperset(true, true);
     device.setCopies(SpinEdit1->value());
@@ -234,7 +192,7 @@ void Tgichiranw::printClassLists(const std::vector<TMeiboRec> &roster, const std
         m_context.dialogs->message(QStringLiteral("クラスが選択されていません"));
         return;
     }
-    PrintDevice &device = choosePrinter();
+    PrintDevice &device = choosePrinter(ComboBox1);
     Printing &printing = *m_context.printing;
     const bool a4 = RBA4->isChecked();
     printing.paperset(a4, false);
@@ -261,14 +219,6 @@ void Tgichiranw::printClassLists(const std::vector<TMeiboRec> &roster, const std
     m_context.dialogs->message(QStringLiteral("処理が終了しました"));
 }
 
-void Tgichiranw::BitBtn2Click()
-{
-    if (m_context.windows->find(screen::Tgichiranw) == this)
-        m_context.windows->leave(this);
-    else
-        close();
-}
-
-void Tgichiranw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }
+void Tgichiranw::BitBtn2Click() { leave(); }
 
 } // namespace tvr

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QWidget>
+#include "reports/testreportwindow.h"
 
-#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -18,21 +15,20 @@ class QSpinBox;
 namespace tvr {
 
 struct AppContext;
-class PrintDevice;
 class TKekkaRec;
 class TMeiboRec;
 
 // "一覧表印刷": the class result lists of the test chosen on the grade-year
 // screen, one landscape page a checked class. A sub-window of the grade-year
-// screen ("一覧表印刷メニュー"), entry `windowstart`; reads the result file and
-// the roster, writes nothing.
-class Tgichiranw : public QWidget
+// screen ("一覧表印刷メニュー"), which hands it its grade and test through
+// `windowstart`; reads the result file and the roster, writes nothing.
+class Tgichiranw : public TestReportWindow
 {
     Q_OBJECT
 public:
     explicit Tgichiranw(AppContext &context, QWidget *parent = nullptr);
 
-    void windowstart();
+    void windowstart(const GradeTestChoice &chosen) override;
     void FormShow();
     void RadioButton3Click(); // 出席番号順 (RadioButton1Click does the same)
     void RadioButton4Click(); // 成績順
@@ -42,7 +38,6 @@ public:
     QRadioButton *RadioButton3, *RadioButton1, *RadioButton4, *RadioButton5, *RadioButton6;
     QRadioButton *RadioButton2, *RadioButton7, *RBh1, *RBh2, *RBA4, *RBB4;
     QCheckBox *CheckBox19, *CheckBox20, *CheckBox21;
-    std::array<QCheckBox *, 9> classBoxes{}; // CheckBox1 .. CheckBox9
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox4, *GroupBox7;
     QWidget *Panel1;
     QSpinBox *SpinEdit1;
@@ -50,20 +45,9 @@ public:
     QPushButton *BitBtn1, *BitBtn2;
     QProgressBar *SGauge1;
 
-    int gradeNo = 0;
-    int testNo = 0;
-    QString testName;
-    int womanFirst = 31;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void printClassLists(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
     void printRanking(const std::vector<TMeiboRec> &roster, const std::vector<TKekkaRec> &results);
-    PrintDevice &choosePrinter();
-
-    AppContext &m_context;
 };
 
 } // namespace tvr

@@ -3,24 +3,18 @@
 #include "core/appcontext.h"
 #include "core/lib/printing.h"
 #include "core/lib/records.h"
-#include "core/lib/settings.h"
 #include "core/lib/slots.h"
 #include "core/screennames.h"
-#include "gradeyear/gsyori.h"
-#include "gradeyear/lib/resultfile.h"
 #include "platform/codec.h"
-#include "platform/error.h"
 #include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/printer.h"
-#include "platform/ui/registry.h"
 #include "reports/lib/resultsheet.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -30,7 +24,7 @@
 
 namespace tvr {
 
-Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent) : QWidget(parent, ScreenWindowFlags), m_context(context)
+Tgkohyouw::Tgkohyouw(AppContext &context, QWidget *parent) : TestReportWindow(context, screen::Tgkohyouw, parent)
 {
     setUpScreen(this, screen::Tgkohyouw, QStringLiteral("個票印刷"), Placement::Centred, Opening::First,
                 guarded(*context.dialogs, [this] { FormShow(); }));
@@ -148,26 +142,11 @@ void Tgkohyouw::FormShow()
     CheckBox13->setEnabled(CheckBox12->isChecked());
 }
 
-void Tgkohyouw::windowstart()
+void Tgkohyouw::windowstart(const GradeTestChoice &chosen)
 {
     for (int k = 1; k <= 9; ++k)
         classBoxes[size_t(k - 1)]->setText(classCaption(k, m_context.classno));
-    const auto *screen = m_context.windows->find<Tgsyoriw>(screen::Tgsyoriw);
-    if (!screen)
-        throw Error(QStringLiteral("学年成績処理の画面が開かれていません"));
-    const GradeTestChoice chosen = screen->choice();
-    gradeNo = chosen.grade;
-    testNo = chosen.test;
-    if (testNo)
-        testName = chosen.testName;
-    setWindowTitle(testName + QStringLiteral(" 個人成績票印刷"));
-    for (QCheckBox *box : classBoxes)
-        box->setChecked(false);
-    const Settings settings = Settings::in(m_context.programFolder);
-    womanFirst = settings.woman();
-    const int classes = gradeNo ? settings.classCount(gradeNo) : 0;
-    for (int k = 1; k <= 9; ++k)
-        classBoxes[size_t(k - 1)]->setVisible(classes >= k);
+    startTest(chosen, QStringLiteral(" 個人成績票印刷"));
 
     CBn->clear();
     m_listSlots.clear();
@@ -257,14 +236,9 @@ void Tgkohyouw::BitBtn1Click()
         QWidget *w;
         ~Enable() { w->setEnabled(true); }
     } enable{this};
-    if (gradeNo < 1 || testNo < 1)
-        throw Error(QStringLiteral("学年とテストが選択されていません"));
-    // Both files are read whole before any job, so a missing or short file prints nothing.
-    const auto results = result::readResultFile(result::resultPath(m_context.programFolder, gradeNo, testNo));
-    RecordFile rosterFile(rosterPath(m_context.programFolder, gradeNo), TMeiboRec::Size);
-    std::vector<TMeiboRec> roster;
-    for (Record &raw : rosterFile.readAll(ShownSlots))
-        roster.emplace_back(std::move(raw));
+    const TestFiles files = readTestFiles();
+    const std::vector<TKekkaRec> &results = files.results;
+    const std::vector<TMeiboRec> &roster = files.roster;
 
     int slot = -1;
     if (oneStudent) {
@@ -272,7 +246,7 @@ void Tgkohyouw::BitBtn1Click()
         if (slot < 0)
             return;
     }
-    PrintDevice &device = choosePrinter();
+    PrintDevice &device = choosePrinter(ComboBox1);
     m_context.printing->paperset(true, true);
     device.setCopies(1);
     if (oneStudent) {
@@ -317,16 +291,6 @@ int Tgkohyouw::chosenSlot(const std::vector<TMeiboRec> &roster)
         break;
     }
     return -1;
-}
-
-PrintDevice &Tgkohyouw::choosePrinter()
-{
-    if (!m_context.printing || !m_context.printing->device())
-        throw Error(QStringLiteral("プリンタが選択されていません"));
-    // The printer first, so its own paper gets the set-up that follows.
-    if (m_context.printers)
-        m_context.printers->select(ComboBox1->currentIndex());
-    return *m_context.printing->device();
 }
 
 void Tgkohyouw::nanaprint(PrintDevice &device, const std::vector<TMeiboRec> &roster,
@@ -375,14 +339,6 @@ void Tgkohyouw::printStudent(PrintDevice &device, int slot, const std::vector<TM
     job.finish();
 }
 
-void Tgkohyouw::BitBtn2Click()
-{
-    if (m_context.windows->find(screen::Tgkohyouw) == this)
-        m_context.windows->leave(this);
-    else
-        close();
-}
-
-void Tgkohyouw::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }
+void Tgkohyouw::BitBtn2Click() { leave(); }
 
 } // namespace tvr

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "reports/testreportwindow.h"
 
-#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -26,15 +24,15 @@ struct Options;
 // "個人成績票印刷": the individual result sheets of the test chosen on the
 // grade-year screen, seven a page or one a page for the ticked classes, or
 // one page for a student of the list. A sub-window of the grade-year screen
-// ("個票印刷メニュー"), entry `windowstart`; reads the result file and the
-// roster, writes nothing.
-class Tgkohyouw : public QWidget
+// ("個票印刷メニュー"), which hands it its grade and test through
+// `windowstart`; reads the result file and the roster, writes nothing.
+class Tgkohyouw : public TestReportWindow
 {
     Q_OBJECT
 public:
     explicit Tgkohyouw(AppContext &context, QWidget *parent = nullptr);
 
-    void windowstart();
+    void windowstart(const GradeTestChoice &chosen) override;
     void FormShow();
     void BitBtn1Click();       // 印刷実行
     void BitBtn2Click();       // 学年成績処理に戻る
@@ -47,21 +45,12 @@ public:
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5, *GroupBox6;
     QGroupBox *GroupBox7, *GroupBox8, *GroupBox9, *GroupBox10, *GroupBox11;
     QWidget *Panel1;
-    std::array<QCheckBox *, 9> classBoxes{}; // CheckBox1 .. CheckBox9
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton12, *RadioButton13;
     QRadioButton *RBleft, *RBcenter, *RBright, *RBh1, *RBh2, *RBk1, *RBk2, *RBG1, *RBGS, *RBGH;
     QCheckBox *CheckBox10, *CheckBox11, *CheckBox12, *CheckBox13;
     QCheckBox *CheckBox19, *CheckBox20, *CheckBox21, *CheckBox24, *CheckBox25, *CheckBox26;
     QComboBox *CBn, *ComboBox1;
     QPushButton *BitBtn1, *BitBtn2;
-
-    int gradeNo = 0;
-    int testNo = 0;
-    QString testName;
-    int womanFirst = 31;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     resultsheet::Options sheetOptions() const;
@@ -74,9 +63,7 @@ private:
     void printStudent(PrintDevice &device, int slot, const std::vector<TMeiboRec> &roster,
                       const std::vector<TKekkaRec> &results);
     bool classTicked(int cls) const;
-    PrintDevice &choosePrinter();
 
-    AppContext &m_context;
     std::vector<int> m_listSlots;  // the slot of each entry of CBn
     bool m_typed = false;          // CBn's text was typed since the last pick
     bool m_boxMatchesText = false; // CBn's edit is reporting the end of typing

@@ -12,9 +12,7 @@ namespace tvr {
 void registerReportsScreens(WindowRegistry &windows, AppContext &context)
 {
     windows.add(screen::Tgichiranw, [&context] { return new Tgichiranw(context); });
-    windows.addEntry<Tgichiranw>(screen::Tgichiranw, entry::windowstart, &Tgichiranw::windowstart);
     windows.add(screen::Tgkohyouw, [&context] { return new Tgkohyouw(context); });
-    windows.addEntry<Tgkohyouw>(screen::Tgkohyouw, entry::windowstart, &Tgkohyouw::windowstart);
     windows.add(screen::Tgkimatuw, [&context] { return new Tgkimatuw(context); });
     windows.addEntry<Tgkimatuw>(screen::Tgkimatuw, entry::windowstart, &Tgkimatuw::windowstart);
 }

@@ -5,8 +5,9 @@ namespace tvr {
 struct AppContext;
 class WindowRegistry;
 
-// Registers the result-list Tgichiranw, result-sheet Tgkohyouw and conference-sheet Tgkimatuw screens
-// with their entry operations.
+// Registers the result-list Tgichiranw and result-sheet Tgkohyouw screens,
+// which the grade-year screen opens as GradeTestReports, and the
+// conference-sheet screen Tgkimatuw with its entry operation.
 void registerReportsScreens(WindowRegistry &windows, AppContext &context);
 
 } // namespace tvr

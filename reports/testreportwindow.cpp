@@ -1,0 +1,75 @@
+#include "reports/testreportwindow.h"
+
+#include "core/appcontext.h"
+#include "core/lib/printing.h"
+#include "core/lib/records.h"
+#include "core/lib/settings.h"
+#include "core/lib/slots.h"
+#include "gradeyear/lib/resultfile.h"
+#include "platform/error.h"
+#include "platform/recordfile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/registry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+
+namespace tvr {
+
+TestReportWindow::TestReportWindow(AppContext &context, ScreenId name, QWidget *parent)
+    : QWidget(parent, ScreenWindowFlags), m_context(context), m_name(name)
+{
+}
+
+void TestReportWindow::startTest(const GradeTestChoice &chosen, const QString &what)
+{
+    gradeNo = chosen.grade;
+    testNo = chosen.test;
+    if (testNo)
+        testName = chosen.testName;
+    setWindowTitle(testName + what);
+    for (QCheckBox *box : classBoxes)
+        box->setChecked(false);
+    const Settings settings = Settings::in(m_context.programFolder);
+    womanFirst = settings.woman();
+    const int classes = gradeNo ? settings.classCount(gradeNo) : 0;
+    for (int k = 1; k <= 9; ++k)
+        classBoxes[size_t(k - 1)]->setVisible(classes >= k);
+}
+
+TestReportWindow::TestFiles TestReportWindow::readTestFiles() const
+{
+    if (gradeNo < 1 || testNo < 1)
+        throw Error(QStringLiteral("学年とテストが選択されていません"));
+    // Both files are read whole before any job, so a missing or short file prints nothing.
+    TestFiles files;
+    files.results = result::readResultFile(result::resultPath(m_context.programFolder, gradeNo, testNo));
+    RecordFile rosterFile(rosterPath(m_context.programFolder, gradeNo), TMeiboRec::Size);
+    for (Record &raw : rosterFile.readAll(ShownSlots))
+        files.roster.emplace_back(std::move(raw));
+    return files;
+}
+
+PrintDevice &TestReportWindow::choosePrinter(const QComboBox *printers)
+{
+    if (!m_context.printing || !m_context.printing->device())
+        throw Error(QStringLiteral("プリンタが選択されていません"));
+    // The printer first, so its own paper gets the set-up that follows.
+    if (m_context.printers)
+        m_context.printers->select(printers->currentIndex());
+    return *m_context.printing->device();
+}
+
+void TestReportWindow::leave()
+{
+    if (m_context.windows->find(m_name) == this)
+        m_context.windows->leave(this);
+    else
+        close();
+}
+
+void TestReportWindow::closeEvent(QCloseEvent *event) { event->setAccepted(m_context.windows->closing()); }
+
+} // namespace tvr
