@@ -38,20 +38,6 @@ public:
 
     void windowstart();
     void syuuseikanri();
-    void reviewload();
-    void slotwriteback();
-    void slotlockcheck();
-    void slotfill();
-    void hyoukasave();
-    // The prints, with what their options windows chose.
-    void listprint(const GradeListChoice &choice);
-    // False (with its message) when the grid's order cannot print by class.
-    bool canPrintClassRecords();
-    // The class records of a period or the record of an elective; false when
-    // refused before printing.
-    bool recordprint(const RecordChoice &choice);
-    void printclassrecords(const RecordChoice &choice);
-    void printelectiverecord(const RecordChoice &choice);
 
     const ReviewTable &reviewTable() const { return m_table; }
     int orderMode() const { return m_orderMode; }
@@ -77,20 +63,36 @@ public:
     Grid *SG3 = nullptr;
     QWidget *sortBar = nullptr;
     std::vector<QPushButton *> sortButtons; // BBs0, BBs1, BBs11.. in table order
-    QGroupBox *GroupBox2 = nullptr;         // export and print buttons
     QPushButton *BitBtn1 = nullptr;         // "メインメニューに戻る"
     QPushButton *BitBtn7 = nullptr;         // "選択画面に戻る"
     QPushButton *BitBtn2 = nullptr;         // "エクスポート"
     QPushButton *BitBtn3 = nullptr;         // "音声で確認"
     QPushButton *BitBtn4 = nullptr;         // "一覧印刷へ"
     QPushButton *BitBtn8 = nullptr;         // "学習記録印刷"
-    QLabel *LabelDbl = nullptr;             // "右側氏名ダブルクリックで他の評価を表示"
-    QLabel *LabelCode = nullptr;            // "「Ａ」は１１、「Ｂ」は２２、「Ｃ」は３３と入力"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void reviewload();
+    void slotwriteback();
+    void slotlockcheck();
+    void slotfill();
+    void hyoukasave();
+    // The prints, with what their options windows chose.
+    void listprint(const GradeListChoice &choice);
+    // False (with its message) when the grid's order cannot print by class.
+    bool canPrintClassRecords();
+    // The class records of a period or the record of an elective; false when
+    // refused before printing.
+    bool recordprint(const RecordChoice &choice);
+    void printclassrecords(const RecordChoice &choice);
+    void printelectiverecord(const RecordChoice &choice);
+
+    QGroupBox *GroupBox2 = nullptr; // export and print buttons
+    QLabel *LabelDbl = nullptr;     // "右側氏名ダブルクリックで他の評価を表示"
+    QLabel *LabelCode = nullptr;    // "「Ａ」は１１、「Ｂ」は２２、「Ｃ」は３３と入力"
+
     void buildControls();
     void buildSortBar();
     bool SG1SelectCell(int col, int row);
