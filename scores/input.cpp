@@ -555,7 +555,7 @@ void Tinputwindow::BitBtn1Click()
     editor->setTeacherNo(m_setup.teacherNo);
     QStringList shown;
     for (int i = TestCount + 1; i <= ItemCount; ++i)
-        shown << RBtest[i - 1]->text();
+        shown << m_setup.itemCaption(i);
     editor->setShownNames(shown);
     editor->setReturnEntry(SB1->isVisible() ? entry::inputkanri : entry::windowstart);
     m_loaded = false;
@@ -598,15 +598,12 @@ void Tinputwindow::BitBtn2Click()
 
 // ---- print and export
 
-QString Tinputwindow::itemCaption() const
-{
-    const int item = checkedItem();
-    return item ? RBtest[size_t(item - 1)]->text() : QString();
-}
+QString Tinputwindow::itemCaption() const { return m_setup.itemCaption(checkedItem()); }
 
 QString Tinputwindow::groupCaption() const
 {
-    return m_view.elective ? RBSC[size_t(m_view.group - 1)]->text() : RBC[size_t(m_view.group - 1)]->text();
+    return m_view.elective ? m_setup.electiveNames[size_t(m_view.group - 1)]
+                           : classCaption(m_view.group, m_setup.classno);
 }
 
 void Tinputwindow::SB2Click()
@@ -623,8 +620,8 @@ void Tinputwindow::SB2Click()
     ScoreSheet sheet;
     sheet.geometry = SheetGeometry::of(SEh->value(), SEc->value());
     sheet.schoolName = sjis::tryEncode(m_context.schoolName).value_or(QByteArray());
-    sheet.title = sjis::encode(sheetTitle(Label53->text(), Label52->text(), Label54->text(), m_view.elective,
-                                          m_view.elective ? groupCaption() : QString(), itemCaption()),
+    sheet.title = sjis::encode(sheetTitle(m_setup.gradeLabel(), m_setup.subjectLabel(), m_setup.teacherLabel(),
+                                          m_view.elective, m_view.elective ? groupCaption() : QString(), itemCaption()),
                                QStringLiteral("表題"));
     for (const EntryRow &row : m_rows)
         sheet.lines.push_back(sheetLine(row, m_view.column, isTestItem(m_view.item)));
@@ -638,8 +635,8 @@ void Tinputwindow::SB2Click()
 
 void Tinputwindow::BBEClick()
 {
-    const QString name = scoreCsvFileName(Label53->text(), Label52->text(), Label54->text(), itemCaption(),
-                                          m_view.elective, groupCaption());
+    const QString name = scoreCsvFileName(m_setup.gradeLabel(), m_setup.subjectLabel(), m_setup.teacherLabel(),
+                                          itemCaption(), m_view.elective, groupCaption());
     const QString path = scoreCsvPath(m_context.programFolder, name);
     if (!m_context.dialogs->confirm(QStringLiteral("現在表示しているデータを\rファイル名「")
                                         + QDir::toNativeSeparators(path)

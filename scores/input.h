@@ -103,6 +103,7 @@ private:
     void setGridCell(int col, int row, const QByteArray &text);
     void leaveScreen();
     void returnToOpener();
+    // The captions of the item and the class or elective shown, from the set-up loaded.
     QString itemCaption() const;
     QString groupCaption() const;
 
