@@ -52,11 +52,9 @@ std::vector<SavedRow> prepareSave(const CalcTable &table, const CalcChoice &choi
             const QByteArray grade = row.cell(CalcCol::FirstGrade + target);
             saved.codes[size_t(target)]
                 = scheme == Scheme::Absolute3 ? letterCode(grade) : wordOf(row, CalcCol::FirstGrade + target);
-            if (target < MarkA)
+            if (target < MarkA || !isRelative(scheme)) {
                 saved.totals[size_t(target)] = wordOf(row, CalcCol::FirstTotal + target);
-            else if (!isRelative(scheme))
-                saved.totals[size_t(target)] = wordOf(row, CalcCol::FirstTotal + target);
-            else {
+            } else {
                 const int m = target - MarkA;
                 saved.totals[size_t(target)] = wordOf(row, CalcCol::RelativeTotal + m);
                 saved.ranks[size_t(m)] = wordOf(row, CalcCol::FirstTotal + target);
