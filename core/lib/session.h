@@ -118,6 +118,10 @@ public:
         QByteArray teacherName;                      // line 2, CP932
         std::array<bool, ClassesInUse> classFlags{}; // the grade's class lines
         char genderScope = 'b';                      // line 37: 'b', 'm' or 'w' when well formed
+
+        // Replaces these members of a screen's set-up built on Working; the
+        // set-up's own members stay.
+        void setWorking(const Working &from) { *this = from; }
     };
     Working working() const;
 

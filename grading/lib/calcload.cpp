@@ -45,7 +45,7 @@ WizardSetup readWizardSetup(const QString &programFolder, const QString &dataFol
     const Session session = Session::load(programFolder);
     if (session.lineCount() < session::LoginLineCount)
         throw Error(QStringLiteral("セッションファイルの行が足りません"));
-    static_cast<Session::Working &>(s) = session.working();
+    s.setWorking(session.working());
     s.subjectCode = session.subjectCode();
 
     const Settings settings = Settings::in(dataFolder);

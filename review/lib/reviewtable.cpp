@@ -41,7 +41,7 @@ ReviewSetup readReviewSetup(const QString &programFolder, const QString &dataFol
     for (int n = 1; n <= 4; ++n)
         s.periodNames[size_t(n - 1)] = settings.hyoName(n);
 
-    static_cast<Session::Working &>(s) = Session::load(programFolder).working();
+    s.setWorking(Session::load(programFolder).working());
     for (int k = 1; k <= ElectiveCount; ++k)
         s.electiveNames[size_t(k - 1)] = settings.electiveName(s.grade, s.subject, k);
     if (s.genderScope != 'b' && s.genderScope != 'm' && s.genderScope != 'w')

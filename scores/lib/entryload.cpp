@@ -53,7 +53,7 @@ EntrySetup readEntrySetup(const QString &programFolder, const QString &dataFolde
     s.dataFolder = dataFolder;
     s.classno = classno;
 
-    static_cast<Session::Working &>(s) = Session::load(programFolder).working();
+    s.setWorking(Session::load(programFolder).working());
 
     const Settings settings = Settings::in(dataFolder);
     s.gyoukan = qBound(40, settings.gyoukan(), 52);
