@@ -15,75 +15,75 @@
 //   windows.openNamed(screen::Tinputwindow, this, entry::windowstart);
 namespace tvr {
 
-struct screen
+struct screen : WindowNames
 {
     // Start-up and the main menu.
-    static constexpr ScreenId Tmain{"Tmain"};
-    static constexpr ScreenId Twaitingw{"Twaitingw"};
-    static constexpr ScreenId Tsentakuw{"Tsentakuw"};
-    static constexpr ScreenId Topeningw{"Topeningw"};
-    static constexpr ScreenId Tlogcheckw{"Tlogcheckw"};
-    static constexpr ScreenId Ttmenuw{"Ttmenuw"};
-    static constexpr ScreenId Tkanriw{"Tkanriw"};
-    static constexpr ScreenId Tsenseit{"Tsenseit"};
+    static constexpr ScreenId Tmain = screenName("Tmain");
+    static constexpr ScreenId Twaitingw = screenName("Twaitingw");
+    static constexpr ScreenId Tsentakuw = screenName("Tsentakuw");
+    static constexpr ScreenId Topeningw = screenName("Topeningw");
+    static constexpr ScreenId Tlogcheckw = screenName("Tlogcheckw");
+    static constexpr ScreenId Ttmenuw = screenName("Ttmenuw");
+    static constexpr ScreenId Tkanriw = screenName("Tkanriw");
+    static constexpr ScreenId Tsenseit = screenName("Tsenseit");
 
     // Rosters.
-    static constexpr ScreenId Tmeibo{"Tmeibo"};
-    static constexpr ScreenId Tnewrec{"Tnewrec"};
-    static constexpr ScreenId Tmeihyow{"Tmeihyow"};
-    static constexpr ScreenId Tbunruiw{"Tbunruiw"};
+    static constexpr ScreenId Tmeibo = screenName("Tmeibo");
+    static constexpr ScreenId Tnewrec = screenName("Tnewrec");
+    static constexpr ScreenId Tmeihyow = screenName("Tmeihyow");
+    static constexpr ScreenId Tbunruiw = screenName("Tbunruiw");
 
     // Scores.
-    static constexpr ScreenId Tinputwindow{"Tinputwindow"};
-    static constexpr ScreenId Theijyow{"Theijyow"};
-    static constexpr ScreenId Ttvspeechsw{"Ttvspeechsw"};
-    static constexpr ScreenId Tncheckw{"Tncheckw"};
-    static constexpr ScreenId Tinportw{"Tinportw"};
+    static constexpr ScreenId Tinputwindow = screenName("Tinputwindow");
+    static constexpr ScreenId Theijyow = screenName("Theijyow");
+    static constexpr ScreenId Ttvspeechsw = screenName("Ttvspeechsw");
+    static constexpr ScreenId Tncheckw = screenName("Tncheckw");
+    static constexpr ScreenId Tinportw = screenName("Tinportw");
 
     // Grading and its check.
-    static constexpr ScreenId THyoteiw{"THyoteiw"};
-    static constexpr ScreenId Tkanrichw{"Tkanrichw"};
+    static constexpr ScreenId THyoteiw = screenName("THyoteiw");
+    static constexpr ScreenId Tkanrichw = screenName("Tkanrichw");
 
     // Review: the screen, its per-student view (made at start-up), its print
     // option windows and its read-aloud window.
-    static constexpr ScreenId Tsyuuseiw{"Tsyuuseiw"};
-    static constexpr ScreenId Tsyuuseikw{"Tsyuuseikw"};
-    static constexpr ScreenId TsyuuseiIw{"TsyuuseiIw"};
-    static constexpr ScreenId TsyuuseiPw{"TsyuuseiPw"};
-    static constexpr ScreenId Ttvspeechhw{"Ttvspeechhw"};
+    static constexpr ScreenId Tsyuuseiw = screenName("Tsyuuseiw");
+    static constexpr ScreenId Tsyuuseikw = screenName("Tsyuuseikw");
+    static constexpr ScreenId TsyuuseiIw = screenName("TsyuuseiIw");
+    static constexpr ScreenId TsyuuseiPw = screenName("TsyuuseiPw");
+    static constexpr ScreenId Ttvspeechhw = screenName("Ttvspeechhw");
 
     // Grade-year tests and their reports.
-    static constexpr ScreenId Tgsyoriw{"Tgsyoriw"};
-    static constexpr ScreenId Tpsetteiw{"Tpsetteiw"};
-    static constexpr ScreenId Tgichiranw{"Tgichiranw"};
-    static constexpr ScreenId Tgkohyouw{"Tgkohyouw"};
-    static constexpr ScreenId Tgkimatuw{"Tgkimatuw"};
+    static constexpr ScreenId Tgsyoriw = screenName("Tgsyoriw");
+    static constexpr ScreenId Tpsetteiw = screenName("Tpsetteiw");
+    static constexpr ScreenId Tgichiranw = screenName("Tgichiranw");
+    static constexpr ScreenId Tgkohyouw = screenName("Tgkohyouw");
+    static constexpr ScreenId Tgkimatuw = screenName("Tgkimatuw");
 
     // Attendance.
-    static constexpr ScreenId Ttsyussekiw{"Ttsyussekiw"};
-    static constexpr ScreenId Tsyukketuw{"Tsyukketuw"};
+    static constexpr ScreenId Ttsyussekiw = screenName("Ttsyussekiw");
+    static constexpr ScreenId Tsyukketuw = screenName("Tsyukketuw");
 
     // Homeroom documents.
-    static constexpr ScreenId Tclasshw{"Tclasshw"};
-    static constexpr ScreenId Tshohonw{"Tshohonw"};
-    static constexpr ScreenId Ttvsinput3w{"Ttvsinput3w"};
+    static constexpr ScreenId Tclasshw = screenName("Tclasshw");
+    static constexpr ScreenId Tshohonw = screenName("Tshohonw");
+    static constexpr ScreenId Ttvsinput3w = screenName("Ttvsinput3w");
 
     // The settings program's window.
-    static constexpr ScreenId Tsetteiw{"Tsetteiw"};
+    static constexpr ScreenId Tsetteiw = screenName("Tsetteiw");
 };
 
-struct entry
+struct entry : WindowNames
 {
-    static constexpr EntryId windowstart{"windowstart"};
-    static constexpr EntryId windowstart2{"windowstart2"};
-    static constexpr EntryId windowstarta{"windowstarta"};
-    static constexpr EntryId start{"start"};
-    static constexpr EntryId Start{"Start"};
-    static constexpr EntryId inputkanri{"inputkanri"};
-    static constexpr EntryId syuuseikanri{"syuuseikanri"};
-    static constexpr EntryId hyoteistart{"hyoteistart"};
-    static constexpr EntryId classhstart{"classhstart"};
-    static constexpr EntryId shohonstart{"shohonstart"};
+    static constexpr EntryId windowstart = entryName("windowstart");
+    static constexpr EntryId windowstart2 = entryName("windowstart2");
+    static constexpr EntryId windowstarta = entryName("windowstarta");
+    static constexpr EntryId start = entryName("start");
+    static constexpr EntryId Start = entryName("Start");
+    static constexpr EntryId inputkanri = entryName("inputkanri");
+    static constexpr EntryId syuuseikanri = entryName("syuuseikanri");
+    static constexpr EntryId hyoteistart = entryName("hyoteistart");
+    static constexpr EntryId classhstart = entryName("classhstart");
+    static constexpr EntryId shohonstart = entryName("shohonstart");
 };
 
 // A screen and the entry operation its opener calls (empty: none).

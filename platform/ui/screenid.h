@@ -5,14 +5,11 @@
 
 namespace tvr {
 
-struct screen;
-struct entry;
-
 // The class name a window is registered, opened and found under
 // (Tinputwindow). The window registry, setUpScreen and the menus take a
-// ScreenId and never a text, and the only ScreenIds are the constants of
-// core/screennames.h (its constructor is theirs alone): a misspelt name does
-// not compile.
+// ScreenId and never a text, and only a list of names derived from
+// WindowNames makes one: with the program's names kept as constants of one
+// such list, a misspelt name does not compile.
 class ScreenId
 {
 public:
@@ -21,15 +18,15 @@ public:
     friend bool operator==(ScreenId a, ScreenId b) { return a.m_name == b.m_name; }
 
 private:
-    friend struct screen;
+    friend class WindowNames;
     constexpr explicit ScreenId(const char *name) : m_name(name) {}
 
     QLatin1String m_name;
 };
 
 // The name of a registered entry operation (windowstart), made the same way
-// by the constants of core/screennames.h alone. The empty one (the default)
-// names none: the screen is only opened.
+// by a list of names alone. The empty one (the default) names none: the
+// screen is only opened.
 class EntryId
 {
 public:
@@ -41,10 +38,20 @@ public:
     friend bool operator==(EntryId a, EntryId b) { return a.m_name == b.m_name; }
 
 private:
-    friend struct entry;
+    friend class WindowNames;
     constexpr explicit EntryId(const char *name) : m_name(name) {}
 
     QLatin1String m_name;
+};
+
+// The base of a program's lists of names, the one maker of ScreenIds and
+// EntryIds:
+//   struct screen : WindowNames { static constexpr ScreenId Tmain = screenName("Tmain"); };
+class WindowNames
+{
+protected:
+    static constexpr ScreenId screenName(const char *name) { return ScreenId(name); }
+    static constexpr EntryId entryName(const char *name) { return EntryId(name); }
 };
 
 } // namespace tvr
