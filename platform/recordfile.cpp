@@ -113,6 +113,12 @@ QString joinPath(const QString &folder, const QString &relative)
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 bool folderExists(const QString &path) { return QFileInfo(path).isDir(); }
 
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 bool deleteFile(const QString &path, OnFault onFault)
 {
     if (!fileExists(path))

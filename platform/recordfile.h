@@ -64,6 +64,11 @@ std::optional<QByteArray> readFileIfPresent(const QString &path);
 QString joinPath(const QString &folder, const QString &relative);
 bool fileExists(const QString &path);
 bool folderExists(const QString &path);
+// Whether two paths name one folder on disk, however each is spelled (links,
+// "." and ".." resolved). A path that names nothing on disk, or is empty, is
+// the same as no other. A save that spans the data folder and the program
+// folder asks this, so that it writes one folder once.
+bool sameFolder(const QString &a, const QString &b);
 
 // What a file operation does when the file system refuses it: throw
 // tvr::Error naming the file, or return false and leave it to the caller.

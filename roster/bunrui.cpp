@@ -7,6 +7,7 @@
 #include "core/screennames.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/recordfile.h"
 #include "platform/ui/checkfire.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -108,7 +109,7 @@ QStringList Tbunruiw::writePaths() const
     // In client mode the program folder holds only this run's copy of the
     // roster: the ticks go to the data folder's roster first, so they survive the exit.
     QStringList paths;
-    if (m_context.clientMode)
+    if (m_context.clientMode && !sameFolder(m_context.dataFolder, m_context.programFolder))
         paths << rosterPath(m_context.dataFolder, m_grade);
     paths << m_rosterPath;
     return paths;

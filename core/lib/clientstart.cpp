@@ -7,7 +7,6 @@
 #include "platform/recordfile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace tvr {
@@ -66,9 +65,7 @@ bool usableDataFolder(const Folders &f)
         return false;
     if (QDir::isRelativePath(f.data))
         return false;
-    const QString data = QFileInfo(f.data).canonicalFilePath();
-    const QString program = QFileInfo(f.program).canonicalFilePath();
-    return data.isEmpty() || data != program;
+    return !sameFolder(f.data, f.program);
 }
 
 ClientStart startClient(const Folders &f)

@@ -210,7 +210,7 @@ void storePassword(const Folders &folders, int index, const QString &newPassword
         throw Error(*problem);
     const QByteArray bytes = sjis::encode(newPassword);
     QStringList masters;
-    if (folders.clientMode && folders.data != folders.program)
+    if (folders.clientMode && !sameFolder(folders.data, folders.program))
         masters << folders.data;
     masters << folders.program;
     changeTeacherRecord(masters, index, [&](TSenseiRec &rec) { rec.setPassword(bytes); });

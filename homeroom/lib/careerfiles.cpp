@@ -8,7 +8,6 @@
 #include "platform/recordfile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <array>
 #include <limits>
@@ -145,11 +144,6 @@ void applyNames(Image &roster, const RowChanges &row)
     if (row.realNames[3])
         rec.setRealGivenKana(*row.realNames[3]);
     roster.setRecord(row.slot, rec.raw());
-}
-
-bool sameFolder(const QString &a, const QString &b)
-{
-    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace

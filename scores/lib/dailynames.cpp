@@ -5,8 +5,6 @@
 #include "platform/error.h"
 #include "platform/recordfile.h"
 
-#include <QFileInfo>
-
 namespace tvr {
 namespace {
 
@@ -41,8 +39,7 @@ void saveDailyItemNames(const QString &programFolder, const QString &dataFolder,
                         const DailyNames &names)
 {
     requireTeacherNo(teacherNo);
-    const bool elsewhere = clientMode && !dataFolder.isEmpty()
-                           && QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath();
+    const bool elsewhere = clientMode && !dataFolder.isEmpty() && !sameFolder(dataFolder, programFolder);
     QStringList masters;
     if (elsewhere)
         masters << dataFolder;

@@ -20,8 +20,7 @@ std::optional<QString> clientFolder(const QString &typed, const QString &ownFold
     const QFileInfo folder(typed);
     if (!folder.isDir())
         return std::nullopt;
-    const QString canonical = folder.canonicalFilePath();
-    if (canonical.isEmpty() || canonical == QFileInfo(ownFolder).canonicalFilePath())
+    if (folder.canonicalFilePath().isEmpty() || sameFolder(typed, ownFolder))
         return std::nullopt;
     QString dir = QDir::cleanPath(folder.absoluteFilePath());
     if (!dir.endsWith(QLatin1Char('/')))

@@ -185,6 +185,35 @@ TEST(FileOps, CopyReplacesAndDeleteLeavesFoldersAndMissingFilesAlone)
     EXPECT_TRUE(folderExists(dir.file(QStringLiteral("中"))));
 }
 
+TEST(FileOps, SameFolderComparesTheFoldersOnDiskHoweverSpelled)
+{
+    test::TempFolder dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("プログラム/data")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("サーバ")));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("プログラム")), dir.file(QStringLiteral("リンク"))));
+    const QString program = dir.file(QStringLiteral("プログラム/"));
+    const QString missing = dir.file(QStringLiteral("無い/"));
+    struct Case
+    {
+        QString a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {program, program, true},
+        {program, dir.file(QStringLiteral("プログラム")), true},
+        {program, dir.file(QStringLiteral("プログラム/data/..")), true},
+        {dir.file(QStringLiteral("リンク/")), program, true},
+        {program, dir.file(QStringLiteral("サーバ/")), false},
+        {program, dir.file(QStringLiteral("プログラム/data/")), false},
+        {missing, missing, false},
+        {missing, program, false},
+        {QString(), QString(), false},
+        {QString(), program, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sameFolder(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
+}
+
 TEST(LineFile, SplitsOnEveryLineEndAndSavesCrLf)
 {
     EXPECT_EQ(linefile::split("a\r\nb\rc\nd"), (QList<QByteArray>{"a", "b", "c", "d"}));
