@@ -224,7 +224,7 @@ namespace {
 QStringList startFolders(const QString &programFolder, const QString &dataFolder)
 {
     QStringList roots{programFolder};
-    if (QFileInfo(dataFolder).canonicalFilePath() != QFileInfo(programFolder).canonicalFilePath())
+    if (!sameFolder(dataFolder, programFolder))
         roots.append(dataFolder);
     QStringList folders;
     for (const QString &root : std::as_const(roots)) {
