@@ -53,6 +53,10 @@ QByteArray &pcOverride()
     return id;
 }
 
+// The check sum of the journals: what a file holds, for telling one save's
+// bytes from another's, not a defence against a forger.
+constexpr QCryptographicHash::Algorithm SumAlgorithm = QCryptographicHash::Sha1;
+
 QString &ownFolderSetting()
 {
     static QString folder;
@@ -272,10 +276,7 @@ namespace detail {
 
 bool failureInjected(const QString &path) { return failureHook() && !failureHook()(path); }
 
-QByteArray contentSum(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-}
+QByteArray contentSum(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, SumAlgorithm).toHex(); }
 
 void setThisPc(const QByteArray &id) { pcOverride() = id; }
 
@@ -618,7 +619,7 @@ std::optional<QByteArray> sumOf(const QString &path)
             return NoFile;
         return std::nullopt;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QCryptographicHash hash(SumAlgorithm);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return hash.result().toHex();

@@ -102,7 +102,7 @@ struct FileId
 {
     quint64 volume = 0;
     quint64 index = 0;
-    bool operator==(const FileId &) const = default;
+    auto operator<=>(const FileId &) const = default;
 };
 
 enum class Made
@@ -286,9 +286,9 @@ QByteArray head(const QString &path)
 // here under one mutex, so no thread of the process judges a lock that
 // another thread has just made a leftover.
 std::mutex heldMutex;
-std::map<std::pair<quint64, quint64>, int> &heldHere()
+std::map<FileId, int> &heldHere()
 {
-    static std::map<std::pair<quint64, quint64>, int> held;
+    static std::map<FileId, int> held;
     return held;
 }
 
@@ -298,7 +298,7 @@ bool isHeldHere(const QString &path)
     const std::lock_guard<std::mutex> lock(heldMutex);
     if (!id)
         return true; // gone meanwhile: nothing to take over
-    const auto it = heldHere().find({id->volume, id->index});
+    const auto it = heldHere().find(*id);
     return it != heldHere().end() && it->second > 0;
 }
 
@@ -334,16 +334,26 @@ enum class Owner
     LeftHere     // a process of this PC that has ended, or this process, which holds no such lock
 };
 
-Owner ownerOf(const QString &path, const Seen &seen)
+// The process number in a lock file of this PC; nothing for another PC's
+// lock or one that cannot be read.
+std::optional<qint64> processOnThisPc(const Seen &seen)
 {
     const QList<QByteArray> lines = seen.content.split('\n');
     bool ok = false;
     const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
     if (!ok || pid <= 0 || lines.at(0) != thisHost())
+        return std::nullopt;
+    return pid;
+}
+
+Owner ownerOf(const QString &path, const Seen &seen)
+{
+    const std::optional<qint64> pid = processOnThisPc(seen);
+    if (!pid)
         return Owner::Other;
-    if (pid == QCoreApplication::applicationPid())
+    if (*pid == QCoreApplication::applicationPid())
         return isHeldHere(path) ? Owner::ThisPc : Owner::LeftHere;
-    return processRuns(pid) ? Owner::ThisPc : Owner::LeftHere;
+    return processRuns(*pid) ? Owner::ThisPc : Owner::LeftHere;
 }
 
 // A lock file is stale when it was left by a process of this PC that no
@@ -364,11 +374,8 @@ bool isStaleGuard(const Seen &seen, int staleSeconds, FolderClock &clock)
 {
     if (!seen.isFile)
         return false;
-    const QList<QByteArray> lines = seen.content.split('\n');
-    bool ok = false;
-    const qint64 pid = lines.size() > 1 ? lines.at(1).toLongLong(&ok) : 0;
-    if (ok && pid > 0 && lines.at(0) == thisHost() && pid != QCoreApplication::applicationPid()
-        && !processRuns(pid))
+    const std::optional<qint64> pid = processOnThisPc(seen);
+    if (pid && *pid != QCoreApplication::applicationPid() && !processRuns(*pid))
         return true;
     return clock.olderThan(seen.modified, staleSeconds);
 }
@@ -526,7 +533,7 @@ FileLock::Timing FileLock::defaultTiming() { return currentDefault; }
 
 void FileLock::setDefaultTiming(const Timing &timing) { currentDefault = timing; }
 
-FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockPath(filePath))
+FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(filePath), m_path(lockPath(filePath))
 {
     const QByteArray owner = ownerText();
     // Renewed ten times within the stale age.
@@ -544,7 +551,7 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_path(lockP
             if (made.made == Made::Created) {
                 const std::optional<FileId> id = idOf(made.handle);
                 if (id)
-                    ++heldHere()[{id->volume, id->index}];
+                    ++heldHere()[*id];
                 m_hold = std::make_unique<Hold>(made.handle, owner, renewEvery, id);
                 return;
             }
@@ -604,7 +611,7 @@ FileLock::~FileLock()
         removeLockFile(m_path);
     if (id) {
         const std::lock_guard<std::mutex> lock(heldMutex);
-        const auto it = heldHere().find({id->volume, id->index});
+        const auto it = heldHere().find(*id);
         if (it != heldHere().end() && --it->second <= 0)
             heldHere().erase(it);
     }
@@ -624,7 +631,7 @@ void FileLock::requireHeld() const
     if (!held())
         throw FileBusy(QStringLiteral("%1 のロックが他のコンピュータに移ったため、保存しませんでした\r"
                                       "しばらくしてからやり直して下さい")
-                           .arg(native(m_path.chopped(5))));
+                           .arg(native(m_file)));
 }
 
 namespace detail {

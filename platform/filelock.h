@@ -77,6 +77,7 @@ public:
 
 private:
     struct Hold;
+    QString m_file;
     QString m_path;
     std::unique_ptr<Hold> m_hold;
 };

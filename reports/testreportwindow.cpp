@@ -7,7 +7,6 @@
 #include "core/lib/slots.h"
 #include "gradeyear/lib/resultfile.h"
 #include "platform/error.h"
-#include "platform/recordfile.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/registry.h"
@@ -39,17 +38,9 @@ void TestReportWindow::startTest(const GradeTestChoice &chosen, const QString &w
         classBoxes[size_t(k - 1)]->setVisible(classes >= k);
 }
 
-TestReportWindow::TestFiles TestReportWindow::readTestFiles() const
+TestFiles TestReportWindow::readTestFiles() const
 {
-    if (gradeNo < 1 || testNo < 1)
-        throw Error(QStringLiteral("学年とテストが選択されていません"));
-    // Both files are read whole before any job, so a missing or short file prints nothing.
-    TestFiles files;
-    files.results = result::readResultFile(result::resultPath(m_context.programFolder, gradeNo, testNo));
-    RecordFile rosterFile(rosterPath(m_context.programFolder, gradeNo), TMeiboRec::Size);
-    for (Record &raw : rosterFile.readAll(ShownSlots))
-        files.roster.emplace_back(std::move(raw));
-    return files;
+    return tvr::readTestFiles(m_context.programFolder, {gradeNo, testNo, testName});
 }
 
 PrintDevice &TestReportWindow::choosePrinter(const QComboBox *printers)

@@ -37,14 +37,7 @@ protected:
     // grade's classes.
     void startTest(const GradeTestChoice &chosen, const QString &what);
 
-    // The test's result file and the grade's roster (its shown slots), each
-    // read whole. Throws tvr::Error when no grade and test are chosen or a
-    // file is missing or short.
-    struct TestFiles
-    {
-        std::vector<TKekkaRec> results;
-        std::vector<TMeiboRec> roster;
-    };
+    // The files of the grade and test taken at the opening (readTestFiles).
     TestFiles readTestFiles() const;
 
     // Makes the printer chosen in `printers` current and returns the device.

@@ -287,13 +287,7 @@ TEST(AttendanceWriteBack, AWriteBackKilledAtAnyMomentLeavesTheClassAllOldOrAllNe
     EXPECT_STREQ(state(), "old") << "killed before the batch was durable";
     for (int step : {0, 1, MonthCount / 2, MonthCount, MonthCount + 1}) {
         f.put(before);
-        EXPECT_TRUE(test::killedInChild([&] {
-            AtomicBatch::setCommitHook([step](int renamed) {
-                if (renamed == step)
-                    ::raise(SIGKILL);
-            });
-            writeBack();
-        }));
+        EXPECT_TRUE(test::stoppedAfterRenames(step, writeBack));
         if (step % 2 == 0)
             finishLeftSaves(f.folder(), f.folder());
         else

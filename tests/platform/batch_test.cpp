@@ -105,11 +105,7 @@ TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStar
     // each two, after the last.
     for (int renamed = 0; renamed <= 4; ++renamed) {
         BatchFolder f;
-        EXPECT_TRUE(test::killedInChild([&] {
-            AtomicBatch::setCommitHook([&](int done) {
-                if (done == renamed)
-                    ::raise(SIGKILL);
-            });
+        EXPECT_TRUE(test::stoppedAfterRenames(renamed, [&] {
             AtomicBatch batch;
             f.add(batch);
             batch.commit();
@@ -270,11 +266,7 @@ TEST(AtomicBatch, AJournalCutShortIsNoBatchAndGoesOnceItIsOld)
 TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
 {
     BatchFolder f;
-    EXPECT_TRUE(test::killedInChild([&] {
-        AtomicBatch::setCommitHook([](int done) {
-            if (done == 2)
-                ::raise(SIGKILL);
-        });
+    EXPECT_TRUE(test::stoppedAfterRenames(2, [&] {
         AtomicBatch batch;
         f.add(batch);
         batch.commit();
@@ -308,13 +300,9 @@ TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWrote
     const auto killedAfter = [&](int renamed) {
         for (qsizetype i = 0; i < names.size(); ++i)
             dir.write(names[i], BatchFolder::oldBytes(i));
-        return test::killedInChild([&] {
+        return test::stoppedAfterRenames(renamed, [&] {
             detail::setThisPc("pc1");
             setOwnFolder(pc1);
-            AtomicBatch::setCommitHook([renamed](int done) {
-                if (done == renamed)
-                    ::raise(SIGKILL);
-            });
             AtomicBatch batch;
             for (qsizetype i = 0; i < names.size(); ++i)
                 batch.add(dir.file(names[i]), BatchFolder::newBytes(i));
