@@ -39,6 +39,9 @@ namespace {
 
 FileLock::Timing currentDefault;
 
+// How long a stale lock that cannot be moved aside is tried before giving up.
+constexpr qint64 UnmovableMs = 1000;
+
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QByteArray thisHost() { return QSysInfo::machineHostName().toUtf8(); }
@@ -52,6 +55,12 @@ QByteArray ownerText()
 std::function<bool(const QString &)> &removalHook()
 {
     static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
+std::function<void(const QString &)> &hadHook()
+{
+    static std::function<void(const QString &)> hook;
     return hook;
 }
 
@@ -403,7 +412,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
         // Another waiter is at it. Its guard lives for a moment only; one
         // left by a waiter that stopped is removed after the stale age.
         if (isStaleGuard(look(guardPath), staleSeconds, clock))
-            QFile::remove(guardPath);
+            removeLockFile(guardPath);
         return Takeover::Held;
     }
     closeHandle(guard.handle);
@@ -421,17 +430,17 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
         if (!renameWithoutReplacing(lockPath, aside)) {
             result = QFileInfo::exists(lockPath) ? Takeover::Unmovable : Takeover::Removed;
         } else if (isStale(aside, look(aside), staleSeconds, clock)) {
-            QFile::remove(aside);
+            removeLockFile(aside);
             result = Takeover::Removed;
         } else if (!renameWithoutReplacing(aside, lockPath)) {
             // A live lock was caught between the judgement and the move, and
             // a waiter made a new one in its place meanwhile: the new one
             // stands, and the holder of the one caught finds its lock gone
             // (held() false) and writes nothing.
-            QFile::remove(aside);
+            removeLockFile(aside);
         }
     }
-    QFile::remove(guardPath);
+    removeLockFile(guardPath);
     return result;
 }
 
@@ -543,6 +552,8 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
     QElapsedTimer waited;
     waited.start();
     bool unmovable = false;
+    QElapsedTimer stuck; // since when a stale lock cannot be moved
+    int lastTries = 0;   // tries at once after the wait, each after a removal
     Owner lastOwner = Owner::Other;
     for (;;) {
         {
@@ -553,13 +564,18 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
                 if (id)
                     ++heldHere()[*id];
                 m_hold = std::make_unique<Hold>(made.handle, owner, renewEvery, id);
-                return;
-            }
-            if (made.made == Made::Failed)
+            } else if (made.made == Made::Failed) {
                 throw FileBusy(
                     QStringLiteral("ロックファイル %1 を作成できません: %2\r"
                                    "フォルダの場所と権限を確かめてからやり直して下さい")
-                        .arg(native(m_path), QString::fromLocal8Bit(std::system_category().message(made.error))));
+                        .arg(native(m_path), QString::fromLocal8Bit(std::system_category().message(made.error))),
+                    FileBusy::Cause::Folder);
+            }
+        }
+        if (m_hold) {
+            if (hadHook())
+                hadHook()(m_path);
+            return;
         }
         // Another's lock was there a moment ago.
         const Seen seen = look(m_path);
@@ -574,7 +590,15 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
         } else if (seen.isFile) {
             lastOwner = ownerOf(m_path, seen);
         }
-        if (waited.elapsed() >= timing.waitMs)
+        // A stale lock that cannot be moved stays so while the share refuses:
+        // waiting longer helps no one.
+        if (!unmovable)
+            stuck.invalidate();
+        else if (!stuck.isValid())
+            stuck.start();
+        if (unmovable && stuck.elapsed() >= UnmovableMs)
+            break;
+        if (waited.elapsed() >= timing.waitMs && !(again && lastTries++ < 3))
             break;
         // Between two tries: long enough not to load the CPU or the share,
         // short enough that a save waiting behind another hardly notices;
@@ -585,7 +609,13 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
     if (unmovable)
         throw FileBusy(QStringLiteral("ロックファイル %1 を削除できません\r"
                                       "ファイルの権限を確かめてからやり直して下さい")
-                           .arg(native(m_path)));
+                           .arg(native(m_path)),
+                       FileBusy::Cause::Folder);
+    if (clock.unreadable())
+        throw FileBusy(QStringLiteral("%1 のフォルダに書き込めません\r"
+                                      "フォルダの権限とディスクの空きを確かめてからやり直して下さい")
+                           .arg(native(filePath)),
+                       FileBusy::Cause::Folder);
     if (lastOwner == Owner::ThisPc)
         throw FileBusy(QStringLiteral("%1 はこのコンピュータの別の作業で使用中です\r"
                                       "その作業を終えてからやり直して下さい")
@@ -637,6 +667,8 @@ void FileLock::requireHeld() const
 namespace detail {
 
 void setLockRemovalHook(std::function<bool(const QString &)> hook) { removalHook() = std::move(hook); }
+
+void setLockHadHook(std::function<void(const QString &)> hook) { hadHook() = std::move(hook); }
 
 } // namespace detail
 

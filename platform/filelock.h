@@ -16,7 +16,17 @@ namespace tvr {
 class FileBusy : public Error
 {
 public:
-    using Error::Error;
+    enum class Cause
+    {
+        Held,  // a live holder kept it for the whole wait
+        Folder // no lock file could be made, moved or judged there
+    };
+    explicit FileBusy(QString message, Cause cause = Cause::Held) : Error(std::move(message)), m_cause(cause) {}
+    // Whether another live holder has it: a save that is still running.
+    bool heldByOther() const { return m_cause == Cause::Held; }
+
+private:
+    Cause m_cause;
 };
 
 // An exclusive lock between PCs on one shared data file, held for one
@@ -43,10 +53,12 @@ public:
 // instead; when a new lock took that place meanwhile, the new one stands and
 // the holder of the one caught finds held() false.
 // FileBusy is thrown before anything is read or written when the lock stays
-// held for the whole wait, a stale one cannot be moved, or no lock file can
-// be made in the folder (the message gives the system's reason); the screen's
-// handler shows it (retryWhileBusy offers another try). The message says
-// when the lock is held by another program or window of this PC.
+// held for the whole wait, a stale one cannot be moved for a second, no lock
+// file can be made in the folder (the message gives the system's reason), or
+// the folder cannot be written so that no age can be judged there; the
+// screen's handler shows it (retryWhileBusy offers another try). The message
+// says when the lock is held by another program or window of this PC.
+// Saves take their locks through SaveLock.
 class FileLock
 {
 public:
@@ -86,6 +98,10 @@ namespace detail {
 // For tests: called before each removal of a lock file; returning false
 // makes that removal fail as a share that refuses it for a moment does.
 void setLockRemovalHook(std::function<bool(const QString &path)> hook);
+// For tests: called with the lock file's path each time a FileLock has just
+// been had, before its holder reads anything (another PC may take it over
+// there, as one does from a holder that stood still past the stale age).
+void setLockHadHook(std::function<void(const QString &lockPath)> hook);
 } // namespace detail
 
 } // namespace tvr

@@ -1,5 +1,7 @@
 #include "platform/folderclock.h"
 
+#include "platform/fileops.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ std::optional<QDateTime> folderTime(const QString &folder)
         if (stamped.isValid())
             time = stamped;
     }
-    QFile::remove(path);
+    fileops::removeFileRetrying(path);
     return time;
 }
 

@@ -16,8 +16,10 @@
 namespace tvr {
 
 // The folder's time now: a small file is written in the folder, its
-// modification time read and the file removed. Nothing when the folder cannot
-// be written or the time cannot be read. The file is named
+// modification time read and the file removed (tried again for a moment
+// when the share refuses; one left is a temporary the start's clean-up
+// knows). Nothing when the folder cannot be written or the time cannot be
+// read. The file is named
 // "tavrino-clock.<8 hex digits>.tmp", one of the program's own temporaries.
 std::optional<QDateTime> folderTime(const QString &folder);
 
@@ -34,6 +36,10 @@ public:
     // Whether a file last changed at `changed` is at least `seconds` old on
     // the folder's clock; false when either time is unknown.
     bool olderThan(const QDateTime &changed, qint64 seconds);
+
+    // Whether the folder's time was asked for and could not be read (the
+    // folder cannot be written: read-only, or its disk full).
+    bool unreadable() const { return m_tried && !m_read; }
 
 private:
     QString m_folder;

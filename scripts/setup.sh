@@ -15,7 +15,7 @@ build=${TAVRINO_BUILD:-$src/build}
 home=${TAVRINO_HOME:-$HOME/Tavrino}
 jobs=$(nproc)
 
-packages=(cmake g++ ninja-build ccache libgtest-dev libbenchmark-dev qt6-base-dev
+packages=(cmake g++ ninja-build ccache pkg-config libgtest-dev libbenchmark-dev libxxhash-dev qt6-base-dev
           qt6-declarative-dev qt6-speech-dev libqt6texttospeech6 qt6-translations-l10n
           fonts-ipafont fonts-ipaexfont espeak-ng poppler-utils xvfb xauth)
 

@@ -1,7 +1,7 @@
 #include "attendance/lib/attendancefiles.h"
 
 #include "platform/error.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 
 #include <QFileInfo>
@@ -98,21 +98,24 @@ void ClassAttendance::setRecord(int month, int place, const TSyussekiRec &rec)
 
 namespace {
 
-// A write-back that a stopped run left half done (its journal beside the
-// grade's files) is finished before those files are read, so that every
-// reader sees the class all old or all new, also before the next start.
-void finishLeftWriteBacks(const QString &folder, int grade)
+// The twelve files of a grade's attendance (the months, then the summary),
+// which every write-back changes together.
+QStringList gradeFiles(const QString &folder, int grade)
 {
-    const LeftBatches left = finishLeftBatches(QFileInfo(summaryPath(folder, grade)).path());
-    if (!left.clean())
-        throw Error(left.message());
+    QStringList files;
+    for (int m = 1; m <= MonthCount; ++m)
+        files.append(monthlyPath(folder, grade, m));
+    files.append(summaryPath(folder, grade));
+    return files;
 }
 
 } // namespace
 
 ClassAttendance loadClassAttendance(const QString &dataFolder, int grade, int cls)
 {
-    finishLeftWriteBacks(dataFolder, grade);
+    // Read under the locks of the write-backs, which finish one a stopped run
+    // left half done: every reader sees the class all old or all new.
+    const SaveLock lock(gradeFiles(dataFolder, grade));
     ClassAttendance year(grade, cls);
     const int first = slotOf(cls, 0);
     for (int m = 1; m <= MonthCount; ++m) {
@@ -173,13 +176,7 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
         for (int m = 1; m <= MonthCount; ++m)
             records[size_t(k)][size_t(m - 1)] = year.record(m, k);
 
-    // Other PCs keep the same order (months, then the summary), so two
-    // write-backs of one grade never wait on each other crosswise.
-    std::vector<std::unique_ptr<FileLock>> locks;
-    for (int m = 1; m <= MonthCount; ++m)
-        locks.push_back(std::make_unique<FileLock>(monthlyPath(dataFolder, grade, m)));
-    locks.push_back(std::make_unique<FileLock>(summaryPath(dataFolder, grade)));
-    finishLeftWriteBacks(dataFolder, grade);
+    const SaveLock lock(gradeFiles(dataFolder, grade));
 
     std::array<QByteArray, MonthCount> monthly;
     for (int m = 1; m <= MonthCount; ++m)
@@ -197,14 +194,12 @@ void writeBackAttendance(const QString &dataFolder, const ClassAttendance &year)
     for (int m = 1; m <= MonthCount; ++m)
         batch.add(monthlyPath(dataFolder, grade, m), monthly[size_t(m - 1)]);
     batch.add(summaryPath(dataFolder, grade), summary);
-    for (const auto &lock : locks)
-        lock->requireHeld();
-    batch.commit();
+    batch.commit(lock);
 }
 
 std::vector<TSyukketuRec> readSummaries(const QString &folder, int grade)
 {
-    finishLeftWriteBacks(folder, grade);
+    const SaveLock lock(gradeFiles(folder, grade));
     RecordFile file(summaryPath(folder, grade), TSyukketuRec::Size);
     std::vector<TSyukketuRec> out;
     out.reserve(SlotsPerGrade);

@@ -3,7 +3,7 @@
 #include "core/lib/filecheck.h"
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/atomicwrite.h"
 #include "platform/recordfile.h"
 
@@ -87,7 +87,7 @@ TSenseiRec readEditableTeacher(const QString &programFolder, int index)
 void saveTeacherEntry(const QString &programFolder, int index, const TeacherEntry &entry)
 {
     requireEditable(index);
-    FileLock lock(teacherMasterPath(programFolder));
+    const SaveLock lock(teacherMasterPath(programFolder));
     RecordFile file(teacherMasterPath(programFolder), TSenseiRec::Size, RecordFile::ReadWrite);
     file.requireRecords(TSenseiRec::Count);
     lock.requireHeld();
@@ -102,11 +102,12 @@ void changeTeacherRecord(const QStringList &folders, int index, const std::funct
 {
     if (index < 0 || index >= TSenseiRec::Count)
         throw Error(QStringLiteral("先生番号が正しくありません: %1").arg(index + 1));
-    std::vector<std::unique_ptr<FileLock>> locks;
+    QStringList paths;
+    for (const QString &folder : folders)
+        paths.append(teacherMasterPath(folder));
+    const SaveLock lock(paths);
     AtomicBatch batch;
-    for (const QString &folder : folders) {
-        const QString path = teacherMasterPath(folder);
-        locks.push_back(std::make_unique<FileLock>(path));
+    for (const QString &path : std::as_const(paths)) {
         RecordFile(path, TSenseiRec::Size).requireRecords(TSenseiRec::Count);
         QByteArray bytes = readWholeFile(path);
         TSenseiRec rec(Record(bytes.mid(qsizetype(index) * TSenseiRec::Size, TSenseiRec::Size)));
@@ -114,9 +115,7 @@ void changeTeacherRecord(const QStringList &folders, int index, const std::funct
         bytes.replace(qsizetype(index) * TSenseiRec::Size, TSenseiRec::Size, rec.raw().bytes());
         batch.add(path, bytes);
     }
-    for (const auto &lock : locks)
-        lock->requireHeld();
-    batch.commit();
+    batch.commit(lock);
 }
 
 QByteArray resetTeacherMasterBytes(const Security &security)
@@ -129,7 +128,7 @@ QByteArray resetTeacherMasterBytes(const Security &security)
 
 void resetTeacherMaster(const QString &programFolder, const Security &security)
 {
-    FileLock lock(teacherMasterPath(programFolder));
+    const SaveLock lock(teacherMasterPath(programFolder));
     lock.requireHeld();
     writeWholeFile(teacherMasterPath(programFolder), resetTeacherMasterBytes(security));
 }

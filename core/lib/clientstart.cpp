@@ -20,6 +20,7 @@ Folders settleFolders(const QString &programFolder)
     f.data = f.program;
     // The files of this PC's own disk, which only this PC's batches name.
     setOwnFolder(f.program);
+    setDataFolder(f.program);
     const Settings settings = Settings::in(f.program);
     f.clientMode = settings.mode();
     if (!f.clientMode)
@@ -28,6 +29,7 @@ Folders settleFolders(const QString &programFolder)
     f.data = QDir::fromNativeSeparators(f.dir);
     if (!f.data.isEmpty() && !f.data.endsWith(QLatin1Char('/')))
         f.data += QLatin1Char('/');
+    setDataFolder(f.data);
     return f;
 }
 

@@ -261,17 +261,23 @@ FileCheckResult filecheck(const QString &programFolder, const Security &security
 {
     FileCheckResult result;
     AtomicBatch batch;
+    // Under the locks of its files, so that no other PC's start takes the
+    // batch for one a stopped run left.
+    const auto commit = [&batch] {
+        if (!batch.isEmpty())
+            batch.commit(SaveLock(batch.files()));
+    };
     try {
         makeMissing(programFolder, security, batch, result);
     } catch (const Error &) {
         try {
-            batch.commit();
+            commit();
         } catch (const Error &) {
             // The first failure is the one to report.
         }
         throw;
     }
-    batch.commit();
+    commit();
     return result;
 }
 

@@ -27,7 +27,7 @@ void NetworkLock::setTiming(int staleSeconds, int waitMilliseconds)
 }
 
 NetworkLock::NetworkLock(const QString &dataFolder)
-    : m_lock(joinPath(dataFolder, QStringLiteral("Tavrino.ini")), networkTiming)
+    : m_lock(QStringList{joinPath(dataFolder, QStringLiteral("Tavrino.ini"))}, networkTiming)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ public:
     explicit NetworkLock(const QString &dataFolder);
 
     bool held() const { return m_lock.held(); }
-    // FileLock::requireHeld: called before the file is written.
+    // SaveLock::requireHeld: called before the file is written.
     void requireHeld() const { m_lock.requireHeld(); }
 
     static QString lockPath(const QString &dataFolder);
@@ -34,7 +34,7 @@ public:
     static void setTiming(int staleSeconds, int waitMilliseconds);
 
 private:
-    FileLock m_lock;
+    SaveLock m_lock;
 };
 
 class Session;

@@ -4,7 +4,7 @@
 #include "core/lib/subjectfile.h"
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
@@ -69,7 +69,10 @@ std::vector<SavedRow> prepareSave(const CalcTable &table, const CalcChoice &choi
 void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow> &rows, const CalcChoice &choice,
                const std::optional<SettingsLines> &settings)
 {
-    FileLock lock(subjectPath);
+    QStringList files{subjectPath};
+    if (settings)
+        files.append(settings->path);
+    const SaveLock lock(files);
     QByteArray file = readWholeFile(subjectPath);
     requireWholeSubjectFile(subjectPath, file.size());
     for (const SavedRow &saved : rows) {
@@ -98,14 +101,11 @@ void writeSave(const QString &subjectPath, int slot, const std::vector<SavedRow>
         }
         file.replace(at, TKyoukaRec::Size, rec.raw().bytes());
     }
-    // The shared subject file first: the batch's journal then lies in the
-    // data folder, where any PC's next start finishes it.
     AtomicBatch batch;
     batch.add(subjectPath, file);
     if (settings)
         batch.add(settings->path, linefile::join(settings->lines));
-    lock.requireHeld();
-    batch.commit();
+    batch.commit(lock);
 }
 
 } // namespace tvr

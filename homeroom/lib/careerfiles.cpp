@@ -4,7 +4,7 @@
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -347,12 +347,11 @@ void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const s
         changes.push_back(changesOf(row, from->second));
     }
 
-    std::vector<std::unique_ptr<FileLock>> locks;
-    locks.push_back(std::make_unique<FileLock>(sinroPath(target.programFolder)));
-    locks.push_back(std::make_unique<FileLock>(kojinPath(target.programFolder)));
+    QStringList files{sinroPath(target.programFolder), kojinPath(target.programFolder)};
     if (!target.dataFolder.isEmpty() && !sameFolder(target.dataFolder, target.programFolder))
-        locks.push_back(std::make_unique<FileLock>(rosterPath(target.dataFolder, Grade)));
-    locks.push_back(std::make_unique<FileLock>(rosterPath(target.programFolder, Grade)));
+        files.append(rosterPath(target.dataFolder, Grade));
+    files.append(rosterPath(target.programFolder, Grade));
+    const SaveLock lock(files);
 
     Image sinro = loadImage(sinroPath(target.programFolder), SinroSize);
     Image kojin = loadImage(kojinPath(target.programFolder), KojinSize);
@@ -373,17 +372,14 @@ void saveClass(const SaveTarget &target, const QList<QStringList> &rows, const s
         for (Image &roster : rosters)
             applyNames(roster, row);
     }
-    // The rosters first, the data folder's one leading: in client mode the
-    // batch's journal then lies in the shared data folder, where a stopped
-    // save is finished before another PC writes the roster again.
+    // In client mode the batch's journal lies in the shared data folder, where
+    // the next save of the roster on any PC finishes a stopped one first.
     AtomicBatch batch;
     for (const Image &roster : rosters)
         batch.add(roster.path, roster.bytes);
     batch.add(sinro.path, sinro.bytes);
     batch.add(kojin.path, kojin.bytes);
-    for (const auto &lock : locks)
-        lock->requireHeld();
-    batch.commit();
+    batch.commit(lock);
 }
 
 } // namespace tvr::career

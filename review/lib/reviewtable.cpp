@@ -6,7 +6,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/fields.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 #include "scores/lib/gradetable.h"
 
@@ -149,7 +149,7 @@ void ReviewTable::save(const QString &path)
 {
     if (!m_complete)
         throw Error(QStringLiteral("データが正しく読み込まれていないため保存できません"));
-    FileLock lock(path);
+    const SaveLock lock(path);
     QByteArray file = readWholeFile(path);
     requireWholeSubjectFile(path, file.size());
     std::vector<std::array<qint16, CodeWords>> written = m_loadedCodes;

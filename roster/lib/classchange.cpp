@@ -1,7 +1,7 @@
 #include "roster/lib/classchange.h"
 
 #include "core/lib/records.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 #include "roster/lib/rosterimage.h"
 
@@ -51,10 +51,9 @@ TickRows readTickRows(const QString &rosterPath, int firstSlot)
 
 void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &ticks)
 {
-    std::vector<std::unique_ptr<FileLock>> locks;
+    const SaveLock lock(rosterPaths);
     AtomicBatch batch; // the data folder's roster and the local copy change together
     for (const QString &path : rosterPaths) {
-        locks.push_back(std::make_unique<FileLock>(path));
         RosterImage roster = RosterImage::load(path);
         for (int k = 0; k < HalfClass; ++k) {
             TMeiboRec rec = roster.record(firstSlot + k);
@@ -66,9 +65,7 @@ void writeTicks(const QStringList &rosterPaths, int firstSlot, const Ticks &tick
         }
         batch.add(path, roster.bytes());
     }
-    for (const auto &lock : locks)
-        lock->requireHeld();
-    batch.commit();
+    batch.commit(lock);
 }
 
 } // namespace tvr

@@ -4,7 +4,7 @@
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 
 #include <memory>
@@ -168,12 +168,15 @@ void save(const QString &programFolder, const QList<QStringList> &rows, int woma
             present[*g] = true;
     // Every roster is read and changed before the first one is written, so a
     // grade whose file cannot be read stops the save with nothing written.
-    std::vector<std::unique_ptr<FileLock>> locks;
+    QStringList files;
+    for (int g = 1; g <= GradeCount; ++g)
+        if (present[g])
+            files.append(rosterPath(programFolder, g));
+    const SaveLock lock(files);
     std::vector<std::pair<int, RosterImage>> images;
     for (int g = 1; g <= GradeCount; ++g) {
         if (!present[g])
             continue;
-        locks.push_back(std::make_unique<FileLock>(rosterPath(programFolder, g)));
         RosterImage image = RosterImage::load(rosterPath(programFolder, g));
         apply(image, rows, g, woman);
         images.emplace_back(g, std::move(image));
@@ -181,9 +184,7 @@ void save(const QString &programFolder, const QList<QStringList> &rows, int woma
     AtomicBatch batch; // the grades' rosters all change, or none
     for (const auto &[g, image] : images)
         batch.add(rosterPath(programFolder, g), image.bytes());
-    for (const auto &lock : locks)
-        lock->requireHeld();
-    batch.commit();
+    batch.commit(lock);
 }
 
 } // namespace tvr::manage

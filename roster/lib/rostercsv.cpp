@@ -3,7 +3,7 @@
 #include "core/lib/slots.h"
 #include "platform/codec.h"
 #include "platform/csvfile.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "roster/lib/rosterimage.h"
 
 #include <QStringList>
@@ -159,14 +159,14 @@ int passedRows(const std::vector<RosterRowCheck> &checks)
 
 void createRosterFile(const QString &path, int grade)
 {
-    FileLock lock(path);
+    const SaveLock lock(path);
     lock.requireHeld();
     RosterImage::created(grade).save(path);
 }
 
 int importStudents(const QString &path, const std::vector<RosterRowCheck> &checks)
 {
-    FileLock lock(path);
+    const SaveLock lock(path);
     RosterImage roster = RosterImage::load(path);
     int written = 0;
     for (const RosterRowCheck &check : checks) {

@@ -5,7 +5,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/fields.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -143,7 +143,7 @@ void GradeTable::save(const QString &path)
 {
     if (!m_complete)
         throw Error(QStringLiteral("データが正しく読み込まれていないため保存できません"));
-    FileLock lock(path);
+    const SaveLock lock(path);
     QByteArray file = readWholeFile(path);
     requireWholeSubjectFile(path, file.size());
     const auto &offs = offsets();

@@ -4,7 +4,7 @@
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
 #include "platform/error.h"
-#include "platform/filelock.h"
+#include "platform/savelock.h"
 #include "platform/recordfile.h"
 
 #include <QDir>
@@ -119,7 +119,7 @@ WriteResult writeImport(const QString &folder, const Choice &choice, const Previ
         return WriteResult::Locked;
 
     const QString path = subjectPath(folder, choice.grade, choice.subject);
-    FileLock lock(path);
+    const SaveLock lock(path);
     QByteArray bytes = readWholeFile(path);
     constexpr qint64 needed = qint64(SlotsPerGrade) * TKyoukaRec::Size;
     if (bytes.size() < needed)

@@ -128,7 +128,7 @@ TEST(LeftSaves, AStartThatCannotFinishAStoppedSaveNamesTheFilesAndFinishesItNext
         AtomicBatch batch;
         for (const QString &f : files)
             batch.add(f, newBytes(f));
-        batch.commit();
+        batch.commit(SaveLock(batch.files()));
     }));
     const QByteArray second = newBytes(files.last());
     // The second file is in another program's hands (here: a folder in its place).

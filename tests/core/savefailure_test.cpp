@@ -178,7 +178,7 @@ TEST(SaveFailure, TheStartFinishesASaveOfSeveralFilesThatAStoppedRunLeftHalfDone
         AtomicBatch batch;
         for (const QString &f : files)
             batch.add(f, newBytes(f));
-        batch.commit();
+        batch.commit(SaveLock(batch.files()));
     }));
     ASSERT_EQ(readWholeFile(files.first()), newBytes(files.first()));
     ASSERT_NE(readWholeFile(files.last()), newBytes(files.last())) << "the kill left the files mixed";

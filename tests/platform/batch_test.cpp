@@ -93,7 +93,7 @@ TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStar
             });
             AtomicBatch batch;
             f.add(batch);
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         })) << "write "
             << killAt;
         EXPECT_EQ(f.state(), "old") << "killed at write " << killAt;
@@ -108,7 +108,7 @@ TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStar
         EXPECT_TRUE(test::stoppedAfterRenames(renamed, [&] {
             AtomicBatch batch;
             f.add(batch);
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         })) << "after rename "
             << renamed;
         if (renamed > 0 && renamed < 4) {
@@ -122,13 +122,15 @@ TEST(AtomicBatch, AKillAtAnyStepLeavesEveryFileOldOrEveryFileNewAfterTheNextStar
     BatchFolder f;
     AtomicBatch batch;
     f.add(batch);
-    batch.commit();
+    batch.commit(SaveLock(batch.files()));
     EXPECT_EQ(f.state(), "new");
     EXPECT_EQ(f.leftovers(), QStringList());
 }
 
-TEST(AtomicBatch, ARecoveryOnAnotherPcDuringTheRenamesLetsTheCommitEndWell)
+TEST(AtomicBatch, AStartOnAnotherPcLeavesASaveThatIsStillRunningAlone)
 {
+    // The save holds between its renames (a share that hesitates), while
+    // another PC starts and finishes what stopped runs left.
     BatchFolder f;
     int toParent[2], toChild[2];
     ASSERT_EQ(::pipe(toParent), 0);
@@ -140,12 +142,12 @@ TEST(AtomicBatch, ARecoveryOnAnotherPcDuringTheRenamesLetsTheCommitEndWell)
                 return;
             char c = 1;
             (void)!::write(toParent[1], &c, 1);
-            (void)!::read(toChild[0], &c, 1); // the other PC finishes the batch meanwhile
+            (void)!::read(toChild[0], &c, 1);
         });
         try {
             AtomicBatch batch;
             f.add(batch);
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         } catch (...) {
             ::_exit(2);
         }
@@ -153,12 +155,17 @@ TEST(AtomicBatch, ARecoveryOnAnotherPcDuringTheRenamesLetsTheCommitEndWell)
     }
     char c = 0;
     ASSERT_EQ(::read(toParent[0], &c, 1), 1);
-    EXPECT_EQ(finishLeftBatches(f.dir.path()).finished, 1);
-    EXPECT_EQ(f.state(), "new");
+    const FileLock::Timing before = FileLock::defaultTiming();
+    FileLock::setDefaultTiming({30, 300});
+    const LeftBatches start = finishLeftBatches(f.dir.path());
+    FileLock::setDefaultTiming(before);
+    EXPECT_EQ(start.finished, 0);
+    EXPECT_TRUE(start.clean()) << start.message().toStdString();
+    EXPECT_EQ(f.state(), "mixed nooo") << "the running save's files are left as it has them";
     ASSERT_EQ(::write(toChild[1], &c, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit reported a failure";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save reported a failure";
     EXPECT_EQ(f.state(), "new");
     EXPECT_EQ(f.leftovers(), QStringList());
 }
@@ -183,7 +190,7 @@ TEST(AtomicBatch, ARenameThatFailsFirstChangesNothingAndOneThatFailsLaterIsFinis
         failsNaming(name, [&] {
             AtomicBatch batch;
             f.add(batch);
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         });
         EXPECT_EQ(f.leftovers(), QStringList()) << "no journal and no temporary stays";
         EXPECT_EQ(f.dir.read(f.names[0]), BatchFolder::oldBytes(0));
@@ -207,7 +214,7 @@ TEST(AtomicBatch, ARenameThatFailsFirstChangesNothingAndOneThatFailsLaterIsFinis
         failsNaming(name, [&] {
             AtomicBatch batch;
             f.add(batch);
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         });
         if (blocked == 0) {
             putBack();
@@ -238,7 +245,7 @@ TEST(AtomicBatch, AJournalCutShortIsNoBatchAndGoesOnceItIsOld)
         {
             AtomicBatch batch;
             f.add(batch);
-            EXPECT_THROW(batch.commit(), Error);
+            EXPECT_THROW(batch.commit(SaveLock(batch.files())), Error);
         }
     }
     // The exception left the journal and its temporaries as a crash would.
@@ -269,9 +276,9 @@ TEST(AtomicBatch, TheCleanUpKeepsTheTemporariesAJournalStillNeeds)
     EXPECT_TRUE(test::stoppedAfterRenames(2, [&] {
         AtomicBatch batch;
         f.add(batch);
-        batch.commit();
+        batch.commit(SaveLock(batch.files()));
     }));
-    EXPECT_EQ(journalTemporaries(f.dir.path()).size(), 4);
+    EXPECT_EQ(journalNeeds(f.dir.path()).temporaries.size(), 4);
     EXPECT_EQ(removeLeftTemporaries({f.dir.path()}, 0), 0);
     EXPECT_EQ(finishLeftBatches(f.dir.path()).finished, 1);
     EXPECT_EQ(f.state(), "new");
@@ -301,19 +308,19 @@ TEST(AtomicBatch, AnotherPcFinishesTheDataFolderAndLeavesTheRestToThePcThatWrote
         for (qsizetype i = 0; i < names.size(); ++i)
             dir.write(names[i], BatchFolder::oldBytes(i));
         return test::stoppedAfterRenames(renamed, [&] {
-            detail::setThisPc("pc1");
+            detail::setMachineId("pc1");
             setOwnFolder(pc1);
             AtomicBatch batch;
             for (qsizetype i = 0; i < names.size(); ++i)
                 batch.add(dir.file(names[i]), BatchFolder::newBytes(i));
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         });
     };
     const auto startOf = [&](const QByteArray &pc, const QString &own) {
-        detail::setThisPc(pc);
+        detail::setMachineId(pc);
         setOwnFolder(own);
         const LeftBatches left = finishLeftBatches(server);
-        detail::setThisPc({});
+        detail::setMachineId({});
         setOwnFolder({});
         return left;
     };
@@ -358,7 +365,7 @@ TEST(AtomicBatch, ASaveWhoseTemporariesVanishReportsTheFileAndNeverSuccessOverOl
             AtomicBatch batch;
             f.add(batch);
             ASSERT_TRUE(QFile::remove(temporaryOf(f, gone)));
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         });
         EXPECT_EQ(f.state(), "old");
         EXPECT_EQ(f.leftovers(), QStringList());
@@ -378,7 +385,7 @@ TEST(AtomicBatch, ASaveWhoseTemporariesVanishReportsTheFileAndNeverSuccessOverOl
         failsNaming(gone, f, [&] {
             AtomicBatch batch;
             f.add(batch);
-            batch.commit();
+            batch.commit(SaveLock(batch.files()));
         });
         const LeftBatches next = finishLeftBatches(f.dir.path());
         if (gone == 0) {

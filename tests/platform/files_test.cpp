@@ -135,7 +135,7 @@ TEST(AtomicBatch, TargetsAppearOnlyAtCommitAndAFailedAddLeavesNoTemporary)
         EXPECT_FALSE(dir.exists(QStringLiteral("a.dat")));
         EXPECT_EQ(dir.read(QStringLiteral("b.dat")), QByteArray("old"));
         EXPECT_EQ(names().size(), 3);
-        batch.commit();
+        batch.commit(SaveLock(batch.files()));
         EXPECT_TRUE(batch.isEmpty());
     }
     EXPECT_EQ(names(), (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.dat")}));

@@ -71,7 +71,7 @@ TEST(FullDisk, ASaveThatRunsOutOfSpaceSaysSoAndLeavesTheOldBytes)
                         AtomicBatch batch;
                         batch.add(path, QByteArray(c.newBytes, 'n'));
                         batch.add(disk.file(QStringLiteral("tvr12.dat")), QByteArray(c.newBytes, 'n'));
-                        batch.commit();
+                        batch.commit(SaveLock(batch.files()));
                     }
                     return Succeeded;
                 } catch (const Error &e) {

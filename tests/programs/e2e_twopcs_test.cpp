@@ -231,11 +231,11 @@ TEST(EndToEnd, AClientsStartFinishesAnotherPcsStoppedSaveAndSetsAsideAJournalNot
     };
     const QByteArray first = renamed(1), second = renamed(2);
     ASSERT_TRUE(stoppedAfterRenames(1, [&] {
-        detail::setThisPc("pc-b");
+        detail::setMachineId("pc-b");
         AtomicBatch batch;
         batch.add(rosterPath(server.p.path(), 1), first);
         batch.add(rosterPath(server.p.path(), 2), second);
-        batch.commit();
+        batch.commit(SaveLock(batch.files()));
     }));
     ASSERT_NE(readWholeFile(rosterPath(server.p.path(), 2)), second) << "stopped half-way";
     server.p.write(QStringLiteral("data/old.dat.0badf00d.jnl"), "TavrinoBatch 2\nPC pc-c\n../../x\tx\nEND 1 0\n");

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/filelock.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace tvr {
+
+// The locks of one save: the FileLock of each file it reads and writes back,
+// taken in one order on every PC (by name), so two saves of the same files
+// never wait on each other crosswise. Every save of a shared file holds one
+// from before it reads the file until it has written it:
+//
+//     {
+//         SaveLock lock({monthFile, summaryFile}); // held, or FileBusy
+//         ... read the files, merge, then batch.commit(lock) ...
+//     }                                             // released here
+//
+// Taking it also finishes the saves of several files that a stopped run left
+// half done (their journals) and that name any of these files, taking the
+// locks of those journals' other files as well, before anything is read: no
+// save comes between a journal and its finishing, and none before it.
+// Throws FileBusy when a lock cannot be had (nothing is held then), and
+// tvr::Error with the message of LeftBatches when such a journal cannot be
+// finished (what it names is kept; the save does not go on over it).
+class SaveLock
+{
+public:
+    explicit SaveLock(const QStringList &files) : SaveLock(files, FileLock::defaultTiming()) {}
+    explicit SaveLock(const QString &file) : SaveLock(QStringList{file}) {}
+    SaveLock(const QStringList &files, const FileLock::Timing &timing);
+    ~SaveLock();
+    SaveLock(SaveLock &&) noexcept;
+    SaveLock &operator=(SaveLock &&) noexcept;
+
+    // Only the locks, nothing finished: the finisher of left journals takes
+    // the locks of a journal's files this way.
+    static SaveLock locksOnly(const QStringList &files, const FileLock::Timing &timing);
+
+    // Whether the file is among those held (by the name journal::lockName gives).
+    bool covers(const QString &file) const;
+    // The names of the files held.
+    std::set<QString> names() const;
+    // FileLock::held of every lock.
+    bool held() const;
+    // FileLock::requireHeld of every lock: FileBusy, saying so, when another
+    // PC took one over meanwhile. A holder calls it before it writes.
+    void requireHeld() const;
+
+private:
+    SaveLock() = default;
+    void take(const std::set<QString> &names, const FileLock::Timing &timing);
+    std::map<QString, std::unique_ptr<FileLock>> m_locks;
+};
+
+} // namespace tvr
