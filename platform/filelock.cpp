@@ -64,6 +64,12 @@ std::function<void(const QString &)> &hadHook()
     return hook;
 }
 
+std::function<void(const QString &)> &takeoverHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 // Removes a lock file, trying again for a moment: a share may refuse to
 // delete a file that was closed just now.
 bool removeLockFile(const QString &path)
@@ -429,15 +435,19 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
               + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!renameWithoutReplacing(lockPath, aside)) {
             result = QFileInfo::exists(lockPath) ? Takeover::Unmovable : Takeover::Removed;
-        } else if (isStale(aside, look(aside), staleSeconds, clock)) {
-            removeLockFile(aside);
-            result = Takeover::Removed;
-        } else if (!renameWithoutReplacing(aside, lockPath)) {
-            // A live lock was caught between the judgement and the move, and
-            // a waiter made a new one in its place meanwhile: the new one
-            // stands, and the holder of the one caught finds its lock gone
-            // (held() false) and writes nothing.
-            removeLockFile(aside);
+        } else {
+            if (takeoverHook())
+                takeoverHook()(aside);
+            if (isStale(aside, look(aside), staleSeconds, clock)) {
+                removeLockFile(aside);
+                result = Takeover::Removed;
+            } else if (!renameWithoutReplacing(aside, lockPath)) {
+                // A live lock was caught between the judgement and the move,
+                // and a waiter made a new one in its place meanwhile: the new
+                // one stands, and the holder of the one caught finds its lock
+                // gone (held() false) and writes nothing.
+                removeLockFile(aside);
+            }
         }
     }
     removeLockFile(guardPath);
@@ -669,6 +679,8 @@ namespace detail {
 void setLockRemovalHook(std::function<bool(const QString &)> hook) { removalHook() = std::move(hook); }
 
 void setLockHadHook(std::function<void(const QString &)> hook) { hadHook() = std::move(hook); }
+
+void setTakeoverHook(std::function<void(const QString &)> hook) { takeoverHook() = std::move(hook); }
 
 } // namespace detail
 

@@ -102,6 +102,9 @@ void setLockRemovalHook(std::function<bool(const QString &path)> hook);
 // been had, before its holder reads anything (another PC may take it over
 // there, as one does from a holder that stood still past the stale age).
 void setLockHadHook(std::function<void(const QString &lockPath)> hook);
+// For tests: called in a takeover once the stale lock is moved aside, with
+// the name it now has, before what was moved is judged again.
+void setTakeoverHook(std::function<void(const QString &aside)> hook);
 } // namespace detail
 
 } // namespace tvr

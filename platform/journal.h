@@ -45,7 +45,11 @@ struct LeftBatches
 {
     int finished = 0;       // batches carried out to their end and their journals removed
     QStringList setAside;   // journals not carried out (not this program's, or naming files it may not touch), as renamed
-    QStringList unfinished; // files (or journals) that could not be finished or read: everything of theirs is kept for the next try
+    // Files (or journals) whose left save could not be finished here. One
+    // that could not be read or renamed keeps its whole journal for the next
+    // try; a file whose new bytes were lost after others of its save were in
+    // place is named this once.
+    QStringList unfinished;
 
     bool clean() const { return setAside.isEmpty() && unfinished.isEmpty(); }
     // One message for the person at the PC; empty when there is nothing to say.

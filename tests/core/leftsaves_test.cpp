@@ -7,6 +7,7 @@
 #include "platform/atomicwrite.h"
 #include "platform/recordfile.h"
 #include "tests/support/children.h"
+#include "tests/support/journaltext.h"
 #include "tests/support/programstart.h"
 
 #include <QDir>
@@ -17,43 +18,13 @@
 
 #include <array>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tvr;
 using namespace tvr::test;
 
-namespace {
-
-using Entry = std::array<QByteArray, 3>; // root, temporary, target
-
-// A journal in this program's own format, whole and with its check sum, as a
-// person who read the format could write one: each entry would be carried
-// out if the names were let through (its sums are those of the files there).
-QByteArray journalText(const QString &folder, const QList<Entry> &entries)
-{
-    const auto sum = [&](const QByteArray &root, const QByteArray &relative) -> QByteArray {
-        const QString path = root == "." ? QDir(folder).filePath(QString::fromUtf8(relative)) : QString();
-        const QFileInfo info(path);
-        if (!info.isFile())
-            return QByteArrayLiteral("-");
-        return detail::contentSum(readWholeFile(path));
-    };
-    QByteArray bytes = "TavrinoBatch 3\nPC someone\n";
-    for (const Entry &e : entries) {
-        QByteArray after = sum(e[0], e[1]);
-        if (after == "-")
-            after = detail::contentSum("new");
-        bytes += e[0] + '\t' + e[1].toPercentEncoding("/") + '\t' + e[2].toPercentEncoding("/") + '\t'
-                 + sum(e[0], e[2]) + '\t' + after + '\n';
-    }
-    quint64 h = 14695981039346656037ULL;
-    for (char c : bytes) {
-        h ^= quint8(c);
-        h *= 1099511628211ULL;
-    }
-    return bytes + "END " + QByteArray::number(entries.size()) + ' '
-           + QByteArray::number(h, 16).rightJustified(16, '0') + '\n';
-}
-
-} // namespace
+using Entry = JournalEntry;
 
 TEST(LeftSaves, AJournalNamingAnythingButTheProgramsOwnTemporariesIsSetAsideAndNothingMoves)
 {
@@ -67,6 +38,11 @@ TEST(LeftSaves, AJournalNamingAnythingButTheProgramsOwnTemporariesIsSetAsideAndN
     outside.write(QStringLiteral("tvr1.dat.0123abcd.tmp"), "a file from elsewhere");
     ASSERT_TRUE(QDir().mkpath(first + QStringLiteral("/tvr11.dat.0123abcd.tmp/inside")));
     ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("victim.dat")), first + QStringLiteral("/tvr12.dat.89abcdef.tmp")));
+    // A second name of another data file: renamed over its target, the two
+    // files would be one from then on.
+    ASSERT_EQ(::link(QFile::encodeName(first + QStringLiteral("/tvr12.dat")).constData(),
+                     QFile::encodeName(first + QStringLiteral("/tvr13.dat.0123abcd.tmp")).constData()),
+              0);
 
     const QByteArray up = here.relativeFilePath(outside.file(QStringLiteral("victim.dat"))).toUtf8();
     const QList<std::pair<QString, QList<Entry>>> planted = {
@@ -76,6 +52,7 @@ TEST(LeftSaves, AJournalNamingAnythingButTheProgramsOwnTemporariesIsSetAsideAndN
         {QStringLiteral("folder.dat.00000003.jnl"), {{".", "tvr11.dat.0123abcd.tmp", "tvr11.dat"}}},
         {QStringLiteral("datafile.dat.00000004.jnl"), {{".", "tvr12.dat", "tvr1.dat"}}},
         {QStringLiteral("link.dat.00000005.jnl"), {{".", "tvr12.dat.89abcdef.tmp", "tvr12.dat"}}},
+        {QStringLiteral("hardlink.dat.00000006.jnl"), {{".", "tvr13.dat.0123abcd.tmp", "tvr13.dat"}}},
     };
     for (const auto &[name, entries] : planted)
         m.p.write(QStringLiteral("data/first/") + name, journalText(first, entries));
@@ -110,6 +87,10 @@ TEST(LeftSaves, AJournalNamingAnythingButTheProgramsOwnTemporariesIsSetAsideAndN
         EXPECT_EQ(now, it.value()) << it.key().toStdString();
     }
     EXPECT_TRUE(QFileInfo(first + QStringLiteral("/tvr11.dat.0123abcd.tmp/inside")).isDir());
+    struct stat twelve, thirteen;
+    ASSERT_EQ(::stat(QFile::encodeName(first + QStringLiteral("/tvr12.dat")).constData(), &twelve), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(first + QStringLiteral("/tvr13.dat")).constData(), &thirteen), 0);
+    EXPECT_NE(twelve.st_ino, thirteen.st_ino) << "two subject files became one";
     EXPECT_EQ(outside.read(QStringLiteral("victim.dat")), "a file of someone else");
     EXPECT_TRUE(outside.exists(QStringLiteral("victim.dat.0123abcd.tmp")));
     EXPECT_TRUE(outside.exists(QStringLiteral("tvr1.dat.0123abcd.tmp")));

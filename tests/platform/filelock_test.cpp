@@ -20,8 +20,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -123,7 +125,8 @@ TEST(FileLock, AStaleLockThatCannotBeDeletedEndsTheWaitWithAMessage)
     QElapsedTimer timer;
     timer.start();
     try {
-        FileLock lock(data, Short);
+        // However long the wait: what cannot be moved now is not moved by waiting.
+        FileLock lock(data, {5, 600000});
         FAIL() << "taken";
     } catch (const FileBusy &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("削除できません")));
@@ -388,6 +391,65 @@ TEST(FileLock, AHolderWhoseLockWasTakenOverWritesNothing)
     }
 }
 
+TEST(FileLock, ALockFileMadeAgainWithTheSameTextIsNotTheOneHeld)
+{
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    FileLock first(data, Short);
+    // Another PC took the first over (this process stood still past the stale
+    // age) and let it go; this process then locked the file again.
+    ASSERT_TRUE(QFile::remove(FileLock::lockPath(data)));
+    FileLock second(data, Short);
+    EXPECT_FALSE(first.held());
+    EXPECT_TRUE(second.held());
+    EXPECT_THROW(first.requireHeld(), FileBusy);
+}
+
+TEST(FileLock, ALiveLockCaughtInATakeoverGivesWayToANewOneAndNothingIsLeftAside)
+{
+    // The waiter judged the lock stale and moved it aside; meanwhile its
+    // holder wrote it again (it is live) and another waiter made a new lock
+    // file in its place, so it cannot be put back.
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    d.write(QStringLiteral("tvr11.dat.lock"), "holder-pc\n11\n");
+    makeOld(FileLock::lockPath(data));
+    bool caught = false;
+    detail::setTakeoverHook([&](const QString &aside) {
+        if (std::exchange(caught, true))
+            return;
+        ASSERT_EQ(utime(QFile::encodeName(aside).constData(), nullptr), 0);
+        d.write(QStringLiteral("tvr11.dat.lock"), "third-pc\n9\n");
+    });
+    struct NoHook
+    {
+        ~NoHook() { detail::setTakeoverHook({}); }
+    } noHook;
+    EXPECT_THROW(FileLock(data, Short), FileBusy);
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(d.read(QStringLiteral("tvr11.dat.lock")), "third-pc\n9\n");
+    EXPECT_EQ(QDir(d.path()).entryList({QStringLiteral("*.stale")}, QDir::Files), QStringList());
+}
+
+TEST(FileLock, AFolderThatCannotBeWrittenIsSaidSoNotThatTheFileIsInUse)
+{
+    // Read-only for the person at this PC, with another PC's fresh lock in it.
+    TempFolder d;
+    const QString data = d.file(QStringLiteral("tvr11.dat"));
+    d.write(QStringLiteral("tvr11.dat.lock"), "other-pc\n12\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(d.path()).constData(), 0555), 0);
+    const int outcome = test::asPlainUser([&] {
+        try {
+            FileLock lock(data, {30, 300});
+            return 1;
+        } catch (const FileBusy &e) {
+            return e.message().contains(QStringLiteral("のフォルダに書き込めません")) && !e.heldByOther() ? 0 : 2;
+        }
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(d.path()).constData(), 0700), 0);
+    EXPECT_EQ(outcome, 0);
+}
+
 TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)
 {
     const std::vector<std::pair<const char *, bool>> names = {
@@ -400,6 +462,10 @@ TEST(Temporaries, OnlyTheProgramsOwnTemporaryNamesAreRecognised)
         {"tvr11.dat.aBcDeFg", false},       {"master.dat.1a2b3c4.tmp", false},
         {"tavrino-clock.0a1b2c3d.tmp", true}, // a clock probe of a start stopped part-way
         {"tvr11.dat.0a1b2c3d.jnl", false},    {"notes.tmp", false},
+        {"tvr11.dat.lock.0a1b2c3d.stale", true}, // a stale lock whose removal the share refused
+        {"tvr11.dat.lock.stale", false},
+        {"tvr1.dat.0a1b2c3d.jnl.12345678.tmp", true}, // a journal written again for another PC
+        {"Tavrino.id.0a1b2c3d.tmp", true},
     };
     for (const auto &[name, own] : names)
         EXPECT_EQ(isOwnTemporaryName(QString::fromUtf8(name)), own) << name;

@@ -9,22 +9,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace tvr;
 using tvr::test::sj;
 
-// Another PC ticks a class-change category of a student of class 5 while it
-// holds the roster between its read and its write. Each roster writer of
-// class 1 waits for it: both changes stay.
-TEST(RosterSharedWrites, EachWriterWaitsForAnotherPcsWriteAndKeepsItsChange)
+namespace {
+
+struct Writer
 {
-    struct Writer
-    {
-        const char *name;
-        std::function<void(const QString &folder, const QString &roster)> write;
-        std::function<bool(const TMeiboRec &first)> written;
-    };
+    const char *name;
+    std::function<void(const QString &folder, const QString &roster)> write;
+    std::function<bool(const TMeiboRec &first)> written;
+};
+
+// Each roster writer of class 1, with how its change shows in the first record.
+std::vector<Writer> rosterWriters()
+{
     const auto renamed = [](const TMeiboRec &r) { return r.familyName() == sj("木村"); };
-    const Writer writers[] = {
+    return {
         {"class-change ticks",
          [](const QString &, const QString &roster) {
              Ticks ticks{};
@@ -45,13 +49,27 @@ TEST(RosterSharedWrites, EachWriterWaitsForAnotherPcsWriteAndKeepsItsChange)
          },
          renamed},
     };
-    for (const auto &[name, write, written] : writers) {
+}
+
+QString gradeOneRoster(const test::TempFolder &folder)
+{
+    return test::makeRoster(folder, 1, [](int slot, TMeiboRec &rec) {
+        if (slot == 0)
+            test::enrol(rec, "山田", "太郎", "やまだ", "たろう", 1);
+    });
+}
+
+} // namespace
+
+// Another PC ticks a class-change category of a student of class 5 while it
+// holds the roster between its read and its write. Each roster writer of
+// class 1 waits for it: both changes stay.
+TEST(RosterSharedWrites, EachWriterWaitsForAnotherPcsWriteAndKeepsItsChange)
+{
+    for (const auto &[name, write, written] : rosterWriters()) {
         SCOPED_TRACE(name);
         test::TempFolder folder;
-        const QString roster = test::makeRoster(folder, 1, [](int slot, TMeiboRec &rec) {
-            if (slot == 0)
-                test::enrol(rec, "山田", "太郎", "やまだ", "たろう", 1);
-        });
+        const QString roster = gradeOneRoster(folder);
         {
             test::OtherPcWrite other(
                 roster, test::changeRecord<TMeiboRec>(200, [](TMeiboRec &r) { r.setClassChange(3, true); }));
@@ -60,5 +78,26 @@ TEST(RosterSharedWrites, EachWriterWaitsForAnotherPcsWriteAndKeepsItsChange)
         EXPECT_TRUE(written(test::recordAt(roster, 0)));
         EXPECT_TRUE(test::recordAt(roster, 200).classChange(3));
         EXPECT_FALSE(QFile::exists(FileLock::lockPath(roster)));
+    }
+}
+
+// Another PC takes the roster's lock over between the writer's lock and its
+// write (this PC stood still past the stale age): the writer writes nothing.
+TEST(RosterSharedWrites, AWriterWhoseLockWasTakenOverWritesNothing)
+{
+    for (const auto &[name, write, written] : rosterWriters()) {
+        SCOPED_TRACE(name);
+        test::TempFolder folder;
+        const QString roster = gradeOneRoster(folder);
+        const QByteArray before = readWholeFile(roster);
+        detail::setLockHadHook([](const QString &lockPath) {
+            QFile::remove(lockPath);
+            QFile other(lockPath);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("another-pc\n77\n");
+        });
+        EXPECT_THROW(write(folder.path(), roster), FileBusy);
+        detail::setLockHadHook({});
+        EXPECT_EQ(readWholeFile(roster), before);
     }
 }
