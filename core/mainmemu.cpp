@@ -347,9 +347,8 @@ void Tmain::afterpass()
     m_gradeCount = tvr::workingGradeCount(session, sessionTeacher(m_folders.program, session));
 }
 
-void Tmain::begin(const SessionHold &taken)
+void Tmain::begin()
 {
-    m_taken = taken;
     // A menu that cannot be set up for this login must not leave the program
     // running without a window while it holds the locks: the close gives them back.
     try {
@@ -497,18 +496,12 @@ void Tmain::FormClose()
 {
     Timer1->stop();
     m_idleOn = false;
-    // Exactly what the login took goes back, whatever the session file now
-    // says. When that cannot be done the session file stays, and the next
-    // start on this PC gives it back.
+    // What this PC's record says it holds goes back (before any login, only
+    // what a failed login kept), whatever the session file now says. What
+    // cannot be given back stays recorded, and the next start gives it back.
     Dialogs &dialogs = *m_context.dialogs;
-    bool released = false;
-    if (m_taken.none())
-        // Before any login: only what a failed login could not give back.
-        runGuarded(dialogs, [&] { released = releaseKeptLogin(m_folders); });
-    else
-        runGuarded(dialogs,
-                   [&] { released = retryWhileBusy(dialogs, [&] { Network(m_folders.data).release(m_taken); }); });
-    closeDown(m_folders, !released);
+    runGuarded(dialogs, [&] { retryWhileBusy(dialogs, [&] { Network(m_folders).releaseHeld(); }); });
+    closeDown(m_folders);
     emit ended();
 }
 

@@ -57,11 +57,10 @@ public:
     AppContext &context() { return m_context; }
     const Folders &folders() const { return m_folders; }
 
-    // Opens the menu after a successful login: keeps what the login took
-    // (given back at every close), runs afterpass, mbshow and wakeup and shows
-    // the window. A menu that cannot be set up for this login shows the error
-    // and closes, which gives the locks back.
-    void begin(const SessionHold &taken);
+    // Opens the menu after a successful login: runs afterpass, mbshow and
+    // wakeup and shows the window. A menu that cannot be set up for this login
+    // shows the error and closes, which gives the locks back.
+    void begin();
 
     // After a successful login, in this order (begin calls them).
     void afterpass();
@@ -162,7 +161,6 @@ private:
     ProcessStarter m_startProcess;
     QList<MenuButton> m_buttons;
 
-    SessionHold m_taken;
     bool m_loggedIn = false;
     bool m_administrator = false;
     bool m_lowerBlock = false; // shown since the login

@@ -134,13 +134,13 @@ Tsentakuw::Tsentakuw(AppContext &context, Folders folders, LoggedIn loggedIn, Ca
     if (!list.problem.isEmpty())
         dialogs.error(list.problem);
 
-    // A session that a run of this PC left without closing is given back
-    // before this run's default file replaces it. Given up or failed, its
-    // file is never replaced: it stays for the next start, and this one ends.
+    // What a run of this PC that did not close still holds is given back
+    // first. Given up or failed, it stays recorded for the next start, and
+    // this one ends.
     runGuarded(dialogs,
                [&] { retryWhileBusy(dialogs, [&] { releaseLeftSession(m_folders, m_context.clock->now()); }); });
     m_begun = runGuarded(dialogs, [&] {
-        if (!leftSession(m_folders.program).none())
+        if (!Network(m_folders).held().none())
             throw Error(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした\r"
                                        "次回の起動時にもう一度解除します"));
     });
@@ -231,8 +231,7 @@ void Tsentakuw::BitBtn1Click()
     } clear{Edit1};
 
     LoginOutcome outcome = LoginOutcome::BadInput;
-    SessionHold taken;
-    if (!retryWhileBusy(*m_context.dialogs, [&] { outcome = login(m_folders, request, &taken); }))
+    if (!retryWhileBusy(*m_context.dialogs, [&] { outcome = login(m_folders, request); }))
         return;
     if (outcome != LoginOutcome::LoggedIn) {
         m_context.dialogs->message(loginMessage(outcome));
@@ -240,7 +239,7 @@ void Tsentakuw::BitBtn1Click()
     }
     accept();
     if (m_loggedIn)
-        m_loggedIn(taken);
+        m_loggedIn();
 }
 
 void Tsentakuw::BitBtn2Click()

@@ -18,7 +18,6 @@ class QRadioButton;
 namespace tvr {
 
 struct AppContext;
-struct SessionHold;
 
 // The login window "パスワード入力": the teacher picks a name, types the
 // password and chooses the grade. Shown modally once at start; a login hands
@@ -29,7 +28,7 @@ class Tsentakuw : public QDialog
 {
     Q_OBJECT
 public:
-    using LoggedIn = std::function<void(const SessionHold &)>;
+    using LoggedIn = std::function<void()>;
     using Cancelled = std::function<void()>;
 
     Tsentakuw(AppContext &context, Folders folders, LoggedIn loggedIn, Cancelled cancelled, QWidget *parent = nullptr);

@@ -67,11 +67,10 @@ bool Startup::prepare(const ScreenRegistration &registerScreens)
 
     Tmain *main = m_main;
     m_login = new Tsentakuw(
-        main->context(), main->folders(), [main](const SessionHold &taken) { main->begin(taken); },
-        [main] { main->close(); });
+        main->context(), main->folders(), [main] { main->begin(); }, [main] { main->close(); });
     if (!m_login->begun()) {
         // Nothing of this run is held yet; the left session stays for the next start.
-        closeDown(m_main->folders(), true);
+        closeDown(m_main->folders());
         return false;
     }
     m_about = new Topeningw(m_main->context());

@@ -26,7 +26,7 @@ QString homeroomMenuRefusal(const Session &session, const QString &dataFolder)
     const QByteArray grade = session.line(35);
     if (!(grade == "1" || grade == "2" || grade == "3") || !isHomeroomClassLine(session.line(36)))
         return QStringLiteral("担任の先生以外は実行できません");
-    if (!Network(dataFolder).homeroomFree(grade.at(0) - '0', session.grade(), session.subjectDigit()))
+    if (!homeroomFree(dataFolder, grade.at(0) - '0', session.grade(), session.subjectDigit()))
         return QStringLiteral("現在他の先生が作業中のため､実行できません");
     return QString();
 }

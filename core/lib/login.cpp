@@ -10,7 +10,6 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
-#include "platform/linefile.h"
 #include "platform/recordfile.h"
 
 #include <QThread>
@@ -61,25 +60,24 @@ void resetSession(const QString &programFolder)
     }
 }
 
-// Gives back what a failed login took, trying again for a moment (a share
-// that failed once often answers the next time). What still cannot be given
-// back is kept in qorel.bak, which the next login of this run, the close of
-// the program and the next start on this PC release.
-void putBack(const Folders &folders, Network &network, const SessionHold &hold, const QList<QByteArray> &lines)
+// Gives back what a failed login took, trying again for a moment while a
+// write fails (a share that failed once often answers the next time). A lock
+// that cannot be had has had its wait already. Each try reads the record
+// afresh under the lock, after a stopped try's journal is finished, so what
+// one try gave back is never given back again. What is still held stays in
+// the record, for the next login, the close and the next start on this PC.
+void putBack(Network &network)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0)
             QThread::msleep(200);
         try {
-            network.release(hold);
+            network.releaseHeld();
+            return;
+        } catch (const FileBusy &) {
             return;
         } catch (const Error &) {
         }
-    }
-    try {
-        linefile::save(session::backupPath(folders.program), lines);
-    } catch (const Error &) {
-        // Nothing more can be kept on this PC's disk; the error box names the first failure.
     }
 }
 
@@ -123,7 +121,7 @@ QString loginMessage(LoginOutcome outcome)
     return QString();
 }
 
-LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionHold *taken)
+LoginOutcome login(const Folders &folders, const LoginRequest &request)
 {
     if (request.grade < 1 || request.grade > GradeCount)
         return LoginOutcome::NoGrade;
@@ -137,37 +135,19 @@ LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionH
         return LoginOutcome::WrongPassword;
     }
 
-    const int subject = subjectDigitOf(rec.subjectCode());
-    if (subject != 0 && Settings::in(folders.data).subjectLock(request.grade, subject))
+    Network network(folders);
+    if (!network.takeLogin(request.grade, subjectDigitOf(rec.subjectCode()), rec.homeroomGrade()))
         return LoginOutcome::Locked;
-
-    // What an earlier try of this run could not give back goes back first.
-    if (!releaseKeptLogin(folders))
-        throw Error(QStringLiteral("前回失敗したログインを解除できませんでした\rしばらくしてからやり直して下さい"));
-
-    const QList<QByteArray> lines = session::loginLines(rec, request.grade);
-    session::writeLogin(folders.program, rec, request.grade);
-    const SessionHold hold = SessionHold::of(Session(lines));
-    Network network(folders.data);
-    bool took = false;
+    // The session file says "logged in" only once the keys are raised.
     try {
-        took = network.takeLogin(request.grade, subject, rec.homeroomGrade());
-        if (took)
-            loginlog::append(folders.data,
-                             loginlog::loginLine(rec.teacherNo(), request.listedName, rec.subjectCode(), request.at));
+        session::writeLogin(folders.program, rec, request.grade);
+        loginlog::append(folders.data,
+                         loginlog::loginLine(rec.teacherNo(), request.listedName, rec.subjectCode(), request.at));
     } catch (const Error &) {
-        if (took)
-            putBack(folders, network, hold, lines);
+        putBack(network);
         resetSession(folders.program);
         throw;
     }
-    if (!took) {
-        // Another PC took the lock between the test and the take.
-        session::writeDefault(folders.program);
-        return LoginOutcome::Locked;
-    }
-    if (taken)
-        *taken = hold;
     return LoginOutcome::LoggedIn;
 }
 
@@ -244,50 +224,19 @@ bool showsAdministration(bool clientMode, const Session &session)
     return session.isAdministrator() || session.gradeAdmin(1) || session.gradeAdmin(2) || session.gradeAdmin(3);
 }
 
-SessionHold leftSession(const QString &programFolder)
-{
-    const QString bak = session::backupPath(programFolder);
-    const QString ini = session::path(programFolder);
-    const QString source = fileExists(bak) ? bak : ini;
-    if (!fileExists(source))
-        return SessionHold();
-    return SessionHold::of(Session(linefile::load(source), source));
-}
-
 bool releaseLeftSession(const Folders &folders, const QDateTime &at)
 {
-    const SessionHold hold = leftSession(folders.program);
-    if (hold.none())
+    if (!Network(folders).releaseHeld())
         return false;
-    Network(folders.data).release(hold);
-    // Released once: a failure after this (the log line) must not release it again.
-    session::removeFiles(folders.program);
     loginlog::append(folders.data, loginlog::logoutLine(at));
     return true;
 }
 
-bool releaseKeptLogin(const Folders &folders)
-{
-    const QString kept = session::backupPath(folders.program);
-    if (!fileExists(kept))
-        return true;
-    try {
-        const SessionHold hold = SessionHold::of(Session(linefile::load(kept), kept));
-        if (!hold.none())
-            Network(folders.data).release(hold);
-        deleteFile(kept);
-    } catch (const Error &) {
-        return false;
-    }
-    return true;
-}
-
-void closeDown(const Folders &folders, bool keepSession)
+void closeDown(const Folders &folders)
 {
     if (folders.clientMode)
         deleteSnapshots(folders.program);
-    if (!keepSession)
-        session::removeFiles(folders.program);
+    session::removeFiles(folders.program);
     for (const char *leftover : {"data/qorel.ini", "data/qorel.bak", "data/count.ini", "data/sei.dat"})
         deleteFile(joinPath(folders.program, QLatin1String(leftover)), OnFault::ReturnFalse);
 }

@@ -16,7 +16,6 @@ namespace tvr {
 
 class Session;
 class TSenseiRec;
-struct SessionHold;
 
 constexpr int ListedTeacherCount = 50;
 
@@ -51,15 +50,14 @@ struct LoginRequest
 
 // "OK" of the login window. Reads record `index` of the program folder's
 // teacher master (tvr::Error when it cannot), compares the password exactly,
-// tests and takes the subject lock under the data folder's lock file, writes
-// the 39-line session file and appends the log line. A login that fails
-// takes nothing: a failure after the session was written puts the default
-// session back and gives back what was taken, then throws (FileBusy when the
-// settings file's lock cannot be had). What cannot be given back even on a
-// second and third try is kept in qorel.bak for releaseKeptLogin; a login
-// refuses (tvr::Error) while that still fails. On LoggedIn, `taken` (when given)
-// receives what the login took, for the close to give back.
-LoginOutcome login(const Folders &folders, const LoginRequest &request, SessionHold *taken = nullptr);
+// and takes the subject lock and the counters (Network::takeLogin, which
+// first gives back a hold a failed login of this PC kept); then writes the
+// 39-line session file and appends the "Login" line. A login that fails
+// after the take puts the default session back and gives back what it took
+// (Network::releaseHeld, tried up to three times while a write fails), then
+// throws; what cannot be given back stays in the record for the next login,
+// close or start. Throws FileBusy when the settings file's lock cannot be had.
+LoginOutcome login(const Folders &folders, const LoginRequest &request);
 
 enum class PasswordChange
 {
@@ -99,29 +97,18 @@ TSenseiRec sessionTeacher(const QString &programFolder, const Session &session);
 bool showsAdministration(bool clientMode, const Session &session);
 
 // The start of the login window, before the default session file is written:
-// a session file that a run of this PC left without closing (the caller holds
-// this PC's single-instance lock, so that run is gone) is released as its
-// close would have released it, qorel.bak when it exists, and a "Logout" line
-// is appended to the log. Returns whether something was released. Throws
-// FileBusy when the settings file's lock cannot be had, tvr::Error on a
-// failed write.
+// what a run of this PC that did not close still holds (its record; the
+// caller holds this PC's single-instance lock, so that run is gone) is given
+// back as its close would have, and a "Logout" line is appended to the log.
+// Returns whether something was given back. Throws FileBusy when the
+// settings file's lock cannot be had, tvr::Error on a failed write.
 bool releaseLeftSession(const Folders &folders, const QDateTime &at);
-// What the session file a run of this PC left says it took (qorel.bak when it
-// exists, else qorel.ini); nothing when neither is there. Throws tvr::Error
-// when the file cannot be read.
-SessionHold leftSession(const QString &programFolder);
 
-// Gives back what a login of this run took and could not give back when it
-// failed (kept in qorel.bak, see login), and removes that file. Returns false,
-// keeping the file, when it still cannot be given back. Called by the next
-// login and by the close of the program before any login.
-bool releaseKeptLogin(const Folders &folders);
-
-// The close of the main window after what the login took has been given back
-// (Network::release): deletes the local snapshots in client mode, the session
-// files and the leftovers of older versions. With keepSession (the release
-// could not be made) the session files stay, so that the next start on this
-// PC releases what they hold. Goes on past every failure.
-void closeDown(const Folders &folders, bool keepSession = false);
+// The close of the main window after what this PC holds has been given back
+// (Network::releaseHeld): deletes the local snapshots in client mode, the
+// session file and its copy and the leftovers of older versions. The record
+// of what is held is not touched: what could not be given back stays in it
+// for the next start. Goes on past every failure.
+void closeDown(const Folders &folders);
 
 } // namespace tvr

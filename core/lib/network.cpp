@@ -1,11 +1,17 @@
 #include "core/lib/network.h"
 
-#include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "core/lib/slots.h"
+#include "platform/atomicwrite.h"
+#include "platform/error.h"
+#include "platform/linefile.h"
 #include "platform/recordfile.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <functional>
 
 namespace tvr {
 namespace {
@@ -14,83 +20,189 @@ FileLock::Timing networkTiming{5, 6000};
 
 const QString NetworkSection = QStringLiteral("Network");
 
+bool validGrade(int grade) { return grade >= 1 && grade <= GradeCount; }
+bool validSubject(int subject) { return subject >= 1 && subject <= SubjectCount; }
+
+// The bytes the data folder's Tavrino.ini is to hold after `change`, made by
+// the INI class itself, so that they are the bytes its single writes give.
+// The INI class hands its bytes only to a file: it works on a private copy in
+// the temporary folder, which goes at once. A failure there is reported as
+// the failed write of Tavrino.ini that it stands for.
+QByteArray settingsAfter(const QString &dataFolder, const std::function<void(Settings &)> &change)
+{
+    const QString target = settingsPath(dataFolder);
+    const QByteArray current = readFileIfPresent(target).value_or(QByteArray());
+    try {
+        QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tavrino-network-XXXXXX"));
+        if (!scratch.isValid())
+            throw Error(QString());
+        const QString path = scratch.filePath(QStringLiteral("network.ini"));
+        writeWholeFile(path, current);
+        Settings settings(path);
+        settings.ini().begin();
+        change(settings);
+        settings.ini().commit();
+        return readWholeFile(path);
+    } catch (const Error &) {
+        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+void lower(Settings &settings, const SessionHold &hold)
+{
+    IniFile &ini = settings.ini();
+    if (hold.loggedIn)
+        ini.writeInteger(NetworkSection, QStringLiteral("User"), std::max(settings.user() - 1, 0));
+    if (validGrade(hold.homeroomGrade)) {
+        const int count = settings.homeroomCounter(hold.homeroomGrade);
+        if (count > 0)
+            ini.writeInteger(NetworkSection, homeroomCounterKey(hold.homeroomGrade), count - 1);
+    }
+    if (validGrade(hold.grade) && validSubject(hold.subject))
+        ini.writeBool(NetworkSection, lockKey(hold.grade, hold.subject), false);
+}
+
+void raise(Settings &settings, const SessionHold &hold)
+{
+    IniFile &ini = settings.ini();
+    ini.writeInteger(NetworkSection, QStringLiteral("User"), settings.user() + 1);
+    if (validGrade(hold.homeroomGrade))
+        ini.writeInteger(NetworkSection, homeroomCounterKey(hold.homeroomGrade),
+                         settings.homeroomCounter(hold.homeroomGrade) + 1);
+    if (validGrade(hold.grade) && validSubject(hold.subject))
+        ini.writeBool(NetworkSection, lockKey(hold.grade, hold.subject), true);
+}
+
 } // namespace
 
-QString NetworkLock::lockPath(const QString &dataFolder)
-{
-    return FileLock::lockPath(joinPath(dataFolder, QStringLiteral("Tavrino.ini")));
-}
+QString NetworkLock::lockPath(const QString &dataFolder) { return FileLock::lockPath(settingsPath(dataFolder)); }
 
 void NetworkLock::setTiming(int staleSeconds, int waitMilliseconds)
 {
     networkTiming = {staleSeconds, waitMilliseconds};
 }
 
-NetworkLock::NetworkLock(const QString &dataFolder)
-    : m_lock(QStringList{joinPath(dataFolder, QStringLiteral("Tavrino.ini"))}, networkTiming)
+NetworkLock::NetworkLock(const QString &dataFolder) : m_lock(QStringList{settingsPath(dataFolder)}, networkTiming) {}
+
+namespace holdrecord {
+
+QString fileName() { return QStringLiteral("held.ini"); }
+
+QString path(const QString &programFolder) { return joinPath(programFolder, fileName()); }
+
+QByteArray bytes(const SessionHold &hold)
 {
+    QList<QByteArray> lines;
+    if (hold.loggedIn)
+        lines.append(QByteArrayLiteral("User"));
+    if (validGrade(hold.grade) && validSubject(hold.subject))
+        lines.append(lockKey(hold.grade, hold.subject).toLatin1());
+    if (validGrade(hold.homeroomGrade))
+        lines.append(homeroomCounterKey(hold.homeroomGrade).toLatin1());
+    return linefile::join(lines);
 }
 
-SessionHold SessionHold::of(const Session &session)
+SessionHold parse(const QByteArray &bytes)
 {
     SessionHold hold;
-    const int n = session.lineCount();
-    if (n == 0)
-        return hold;
-    hold.loggedIn = session.loggedIn();
-    hold.grade = session.grade();
-    hold.subject = n > 3 ? session.subjectDigit() : 0;
-    hold.homeroomGrade = n > 35 ? session.homeroomGrade() : 0;
+    for (const QByteArray &line : linefile::split(bytes)) {
+        const QString key = QString::fromLatin1(line.trimmed());
+        if (key.compare(QStringLiteral("User"), Qt::CaseInsensitive) == 0) {
+            hold.loggedIn = true;
+            continue;
+        }
+        for (int g = 1; g <= GradeCount; ++g) {
+            if (key.compare(homeroomCounterKey(g), Qt::CaseInsensitive) == 0)
+                hold.homeroomGrade = g;
+            for (int s = 1; s <= SubjectCount; ++s)
+                if (key.compare(lockKey(g, s), Qt::CaseInsensitive) == 0) {
+                    hold.grade = g;
+                    hold.subject = s;
+                }
+        }
+    }
     return hold;
 }
 
-Network::Network(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+} // namespace holdrecord
+
+Network::Network(const Folders &folders) : m_folders(folders) {}
+
+namespace {
+
+// The locks of a take and a give-back: the data folder's Tavrino.ini and this
+// PC's record, with the timing of the Network lock.
+SaveLock holdLock(const Folders &folders)
+{
+    return SaveLock(QStringList{settingsPath(folders.data), holdrecord::path(folders.program)}, networkTiming);
+}
+
+// What the record says, read under its lock: a record that is there but
+// cannot be read stops the write.
+SessionHold readRecord(const QString &programFolder)
+{
+    return holdrecord::parse(readFileIfPresent(holdrecord::path(programFolder)).value_or(QByteArray()));
+}
+
+} // namespace
 
 bool Network::takeLogin(int grade, int subject, int homeroomGrade)
 {
-    NetworkLock lock(m_dataFolder);
-    Settings settings = Settings::in(m_dataFolder);
-    const bool ownsSubject = grade >= 1 && grade <= 3 && subject >= 1 && subject <= 9;
-    if (ownsSubject && settings.subjectLock(grade, subject))
+    const SaveLock lock = holdLock(m_folders);
+    const SessionHold kept = readRecord(m_folders.program);
+    SessionHold hold;
+    hold.loggedIn = true;
+    hold.grade = grade;
+    hold.subject = validGrade(grade) && validSubject(subject) ? subject : 0;
+    hold.homeroomGrade = validGrade(homeroomGrade) ? homeroomGrade : 0;
+
+    bool taken = false;
+    const QByteArray settings = settingsAfter(m_folders.data, [&](Settings &s) {
+        if (!kept.none())
+            lower(s, kept);
+        if (hold.subject != 0 && s.subjectLock(grade, hold.subject))
+            return;
+        raise(s, hold);
+        taken = true;
+    });
+    if (!taken && kept.none())
         return false;
-    // The keys of one take are one replace of the file: all of them or none.
-    IniFile &ini = settings.ini();
-    ini.begin();
-    ini.writeInteger(NetworkSection, QStringLiteral("User"), settings.user() + 1);
-    if (homeroomGrade >= 1 && homeroomGrade <= 3)
-        ini.writeInteger(NetworkSection, homeroomCounterKey(homeroomGrade),
-                         settings.homeroomCounter(homeroomGrade) + 1);
-    if (ownsSubject)
-        ini.writeBool(NetworkSection, lockKey(grade, subject), true);
-    lock.requireHeld();
-    ini.commit();
-    return true;
+    AtomicBatch batch;
+    batch.add(settingsPath(m_folders.data), settings);
+    batch.add(holdrecord::path(m_folders.program), holdrecord::bytes(taken ? hold : SessionHold()));
+    batch.commit(lock);
+    if (!taken)
+        deleteFile(holdrecord::path(m_folders.program), OnFault::ReturnFalse);
+    return taken;
 }
 
-void Network::release(const SessionHold &hold)
+bool Network::releaseHeld()
 {
-    if (hold.none())
-        return;
-    NetworkLock lock(m_dataFolder);
-    Settings settings = Settings::in(m_dataFolder);
-    IniFile &ini = settings.ini();
-    ini.begin();
-    if (hold.loggedIn)
-        ini.writeInteger(NetworkSection, QStringLiteral("User"), std::max(settings.user() - 1, 0));
-    if (hold.homeroomGrade >= 1 && hold.homeroomGrade <= 3) {
-        const int count = settings.homeroomCounter(hold.homeroomGrade);
-        if (count > 0)
-            ini.writeInteger(NetworkSection, homeroomCounterKey(hold.homeroomGrade), count - 1);
+    const QString record = holdrecord::path(m_folders.program);
+    if (!fileExists(record))
+        return false;
+    const SaveLock lock = holdLock(m_folders);
+    const SessionHold held = readRecord(m_folders.program);
+    if (!held.none()) {
+        const QByteArray settings = settingsAfter(m_folders.data, [&](Settings &s) { lower(s, held); });
+        AtomicBatch batch;
+        batch.add(settingsPath(m_folders.data), settings);
+        batch.add(record, QByteArray());
+        batch.commit(lock);
     }
-    if (hold.grade >= 1 && hold.grade <= 3 && hold.subject >= 1 && hold.subject <= 9)
-        ini.writeBool(NetworkSection, lockKey(hold.grade, hold.subject), false);
-    lock.requireHeld();
-    ini.commit();
+    // Empty and whole: nothing is held, also when it stays.
+    deleteFile(record, OnFault::ReturnFalse);
+    return !held.none();
 }
 
-bool Network::homeroomFree(int grade, int ownGrade, int ownSubject) const
+SessionHold Network::held() const
 {
-    const Settings settings = Settings::in(m_dataFolder);
+    return holdrecord::parse(readFileIfPresent(holdrecord::path(m_folders.program)).value_or(QByteArray()));
+}
+
+bool homeroomFree(const QString &dataFolder, int grade, int ownGrade, int ownSubject)
+{
+    const Settings settings = Settings::in(dataFolder);
     if (settings.homeroomCounter(grade) > 1)
         return false;
     for (int s = 1; s <= SubjectCount; ++s) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/lib/clientstart.h"
 #include "platform/savelock.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The locks and counters by which PCs share one data folder: keys of section
@@ -10,11 +12,17 @@
 // subject locks `1Koku`..`3Gika` say that a teacher of that subject works on
 // that grade. A key holding text reads as its default (0, false); the readers
 // are those of Settings, the writers are here.
+//
+// The keys are counters and flags, not names: a key given back twice takes
+// another teacher's hold. So each PC keeps the record of what it holds of
+// them, held.ini in its program folder, and gives back only what that record
+// says. The record is written only together with the keys (one batch), so a
+// crash at any moment costs at worst this PC's own hold, never another's.
 namespace tvr {
 
 // The lock file beside the data folder's Tavrino.ini (a FileLock on it), held
-// for one read-then-write of the Network keys, and by every other writer of
-// that file (each key written rewrites the whole file, counters included). A lock file older than
+// for one read-then-write of the file by every writer of it (each key written
+// rewrites the whole file, counters included). A lock file older than
 // staleSeconds, or left by an ended process of this PC, is taken over; one
 // held past the wait throws FileBusy naming it, before anything is written.
 // When no lock file can be made at all (a read-only folder), FileBusy gives
@@ -37,45 +45,71 @@ private:
     SaveLock m_lock;
 };
 
-class Session;
-
-// What a session file says was taken at login, as the release needs it.
+// What one login raised: `User` (loggedIn), the subject lock of (grade,
+// subject) and the homeroom counter of homeroomGrade.
 struct SessionHold
 {
-    bool loggedIn = false; // line 0 is not "0"
-    int grade = 0;         // 1..3 from line 0 "tvr1".."tvr3", else 0
-    int subject = 0;       // first character of line 3, 1..9, else 0
-    int homeroomGrade = 0; // line 35 "1".."3", else 0
+    bool loggedIn = false;
+    int grade = 0;         // 1..3, else 0
+    int subject = 0;       // 1..9, else 0
+    int homeroomGrade = 0; // 1..3, else 0
 
-    // Whether nothing at all was taken (a default session file).
+    // Whether nothing at all is held.
     bool none() const { return !loggedIn && homeroomGrade == 0 && (grade == 0 || subject == 0); }
-
-    // From a session file; lines it lacks read as nothing taken.
-    static SessionHold of(const Session &session);
+    bool operator==(const SessionHold &) const = default;
 };
+
+// The record of what this PC holds: held.ini in the program folder, the names
+// of the keys raised, one a line (CP932, CR LF), "User" first. Missing or
+// empty: nothing held. Lines that name no key of a take are passed over.
+namespace holdrecord {
+QString fileName(); // "held.ini"
+QString path(const QString &programFolder);
+QByteArray bytes(const SessionHold &hold);
+SessionHold parse(const QByteArray &bytes);
+} // namespace holdrecord
 
 class Network
 {
 public:
-    explicit Network(QString dataFolder);
+    // The data folder's keys and the program folder's record; the folders as
+    // settleFolders made them (a batch spans both).
+    explicit Network(const Folders &folders);
 
-    // The login's take, under one lock file: refused (false, nothing written)
-    // when the subject lock of (grade, subject) is set by now; otherwise
-    // User + 1, the homeroom counter of homeroomGrade (1..3) + 1 and the
-    // subject lock := true. subject outside 1..9 takes no subject lock.
+    // The login's take, under the locks of Tavrino.ini and the record (the
+    // journals a stopped take or give-back left are finished first). What the
+    // record still holds (a hold a failed login kept) is given back first;
+    // then the take is refused (false) when the subject lock of (grade,
+    // subject) is set; otherwise User + 1, the homeroom counter of
+    // homeroomGrade (1..3) + 1 and the subject lock := true (subject outside
+    // 1..9 takes none). The keys and the record are written in one batch:
+    // the record then says exactly what this take raised, or, refused,
+    // nothing (written only when a kept hold was given back). Throws FileBusy
+    // when a lock cannot be had or was taken over before the write, and
+    // tvr::Error when a file cannot be read or written: then either nothing
+    // changed, or a journal is left that finishes the batch (all new) before
+    // any later take or give-back reads these files.
     bool takeLogin(int grade, int subject, int homeroomGrade);
 
-    // The release at the close of the main window: User − 1 when logged in
-    // (never below 0), the homeroom counter − 1 when above 0, the subject
-    // lock := false.
-    void release(const SessionHold &hold);
+    // Gives back what the record says this PC holds, once: under the same
+    // locks, User − 1 (never below 0), the homeroom counter − 1 when above 0
+    // and the subject lock := false, written in one batch with the emptied
+    // record, which is then deleted. Returns false, taking no lock, when
+    // there is no record (a record that a stopped take is still to write is
+    // finished, and given back, by the next start). Throws as takeLogin; what
+    // is not given back stays in the record.
+    bool releaseHeld();
 
-    // The homeroom gate: the homeroom counter of `grade` is at most 1 and no
-    // subject lock of that grade is set other than (ownGrade, ownSubject).
-    bool homeroomFree(int grade, int ownGrade, int ownSubject) const;
+    // What the record says this PC holds, as it stands (no lock; a left
+    // journal is not finished). Throws tvr::Error when it cannot be read.
+    SessionHold held() const;
 
 private:
-    QString m_dataFolder;
+    Folders m_folders;
 };
+
+// The homeroom gate: the homeroom counter of `grade` is at most 1 and no
+// subject lock of that grade is set other than (ownGrade, ownSubject).
+bool homeroomFree(const QString &dataFolder, int grade, int ownGrade, int ownSubject);
 
 } // namespace tvr

@@ -44,8 +44,9 @@ QList<QByteArray> bulkEntryLines(const QList<QByteArray> &saved, int grade, cons
 
 // Whole-file writers into the program folder (atomic). Errors throw tvr::Error.
 void writeDefault(const QString &programFolder);
-// The login window's start: writeDefault, and a qorel.bak left by an earlier
-// run is deleted, so this run's close releases its own locks and no others.
+// The login window's start: writeDefault, and a qorel.bak that the bulk-entry
+// menu of an earlier run left is deleted. Neither file says what this PC
+// holds of the Network keys (that is the record of network.h).
 void begin(const QString &programFolder);
 void writeLogin(const QString &programFolder, const TSenseiRec &teacher, int grade);
 // qorel.ini := the bulk-entry profile built from qorel.bak and the class

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
+#include "tests/support/clientpc.h"
 #include "tests/support/otherpc.h"
 #include "tests/support/tempfolder.h"
 
@@ -63,10 +64,23 @@ struct LoginFixture
             raw = rec.raw();
         });
     }
-    LoginOutcome login(int index, const char *name, const char *password, int grade, SessionHold *taken = nullptr)
+    LoginOutcome login(int index, const char *name, const char *password, int grade)
     {
-        return tvr::login(folders, LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At}, taken);
+        folders = settleFolders(p.path());
+        return tvr::login(folders, LoginRequest{index, sj(name), QString::fromUtf8(password), grade, At});
     }
+    // Another PC on this folder, with a copy of the teacher master.
+    std::unique_ptr<test::ClientPc> otherPc() const
+    {
+        auto pc = std::make_unique<test::ClientPc>(p.path());
+        pc->p.write(QStringLiteral("data/teacher/master.dat"), p.read(QStringLiteral("data/teacher/master.dat")));
+        return pc;
+    }
+    static LoginOutcome loginOn(const test::ClientPc &pc, int index, const char *name, int grade)
+    {
+        return tvr::login(pc.folders(), LoginRequest{index, sj(name), QStringLiteral("pw"), grade, At});
+    }
+    SessionHold held() const { return Network(folders).held(); }
     QList<QByteArray> log() const { return loginlog::load(p.path()); }
     Settings settings() const { return Settings::in(p.path()); }
 };
@@ -133,15 +147,21 @@ TEST(LoginRules, ALoginWritesTheSessionTakesTheLocksAndLogs)
     EXPECT_EQ(f.settings().homeroomCounter(3), 1);
     EXPECT_TRUE(f.settings().subjectLock(2, 8));
     EXPECT_EQ(f.log(), QList<QByteArray>{sj("2,山田,81,2024/06/03,14:07:30,Login")});
+    EXPECT_EQ(f.held(), (SessionHold{true, 2, 8, 3}));
 
-    // The teacher of the other column of the same subject is refused for grade 2 ...
-    EXPECT_EQ(f.login(2, "佐藤", "pw", 2), LoginOutcome::Locked);
+    // On another PC the teacher of the other column of the same subject is
+    // refused for grade 2, and nothing of that PC is written ...
+    const auto other = f.otherPc();
+    session::writeDefault(other->p.path());
+    EXPECT_EQ(LoginFixture::loginOn(*other, 2, "佐藤", 2), LoginOutcome::Locked);
     EXPECT_EQ(f.settings().user(), 1);
     EXPECT_EQ(f.log().size(), 1);
+    EXPECT_EQ(Session::load(other->p.path()).lineCount(), 38);
+    EXPECT_FALSE(other->p.exists(QStringLiteral("held.ini")));
     EXPECT_EQ(loginMessage(LoginOutcome::Locked),
               QStringLiteral("他の先生がネットワーク上で作業中です\rしばらくしてから起動しなおして下さい"));
     // ... but may work on grade 1.
-    EXPECT_EQ(f.login(2, "佐藤", "pw", 1), LoginOutcome::LoggedIn);
+    EXPECT_EQ(LoginFixture::loginOn(*other, 2, "佐藤", 1), LoginOutcome::LoggedIn);
     EXPECT_EQ(f.settings().user(), 2);
 }
 
@@ -182,20 +202,21 @@ TEST(LoginRules, ALoginThatFailsToWriteTakesNothingAndLeavesTheDefaultSession)
     EXPECT_EQ(f.settings().user(), 0);
     EXPECT_EQ(f.settings().homeroomCounter(3), 0);
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
+    EXPECT_FALSE(f.p.exists(QStringLiteral("held.ini")));
 }
 
 TEST(LoginRules, ALoginWhoseLogAndFirstPutBackFailGivesBackEverythingItTook)
 {
-    // The log cannot be written, and the settings file refuses the put-backs
-    // after the take (a share that fails for a while): `refusals` of them.
+    // The log cannot be written, and the data folder's settings file refuses
+    // the put-backs after the take (a share that fails for a while): `refusals` of them.
     const auto failedLogin = [](LoginFixture &f, int refusals) {
         session::writeDefault(f.p.path());
         QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
+        const QString settings = f.p.file(QStringLiteral("Tavrino.ini"));
         int writes = 0;
         WriterHooks hooks;
-        hooks.setFailureHook([&](const QString &path) {
-            return !path.endsWith(QStringLiteral("Tavrino.ini")) || ++writes == 1 || writes > 1 + refusals;
-        });
+        hooks.setFailureHook(
+            [&](const QString &path) { return path != settings || ++writes == 1 || writes > 1 + refusals; });
         EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
         EXPECT_EQ(Session::load(f.p.path()).lineCount(), 38) << "the default session";
         QDir(f.p.file(QStringLiteral("Tavrino.log"))).removeRecursively();
@@ -204,7 +225,7 @@ TEST(LoginRules, ALoginWhoseLogAndFirstPutBackFailGivesBackEverythingItTook)
         EXPECT_EQ(f.settings().user(), 0);
         EXPECT_EQ(f.settings().homeroomCounter(3), 0);
         EXPECT_FALSE(f.settings().subjectLock(2, 8));
-        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("held.ini")));
     };
     // The first put-back is refused: the second try gives it back.
     {
@@ -212,27 +233,83 @@ TEST(LoginRules, ALoginWhoseLogAndFirstPutBackFailGivesBackEverythingItTook)
         failedLogin(f, 1);
         nothingHeld(f);
     }
-    // Every put-back is refused: what was taken is kept for the next login,
-    // which gives it back first, also when it is a login for another grade.
+    // Every put-back is refused: what was taken stays recorded, and the next
+    // login gives it back first, also when it is a login for another grade.
     {
         LoginFixture f;
         failedLogin(f, 100);
-        EXPECT_EQ(f.settings().user(), 1) << "still held, and kept for giving back";
-        EXPECT_TRUE(f.p.exists(QStringLiteral("qorel.bak")));
+        EXPECT_EQ(f.settings().user(), 1) << "still held, and recorded for giving back";
+        EXPECT_EQ(f.held(), (SessionHold{true, 2, 8, 3}));
         EXPECT_EQ(f.login(1, "山田", "pw", 1), LoginOutcome::LoggedIn);
         EXPECT_EQ(f.settings().user(), 1);
         EXPECT_EQ(f.settings().homeroomCounter(3), 1);
         EXPECT_FALSE(f.settings().subjectLock(2, 8));
         EXPECT_TRUE(f.settings().subjectLock(1, 8));
-        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+        EXPECT_EQ(f.held(), (SessionHold{true, 1, 8, 3}));
     }
-    // Kept, then the program is closed before any login: the close gives it back.
+    // Recorded, then the program is closed before any login: the close gives it back.
     {
         LoginFixture f;
         failedLogin(f, 100);
-        EXPECT_TRUE(releaseKeptLogin(f.folders));
+        EXPECT_TRUE(Network(f.folders).releaseHeld());
         nothingHeld(f);
     }
+}
+
+// A kept hold is given back by the same login before its subject lock is
+// tested: the teacher is not refused by the lock of the login that failed.
+TEST(LoginRules, TheSameLoginAfterAKeptHoldLogsInAndHoldsOnce)
+{
+    LoginFixture f;
+    session::writeDefault(f.p.path());
+    QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
+    {
+        WriterHooks hooks; // every put-back refused
+        int writes = 0;
+        hooks.setFailureHook(
+            [&](const QString &path) { return path != f.p.file(QStringLiteral("Tavrino.ini")) || ++writes == 1; });
+        EXPECT_THROW(f.login(1, "山田", "pw", 2), Error);
+    }
+    QDir(f.p.file(QStringLiteral("Tavrino.log"))).removeRecursively();
+    ASSERT_TRUE(f.settings().subjectLock(2, 8));
+
+    EXPECT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
+    EXPECT_EQ(f.settings().user(), 1);
+    EXPECT_EQ(f.settings().homeroomCounter(3), 1);
+    EXPECT_TRUE(f.settings().subjectLock(2, 8));
+    EXPECT_EQ(f.held(), (SessionHold{true, 2, 8, 3}));
+    EXPECT_EQ(Session::load(f.p.path()).gradePrefix(), "tvr2");
+}
+
+// A put-back try that replaced its files and then failed (the folder's sync)
+// left its journal: the next try finishes it and finds nothing more to give
+// back, so another PC's hold of the same keys stays.
+TEST(LoginRules, APutBackThatFailedAfterItsWriteIsNotGivenBackAgain)
+{
+    LoginFixture f;
+    const auto other = f.otherPc();
+    ASSERT_EQ(LoginFixture::loginOn(*other, 2, "佐藤", 2), LoginOutcome::LoggedIn); // User 1, 2Taii
+    session::writeDefault(f.p.path());
+    QFile::remove(f.p.file(QStringLiteral("Tavrino.log")));
+    QDir().mkpath(f.p.file(QStringLiteral("Tavrino.log")));
+    int batches = 0;
+    {
+        WriterHooks hooks;
+        hooks.setCommitHook([&](int renamed) {
+            batches += renamed == 0 ? 1 : 0;
+            if (batches == 2 && renamed == 2)
+                throw Error(QStringLiteral("書き込みに失敗しました: the folder's sync"));
+        });
+        EXPECT_THROW(f.login(1, "山田", "pw", 1), Error);
+    }
+    EXPECT_EQ(batches, 2) << "the take, then one put-back that wrote its files";
+    EXPECT_EQ(f.settings().user(), 1);
+    EXPECT_TRUE(f.settings().subjectLock(2, 8));
+    EXPECT_FALSE(f.settings().subjectLock(1, 8));
+    EXPECT_EQ(f.settings().homeroomCounter(3), 0);
+    EXPECT_TRUE(f.held().none());
+    EXPECT_TRUE(QDir(f.p.path()).entryList({QStringLiteral("*.jnl")}, QDir::Files).isEmpty());
+    EXPECT_EQ(Network(other->folders()).held(), (SessionHold{true, 2, 8, 0}));
 }
 
 TEST(LoginRules, PasswordChangeChecksAndStores)
@@ -363,18 +440,17 @@ TEST(LoginRules, TheCloseReleasesWhatTheLoginTookAndDeletesTheSessionFiles)
 {
     LoginFixture f;
     session::writeDefault(f.p.path());
-    SessionHold taken;
-    ASSERT_EQ(f.login(1, "山田", "pw", 2, &taken), LoginOutcome::LoggedIn);
+    ASSERT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
     f.p.write(QStringLiteral("data/count.ini"), "x");
     f.p.write(QStringLiteral("data/qorel.ini"), "x");
     // The session file went missing meanwhile: what was taken is still known.
     QFile::remove(session::path(f.p.path()));
-    Network(f.folders.data).release(taken);
+    EXPECT_TRUE(Network(f.folders).releaseHeld());
     closeDown(f.folders);
     EXPECT_EQ(f.settings().user(), 0);
     EXPECT_EQ(f.settings().homeroomCounter(3), 0);
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
-    for (const char *gone : {"qorel.ini", "qorel.bak", "data/count.ini", "data/qorel.ini"})
+    for (const char *gone : {"qorel.ini", "qorel.bak", "held.ini", "data/count.ini", "data/qorel.ini"})
         EXPECT_FALSE(f.p.exists(QLatin1String(gone))) << gone;
     EXPECT_TRUE(f.p.exists(QStringLiteral("data/teacher/master.dat"))); // stand-alone: no snapshots to delete
 }
@@ -383,19 +459,21 @@ TEST(LoginRules, TheCloseGivesBackTheLoginsTakeNotTheBulkEntryProfile)
 {
     LoginFixture f;
     session::writeDefault(f.p.path());
-    SessionHold taken;
-    ASSERT_EQ(f.login(1, "山田", "pw", 2, &taken), LoginOutcome::LoggedIn);
+    ASSERT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
     // Another teacher holds grade 1 数学; the bulk-entry profile names grade 1, subject 3.
     f.p.write(QStringLiteral("Tavrino.ini"), f.p.read(QStringLiteral("Tavrino.ini")) + "1Math=1\r\n");
     session::saveBackup(f.p.path());
     session::writeBulkEntry(f.p.path(), 1, "31");
-    Network(f.folders.data).release(taken);
+    Network(f.folders).releaseHeld();
     closeDown(f.folders);
     EXPECT_FALSE(f.settings().subjectLock(2, 8));
     EXPECT_TRUE(f.settings().subjectLock(1, 3));
     EXPECT_EQ(f.settings().homeroomCounter(3), 0);
 }
 
+// Whatever the session files of the run that did not close say (the real
+// session, a bulk-entry profile with the real one as its copy, a file cut
+// short), the next start gives back what its record says, once.
 TEST(LoginRules, ASessionLeftByARunThatDidNotCloseIsReleasedOnceAtTheNextStart)
 {
     struct Case
@@ -421,20 +499,24 @@ TEST(LoginRules, ASessionLeftByARunThatDidNotCloseIsReleasedOnceAtTheNextStart)
         EXPECT_EQ(f.settings().user(), 0);
         EXPECT_FALSE(f.settings().subjectLock(2, 8));
         EXPECT_FALSE(f.settings().subjectLock(1, 3));
-        EXPECT_EQ(f.settings().homeroomCounter(3), c.cutShort ? 1 : 0);
+        EXPECT_EQ(f.settings().homeroomCounter(3), 0);
         EXPECT_EQ(f.log().size(), 2);
         EXPECT_TRUE(f.log().last().endsWith(",Logout"));
-        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.ini")));
-        EXPECT_FALSE(f.p.exists(QStringLiteral("qorel.bak")));
+        EXPECT_FALSE(f.p.exists(QStringLiteral("held.ini")));
         // The teacher logs in again; nothing more is released.
         EXPECT_FALSE(releaseLeftSession(f.folders, later));
+        EXPECT_EQ(f.log().size(), 2);
         EXPECT_EQ(f.login(1, "山田", "pw", 2), LoginOutcome::LoggedIn);
+        EXPECT_EQ(f.settings().user(), 1);
     }
 
-    // The default file of a run that ended before any login releases nothing.
+    // A run that ended before any login recorded nothing: nothing is released,
+    // whatever its session file says.
     LoginFixture f;
     f.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=2\r\n");
     session::writeDefault(f.p.path());
+    EXPECT_FALSE(releaseLeftSession(f.folders, At));
+    linefile::save(session::path(f.p.path()), {"tvr1", "tvr111.dat", "x", "11"});
     EXPECT_FALSE(releaseLeftSession(f.folders, At));
     EXPECT_EQ(f.settings().user(), 2);
     EXPECT_TRUE(f.log().isEmpty());

@@ -36,6 +36,7 @@ void expectReleased(const ProgramStart &m)
     EXPECT_FALSE(m.shared().subjectLock(2, 8));
     EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.ini")));
     EXPECT_FALSE(m.p.exists(QStringLiteral("qorel.bak")));
+    EXPECT_FALSE(m.p.exists(QStringLiteral("held.ini")));
 }
 
 // A stale lock file beside the settings file that cannot be deleted (a folder in its place).
@@ -165,11 +166,16 @@ TEST(MainMenuExit, ASessionLeftByAKilledRunIsReleasedAtTheStartAndTheCloseGivesB
     ProgramStart m;
     installDataFiles(m.p);
     // An earlier run of this PC was killed during bulk entry: its real session
-    // (grade 2, 国語) stayed as the copy, and its count and lock 2Koku with it.
+    // (grade 2, 国語) stayed as the copy, beside the bulk-entry profile of
+    // grade 1 理科, and its count and lock 2Koku stayed recorded.
     QList<QByteArray> left = session::defaultLines();
     left[0] = "tvr2";
     left[3] = "11";
     linefile::save(session::backupPath(m.p.path()), left);
+    left[0] = "tvr1";
+    left[3] = "41";
+    linefile::save(session::path(m.p.path()), left);
+    m.p.write(QStringLiteral("held.ini"), "User\r\n2Koku\r\n");
     IniFile ini = Settings::in(m.p.path()).ini();
     ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 1);
     ini.writeBool(QStringLiteral("Network"), QStringLiteral("2Koku"), true);
@@ -200,7 +206,7 @@ TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionF
     EXPECT_TRUE(m.dialogs.questions().at(0).contains(QStringLiteral("削除できません")));
     EXPECT_TRUE(m.startup->ended());
     EXPECT_EQ(m.shared().user(), 1);
-    EXPECT_TRUE(m.p.exists(QStringLiteral("qorel.ini")));
+    EXPECT_EQ(m.p.read(QStringLiteral("held.ini")), "User\r\n2Taii\r\n3Grade\r\n") << "recorded for the next start";
 
     // Once the lock file is gone, the next start on this PC gives the session back.
     QDir(NetworkLock::lockPath(m.p.path())).removeRecursively();
@@ -221,11 +227,12 @@ TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothi
     left[3] = "81";
     left[35] = "3";
     linefile::save(session::path(m.p.path()), left);
+    m.p.write(QStringLiteral("held.ini"), "User\r\n2Taii\r\n3Grade\r\n");
     IniFile ini = Settings::in(m.p.path()).ini();
     ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 1);
     ini.writeInteger(QStringLiteral("Network"), QStringLiteral("3Grade"), 1);
     ini.writeBool(QStringLiteral("Network"), QStringLiteral("2Taii"), true);
-    const QByteArray leftFile = m.p.read(QStringLiteral("qorel.ini"));
+    const QByteArray leftRecord = m.p.read(QStringLiteral("held.ini"));
     const QByteArray settingsBefore = m.p.read(QStringLiteral("Tavrino.ini"));
 
     NetworkLock::setTiming(5, 200);
@@ -238,7 +245,7 @@ TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothi
     ASSERT_EQ(m.dialogs.errors().size(), 1);
     EXPECT_TRUE(
         m.dialogs.errors().at(0).startsWith(QStringLiteral("前回正常に終了しなかったログインを解除できませんでした")));
-    EXPECT_EQ(m.p.read(QStringLiteral("qorel.ini")), leftFile);
+    EXPECT_EQ(m.p.read(QStringLiteral("held.ini")), leftRecord);
     EXPECT_EQ(m.p.read(QStringLiteral("Tavrino.ini")), settingsBefore);
     EXPECT_TRUE(loginlog::load(m.p.path()).isEmpty());
 

@@ -67,8 +67,11 @@ TEST(SaveFailure, ALoginOnAFullDiskKeepsTavrinoIniWhole)
         disk.write(QStringLiteral("Tavrino.ini"), schoolSettings());
         const int outcome = disk.run([&] {
             try {
-                login(settleFolders(disk.path()), yamada(), nullptr);
+                login(settleFolders(disk.path()), yamada());
                 return LoggedIn;
+            } catch (const FileBusy &e) {
+                // The full disk takes no lock file either (a tmpfs full to the last byte).
+                return e.heldByOther() ? OtherMessage : Refused;
             } catch (const Error &e) {
                 return e.message().startsWith(QStringLiteral("書き込みに失敗しました: ")) ? Refused : OtherMessage;
             }
@@ -81,7 +84,7 @@ TEST(SaveFailure, ALoginOnAFullDiskKeepsTavrinoIniWhole)
         // The counters alone: the file or its lock file cannot be written.
         const int take = disk.run([&] {
             try {
-                Network(disk.path()).takeLogin(1, 1, 1);
+                Network(settleFolders(disk.path())).takeLogin(1, 1, 1);
                 return LoggedIn;
             } catch (const Error &e) {
                 return e.message().contains(QDir::toNativeSeparators(disk.file(QStringLiteral("Tavrino.ini"))))
@@ -97,7 +100,8 @@ TEST(SaveFailure, ALoginOnAFullDiskKeepsTavrinoIniWhole)
 TEST(SaveFailure, AClientLoginWhenTheServerIsFullKeepsTheSharedTavrinoIniWhole)
 {
     // The PC's own folder has room; the data folder on the server is full, so
-    // the session is written and the counters of the shared file are not.
+    // the counters of the shared file are not written, nor the session or the
+    // record of what this PC holds.
     for (const bool tmpfs : {true, false}) {
         FullDisk server(tmpfs);
         server.write(QStringLiteral("Tavrino.ini"), schoolSettings());
@@ -108,7 +112,7 @@ TEST(SaveFailure, AClientLoginWhenTheServerIsFullKeepsTheSharedTavrinoIniWhole)
         const QString shared = QDir::toNativeSeparators(server.file(QStringLiteral("Tavrino.ini")));
         const int outcome = server.run([&] {
             try {
-                login(settleFolders(pc.path()), yamada(), nullptr);
+                login(settleFolders(pc.path()), yamada());
                 return LoggedIn;
             } catch (const Error &e) {
                 return e.message().contains(shared) ? Refused : OtherMessage;
@@ -117,7 +121,8 @@ TEST(SaveFailure, AClientLoginWhenTheServerIsFullKeepsTheSharedTavrinoIniWhole)
         EXPECT_EQ(outcome, Refused) << server.kind();
         EXPECT_EQ(server.read(QStringLiteral("Tavrino.ini")), schoolSettings()) << server.kind();
         EXPECT_EQ(server.files(), QStringList{QStringLiteral("Tavrino.ini")}) << server.kind();
-        EXPECT_FALSE(Session::load(pc.path()).loggedIn()) << server.kind() << ": the session is put back";
+        EXPECT_FALSE(pc.exists(QStringLiteral("qorel.ini"))) << server.kind();
+        EXPECT_FALSE(pc.exists(QStringLiteral("held.ini"))) << server.kind();
     }
 }
 
@@ -133,7 +138,7 @@ TEST(SaveFailure, ALoginWithATavrinoIniThatCannotBeReadKeepsEveryByteAndNamesThe
     QFile::setPermissions(ini, QFile::WriteOwner | QFile::WriteOther);
     const int outcome = asPlainUser([&] {
         try {
-            login(settleFolders(p.path()), yamada(), nullptr);
+            login(settleFolders(p.path()), yamada());
             return LoggedIn;
         } catch (const Error &e) {
             return e.message().endsWith(QDir::toNativeSeparators(ini)) ? Refused : OtherMessage;

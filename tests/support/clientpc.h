@@ -1,0 +1,26 @@
+#pragma once
+
+// A PC in client mode on a shared data folder, with a program folder of its
+// own: the other PCs of the tests of the Network keys.
+
+#include "core/lib/clientstart.h"
+#include "tests/support/tempfolder.h"
+
+#include <QFile>
+
+namespace tvr::test {
+
+struct ClientPc
+{
+    TempFolder p;
+
+    explicit ClientPc(const QString &dataFolder)
+    {
+        p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(dataFolder) + "\r\n");
+    }
+    // Its folders as its start settles them, which also makes them the own and
+    // data folder of the batches written next: call it before each step of this PC.
+    Folders folders() const { return settleFolders(p.path()); }
+};
+
+} // namespace tvr::test
