@@ -15,6 +15,7 @@
 #include "platform/ui/guard.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +41,31 @@ public:
             return '#';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+};
+
+// While the login works (the lock of a shared file may hold it a few
+// seconds): the wait cursor, and the OK button off so that it is not pressed
+// again. Both are back before any box is shown.
+class Waiting
+{
+public:
+    Waiting(QWidget *window, QPushButton *ok) : m_ok(ok)
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_ok->setEnabled(false);
+        // The login holds the event loop until it ends: painted now, or never seen.
+        window->repaint();
+    }
+    ~Waiting()
+    {
+        m_ok->setEnabled(true);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    Waiting(const Waiting &) = delete;
+    Waiting &operator=(const Waiting &) = delete;
+
+private:
+    QPushButton *m_ok;
 };
 
 } // namespace
@@ -231,7 +257,10 @@ void Tsentakuw::BitBtn1Click()
     } clear{Edit1};
 
     LoginOutcome outcome = LoginOutcome::BadInput;
-    if (!retryWhileBusy(*m_context.dialogs, [&] { outcome = login(m_folders, request); }))
+    if (!retryWhileBusy(*m_context.dialogs, [&] {
+            const Waiting waiting(this, BitBtn1);
+            outcome = login(m_folders, request);
+        }))
         return;
     if (outcome != LoginOutcome::LoggedIn) {
         m_context.dialogs->message(loginMessage(outcome));

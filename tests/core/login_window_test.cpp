@@ -1,8 +1,11 @@
 #include "core/lib/loginlog.h"
 #include "core/lib/session.h"
 #include "tests/support/programstart.h"
+#include "platform/atomicwrite.h"
+#include "platform/filelock.h"
 #include "platform/linefile.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
@@ -145,6 +148,52 @@ TEST(LoginWindow, UpAndDownInThePasswordFieldMoveThroughTheList)
     QTest::keyClick(w.Edit1, Qt::Key_Down);
     EXPECT_EQ(w.ListBox1->currentRow(), 49);
     EXPECT_EQ(w.Lname->text(), QStringLiteral("未設定"));
+}
+
+// While the login works (here: when its lock is had, and when its session
+// file is written) the window shows the wait cursor and its OK button is off;
+// both come back when it ends, also when it fails with an error.
+TEST(LoginWindow, WhileTheLoginWorksTheCursorWaitsAndOkIsOff)
+{
+    ProgramStart m;
+    installDataFiles(m.p);
+    makeTeacher(m, 1, "山田", "41");
+    ASSERT_TRUE(m.start());
+    Tsentakuw &w = m.login();
+    w.show();
+    QStringList seen;
+    const auto look = [&](const char *when) {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        seen << QStringLiteral("%1: %2 %3")
+                    .arg(QLatin1String(when),
+                         cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("waits")
+                                                                     : QStringLiteral("no wait"),
+                         w.BitBtn1->isEnabled() ? QStringLiteral("OK on") : QStringLiteral("OK off"));
+    };
+    const QString session = m.p.file(QStringLiteral("qorel.ini"));
+    {
+        WriterHooks hooks;
+        hooks.setFailureHook([&](const QString &path) {
+            if (path != session)
+                return true;
+            look("session");
+            return false;
+        });
+        m.tryLogin(1, QStringLiteral("pw"), 2);
+    }
+    look("after the error");
+    EXPECT_EQ(m.dialogs.errors().size(), 1);
+    EXPECT_TRUE(w.isVisible());
+
+    detail::setLockHadHook([&](const QString &) { look("lock"); });
+    m.tryLogin(1, QStringLiteral("pw"), 2);
+    detail::setLockHadHook({});
+    look("after the login");
+    EXPECT_TRUE(m.main().isVisible());
+    seen.removeDuplicates(); // the session file is written twice, two locks are had
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("session: waits OK off"), QStringLiteral("after the error: no wait OK on"),
+                           QStringLiteral("lock: waits OK off"), QStringLiteral("after the login: no wait OK on")}));
 }
 
 TEST(LoginWindow, CancelEndsTheProgramWithoutReleasingOrLogging)
