@@ -1,6 +1,7 @@
 // What waiting for the disk costs the saves a teacher makes most: a full
 // grade's score save (one 1,032,000-byte subject file), the counters a login
-// writes into the shared Tavrino.ini, and an attendance write-back (twelve
+// writes into the shared Tavrino.ini together with this PC's record of them,
+// and an attendance write-back (twelve
 // files of a grade in one batch). Each should stay under 50 ms on a local
 // disk. TAVRINO_BENCH_DIR chooses the disk (default: the temporary folder).
 
@@ -8,7 +9,6 @@
 #include "bench/support/benchfolder.h"
 #include "core/lib/filecheck.h"
 #include "core/lib/network.h"
-#include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "platform/inifile.h"
 #include "scores/lib/entryload.h"
@@ -74,25 +74,21 @@ void BM_FullGradeScoreSave(benchmark::State &state)
 BENCHMARK(BM_FullGradeScoreSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The take of a homeroom teacher of a subject: User, the homeroom counter and
-// the subject lock; the release after each take is not measured.
+// the subject lock with the record of what this PC holds, in one batch; the
+// give-back after each take is not measured.
 void BM_LoginCounterWrite(benchmark::State &state)
 {
     QTemporaryDir dir(benchRoot());
     const QString folder = dir.path() + QLatin1Char('/');
     writeSchoolSettings(folder);
-    Network network(folder);
-    SessionHold hold;
-    hold.loggedIn = true;
-    hold.grade = 2;
-    hold.subject = 3;
-    hold.homeroomGrade = 2;
+    Network network(settleFolders(folder));
     for (auto _ : state) {
         if (!network.takeLogin(2, 3, 2)) {
             state.SkipWithError("the subject lock was taken");
             break;
         }
         state.PauseTiming();
-        network.release(hold);
+        network.releaseHeld();
         state.ResumeTiming();
     }
 }
