@@ -5,6 +5,8 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
+#include <QDir>
+
 #include <utility>
 
 namespace tvr {
@@ -91,6 +93,13 @@ void IniFile::store(const QByteArray &bytes)
 }
 
 void IniFile::begin() { m_pending = mergeBytes(m_path); }
+
+QByteArray IniFile::pendingBytes() const
+{
+    if (!m_pending)
+        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(QDir::toNativeSeparators(m_path)));
+    return *m_pending;
+}
 
 void IniFile::commit()
 {

@@ -47,6 +47,10 @@ public:
     // way, the object gone) the file stays as it was.
     void begin();
     void commit();
+    // After begin(): the bytes commit() would write, for a save that replaces
+    // this file together with others in one batch. Without begin() it throws
+    // tvr::Error naming the file.
+    QByteArray pendingBytes() const;
 
     // Parses decimal the way readInteger does; nullopt-like via ok.
     static int parseInteger(const QByteArray &text, bool *ok);

@@ -7,8 +7,6 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -25,27 +23,12 @@ bool validSubject(int subject) { return subject >= 1 && subject <= SubjectCount;
 
 // The bytes the data folder's Tavrino.ini is to hold after `change`, made by
 // the INI class itself, so that they are the bytes its single writes give.
-// The INI class hands its bytes only to a file: it works on a private copy in
-// the temporary folder, which goes at once. A failure there is reported as
-// the failed write of Tavrino.ini that it stands for.
 QByteArray settingsAfter(const QString &dataFolder, const std::function<void(Settings &)> &change)
 {
-    const QString target = settingsPath(dataFolder);
-    const QByteArray current = readFileIfPresent(target).value_or(QByteArray());
-    try {
-        QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tavrino-network-XXXXXX"));
-        if (!scratch.isValid())
-            throw Error(QString());
-        const QString path = scratch.filePath(QStringLiteral("network.ini"));
-        writeWholeFile(path, current);
-        Settings settings(path);
-        settings.ini().begin();
-        change(settings);
-        settings.ini().commit();
-        return readWholeFile(path);
-    } catch (const Error &) {
-        throw Error(QStringLiteral("書き込みに失敗しました: %1").arg(QDir::toNativeSeparators(target)));
-    }
+    Settings settings = Settings::in(dataFolder);
+    settings.ini().begin();
+    change(settings);
+    return settings.ini().pendingBytes();
 }
 
 void lower(Settings &settings, const SessionHold &hold)

@@ -263,6 +263,7 @@ TEST(IniFile, WritesBetweenBeginAndCommitReplaceTheFileOnceWithTheSameBytes)
     writes(all);
     EXPECT_EQ(dir.read(QStringLiteral("all.ini")), handMade) << "nothing written before the commit";
     EXPECT_EQ(all.readInteger(QStringLiteral("Kanten"), QStringLiteral("koku1"), 0), 7);
+    EXPECT_EQ(all.pendingBytes(), dir.read(QStringLiteral("one.ini"))) << "what a batch with other files would write";
     all.commit();
     EXPECT_EQ(dir.read(QStringLiteral("all.ini")), dir.read(QStringLiteral("one.ini")));
 
