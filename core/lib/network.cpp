@@ -7,7 +7,6 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
-
 #include <algorithm>
 #include <functional>
 
