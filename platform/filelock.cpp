@@ -44,7 +44,11 @@ constexpr qint64 UnmovableMs = 1000;
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
-QByteArray thisHost() { return QSysInfo::machineHostName().toUtf8(); }
+QByteArray thisHost()
+{
+    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    return host;
+}
 
 QByteArray ownerText()
 {
@@ -471,13 +475,15 @@ struct Renewer
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<Renewed *> held;
-    qint64 pid = 0; // the process whose thread serves it
+    qint64 pid = 0;                                  // the process whose thread serves it
+    Clock::time_point wakes = Clock::time_point::max(); // when its thread wakes next
 
     void run()
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             if (held.empty()) {
+                wakes = Clock::time_point::max();
                 wake.wait(lock);
                 continue;
             }
@@ -490,6 +496,7 @@ struct Renewer
                 }
                 next = std::min(next, r->due);
             }
+            wakes = next;
             wake.wait_until(lock, next);
         }
     }
@@ -530,11 +537,15 @@ struct FileLock::Hold
         : renewed{handle, ownerText, every, Clock::now() + every}, renewer(tvr::renewer()), owner(ownerText),
           id(fileId)
     {
+        bool sooner;
         {
             const std::lock_guard<std::mutex> lock(renewer->mutex);
             renewer->held.push_back(&renewed);
+            sooner = renewed.due < renewer->wakes;
         }
-        renewer->wake.notify_one();
+        // A save that holds many files wakes the thread once, not once a file.
+        if (sooner)
+            renewer->wake.notify_one();
     }
     ~Hold()
     {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -556,8 +557,13 @@ journal::BatchJournal::BatchJournal(const std::vector<BatchFile> &files) : m_dat
 {
     const QString own = canonical(ownFolderSetting());
     QStringList folders, shared;
+    QHash<QString, QString> resolved;
     for (const BatchFile &f : files) {
-        const QString folder = canonicalFolder(f.target);
+        const QString absolute = folderOf(f.target);
+        auto known = resolved.constFind(absolute);
+        if (known == resolved.constEnd())
+            known = resolved.insert(absolute, QFileInfo(absolute).canonicalFilePath());
+        const QString folder = *known;
         if (folder.isEmpty())
             throw Error(failedMessage(f.shown));
         folders.append(folder);
@@ -645,35 +651,60 @@ LeftBatches &LeftBatches::operator+=(const LeftBatches &other)
     return *this;
 }
 
-QString journal::lockName(const QString &path)
+namespace {
+
+// lockName with the canonical folders of one operation, each resolved once.
+QString lockNameIn(const QString &path, QHash<QString, QString> &folders)
 {
     const QFileInfo info(path);
-    const QString folder = canonicalFolder(path);
-    QString name = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                                    : folder + QLatin1Char('/') + info.fileName();
+    const QString absoluteFolder = info.absolutePath();
+    auto known = folders.constFind(absoluteFolder);
+    if (known == folders.constEnd())
+        known = folders.insert(absoluteFolder, QFileInfo(absoluteFolder).canonicalFilePath());
+    QString name = known->isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                    : *known + QLatin1Char('/') + info.fileName();
 #if defined(Q_OS_WIN)
     name = name.toLower();
 #endif
     return name;
 }
 
-QStringList journal::foldersFor(const QString &file)
+} // namespace
+
+QString journal::lockName(const QString &path)
 {
-    const QString folder = QFileInfo(file).absolutePath();
-    QString root;
-    for (const QString &served : {canonical(ownFolderSetting()), canonical(dataFolderSetting())})
-        if (!served.isEmpty() && within(folder, served) && served.size() > root.size())
-            root = served;
-    QStringList folders{folder};
-    if (root.isEmpty())
-        return folders;
-    QString up = folder;
-    while (up.compare(root, NameCase) != 0) {
-        const QString parent = QFileInfo(up).path();
-        if (parent == up || !within(parent, root))
-            break;
-        up = parent;
-        folders.append(up);
+    QHash<QString, QString> folders;
+    return lockNameIn(path, folders);
+}
+
+std::set<QString> journal::lockNames(const QStringList &paths)
+{
+    QHash<QString, QString> folders;
+    std::set<QString> names;
+    for (const QString &path : paths)
+        names.insert(lockNameIn(path, folders));
+    return names;
+}
+
+std::set<QString> journal::foldersFor(const std::set<QString> &files)
+{
+    const QString roots[] = {canonical(ownFolderSetting()), canonical(dataFolderSetting())};
+    std::set<QString> folders;
+    for (const QString &file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        QString root;
+        for (const QString &served : roots)
+            if (!served.isEmpty() && within(folder, served) && served.size() > root.size())
+                root = served;
+        folders.insert(folder);
+        QString up = folder;
+        while (!root.isEmpty() && up.compare(root, NameCase) != 0) {
+            const QString parent = QFileInfo(up).path();
+            if (parent == up || !within(parent, root))
+                break;
+            up = parent;
+            folders.insert(up);
+        }
     }
     return folders;
 }

@@ -158,13 +158,14 @@ std::vector<Left> leftIn(const QString &folder);
 // the journal as read now needs a file outside `locked`.
 bool finishLocked(const QString &path, const std::set<QString> &locked, LeftBatches &result);
 
-// The folders where a journal naming `file` (a lockName) may lie: its folder
-// and those above it up to the own or data folder that holds it.
-QStringList foldersFor(const QString &file);
+// The folders where a journal naming any of `files` (lockNames) may lie: the
+// folder of each and those above it up to the own or data folder that holds it.
+std::set<QString> foldersFor(const std::set<QString> &files);
 
 // The name a lock and a journal know a file by: absolute, its folder's links
 // resolved (case folded where the system ignores case).
 QString lockName(const QString &path);
+std::set<QString> lockNames(const QStringList &paths);
 
 } // namespace journal
 

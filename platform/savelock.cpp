@@ -15,18 +15,13 @@ void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timi
         m_locks.emplace(name, std::make_unique<FileLock>(name, timing));
 }
 
-SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing)
+SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m_asNamed(files.begin(), files.end())
 {
-    std::set<QString> names;
-    for (const QString &file : files)
-        names.insert(journal::lockName(file));
+    std::set<QString> names = journal::lockNames(files);
     std::vector<journal::Left> left;
     for (;;) {
         take(names, timing);
-        std::set<QString> folders;
-        for (const QString &name : names)
-            for (const QString &folder : journal::foldersFor(name))
-                folders.insert(folder);
+        const std::set<QString> folders = journal::foldersFor(names);
         left.clear();
         std::set<QString> more;
         for (const QString &folder : folders)
@@ -64,14 +59,14 @@ SaveLock &SaveLock::operator=(SaveLock &&) noexcept = default;
 SaveLock SaveLock::locksOnly(const QStringList &files, const FileLock::Timing &timing)
 {
     SaveLock lock;
-    std::set<QString> names;
-    for (const QString &file : files)
-        names.insert(journal::lockName(file));
-    lock.take(names, timing);
+    lock.take(journal::lockNames(files), timing);
     return lock;
 }
 
-bool SaveLock::covers(const QString &file) const { return m_locks.count(journal::lockName(file)) > 0; }
+bool SaveLock::covers(const QString &file) const
+{
+    return (m_asNamed.count(file) && !m_locks.empty()) || m_locks.count(journal::lockName(file)) > 0;
+}
 
 std::set<QString> SaveLock::names() const
 {
