@@ -1,5 +1,6 @@
 #include "platform/filelock.h"
 
+#include "platform/fileops.h"
 #include "platform/folderclock.h"
 
 #include <QCoreApplication>
@@ -74,20 +75,7 @@ std::function<void(const QString &)> &takeoverHook()
     return hook;
 }
 
-// Removes a lock file, trying again for a moment: a share may refuse to
-// delete a file that was closed just now.
-bool removeLockFile(const QString &path)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt > 0)
-            QThread::msleep(20);
-        if (removalHook() && !removalHook()(path))
-            continue;
-        if (QFile::remove(path) || !QFileInfo::exists(path))
-            return true;
-    }
-    return false;
-}
+bool removeLockFile(const QString &path) { return fileops::removeFileRetrying(path, removalHook()); }
 
 bool processRuns(qint64 pid)
 {

@@ -235,12 +235,12 @@ bool syncFolders(const std::set<QString> &folders)
     return true;
 }
 
-bool removeFileRetrying(const QString &path)
+bool removeFileRetrying(const QString &path, const std::function<bool(const QString &)> &allowed)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0)
             QThread::msleep(20);
-        if (removeFile(path))
+        if ((!allowed || allowed(path)) && removeFile(path))
             return true;
     }
     return false;

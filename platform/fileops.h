@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -43,8 +44,9 @@ Renamed renameOver(const QString &from, const QString &to);
 // True also when nothing was there.
 bool removeFile(const QString &path);
 // removeFile, tried again for a moment: a share may refuse for a moment to
-// delete a file that was closed just now.
-bool removeFileRetrying(const QString &path);
+// delete a file that was closed just now. `allowed` (for tests), when set and
+// false for the path, makes an attempt fail as such a share does.
+bool removeFileRetrying(const QString &path, const std::function<bool(const QString &)> &allowed = {});
 
 enum class Kind
 {

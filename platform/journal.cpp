@@ -304,6 +304,23 @@ QString canonicalFolder(const QString &path) { return QFileInfo(folderOf(path)).
 
 QString canonical(const QString &folder) { return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath(); }
 
+// The canonical paths of the folders one operation meets, each resolved once
+// (a save of many files names few folders).
+class CanonicalFolders
+{
+public:
+    const QString &of(const QString &absoluteFolder)
+    {
+        auto known = m_known.constFind(absoluteFolder);
+        if (known == m_known.constEnd())
+            known = m_known.insert(absoluteFolder, QFileInfo(absoluteFolder).canonicalFilePath());
+        return *known;
+    }
+
+private:
+    QHash<QString, QString> m_known;
+};
+
 // The deepest folder that holds every one of `folders` (absolute, canonical).
 QString commonFolder(const QStringList &folders)
 {
@@ -557,13 +574,9 @@ journal::BatchJournal::BatchJournal(const std::vector<BatchFile> &files) : m_dat
 {
     const QString own = canonical(ownFolderSetting());
     QStringList folders, shared;
-    QHash<QString, QString> resolved;
+    CanonicalFolders resolved;
     for (const BatchFile &f : files) {
-        const QString absolute = folderOf(f.target);
-        auto known = resolved.constFind(absolute);
-        if (known == resolved.constEnd())
-            known = resolved.insert(absolute, QFileInfo(absolute).canonicalFilePath());
-        const QString folder = *known;
+        const QString folder = resolved.of(folderOf(f.target));
         if (folder.isEmpty())
             throw Error(failedMessage(f.shown));
         folders.append(folder);
@@ -654,15 +667,12 @@ LeftBatches &LeftBatches::operator+=(const LeftBatches &other)
 namespace {
 
 // lockName with the canonical folders of one operation, each resolved once.
-QString lockNameIn(const QString &path, QHash<QString, QString> &folders)
+QString lockNameIn(const QString &path, CanonicalFolders &folders)
 {
     const QFileInfo info(path);
-    const QString absoluteFolder = info.absolutePath();
-    auto known = folders.constFind(absoluteFolder);
-    if (known == folders.constEnd())
-        known = folders.insert(absoluteFolder, QFileInfo(absoluteFolder).canonicalFilePath());
-    QString name = known->isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                                    : *known + QLatin1Char('/') + info.fileName();
+    const QString &folder = folders.of(info.absolutePath());
+    QString name = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                    : folder + QLatin1Char('/') + info.fileName();
 #if defined(Q_OS_WIN)
     name = name.toLower();
 #endif
@@ -673,13 +683,13 @@ QString lockNameIn(const QString &path, QHash<QString, QString> &folders)
 
 QString journal::lockName(const QString &path)
 {
-    QHash<QString, QString> folders;
+    CanonicalFolders folders;
     return lockNameIn(path, folders);
 }
 
 std::set<QString> journal::lockNames(const QStringList &paths)
 {
-    QHash<QString, QString> folders;
+    CanonicalFolders folders;
     std::set<QString> names;
     for (const QString &path : paths)
         names.insert(lockNameIn(path, folders));
