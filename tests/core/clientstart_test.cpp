@@ -1,5 +1,6 @@
 #include "core/lib/clientstart.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/clientpc.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ struct ClientFixture
     }
     void setDir(const QString &dir)
     {
-        p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(dir) + "\r\n");
+        writeClientSettings(p, dir);
     }
     ClientStart start() { return startClient(settleFolders(p.path())); }
     bool staleFilesGone() const

@@ -2,6 +2,7 @@
 #include "core/lib/session.h"
 #include "core/screennames.h"
 #include "tests/support/programstart.h"
+#include "tests/support/clientpc.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -111,7 +112,7 @@ TEST(MainMenuBlocks, AClientPcShowsTheUpperBlockWhoeverLogsIn)
     TempFolder d;
     installDataFiles(d);
     d.write(executableName(QStringLiteral("Tavrino")), "exe");
-    m.p.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(d.path()) + "\r\n");
+    writeClientSettings(m.p, d.path());
     ASSERT_TRUE(m.start());
     m.tryLogin(0, QStringLiteral("3859"), 3);
     Tmain &main = m.main();

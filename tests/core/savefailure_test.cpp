@@ -14,6 +14,7 @@
 #include "tests/support/children.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/programstart.h"
+#include "tests/support/clientpc.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -107,8 +108,7 @@ TEST(SaveFailure, AClientLoginWhenTheServerIsFullKeepsTheSharedTavrinoIniWhole)
         server.write(QStringLiteral("Tavrino.ini"), schoolSettings());
         TempFolder pc;
         pc.write(QStringLiteral("data/teacher/master.dat"), masterWithYamada());
-        pc.write(QStringLiteral("Tavrino.ini"),
-                 "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(server.path()) + "\r\n");
+        writeClientSettings(pc, server.path());
         const QString shared = QDir::toNativeSeparators(server.file(QStringLiteral("Tavrino.ini")));
         const int outcome = server.run([&] {
             try {

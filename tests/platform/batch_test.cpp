@@ -132,29 +132,12 @@ TEST(AtomicBatch, AStartOnAnotherPcLeavesASaveThatIsStillRunningAlone)
     // The save holds between its renames (a share that hesitates), while
     // another PC starts and finishes what stopped runs left.
     BatchFolder f;
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        AtomicBatch::setCommitHook([&](int done) {
-            if (done != 1)
-                return;
-            char c = 1;
-            (void)!::write(toParent[1], &c, 1);
-            (void)!::read(toChild[0], &c, 1);
-        });
-        try {
-            AtomicBatch batch;
-            f.add(batch);
-            batch.commit(SaveLock(batch.files()));
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    test::PausedSave save(1, [&] {
+        AtomicBatch batch;
+        f.add(batch);
+        batch.commit(SaveLock(batch.files()));
+    });
+    ASSERT_TRUE(save.held());
     const FileLock::Timing before = FileLock::defaultTiming();
     FileLock::setDefaultTiming({30, 300});
     const LeftBatches start = finishLeftBatches(f.dir.path());
@@ -162,10 +145,7 @@ TEST(AtomicBatch, AStartOnAnotherPcLeavesASaveThatIsStillRunningAlone)
     EXPECT_EQ(start.finished, 0);
     EXPECT_TRUE(start.clean()) << start.message().toStdString();
     EXPECT_EQ(f.state(), "mixed nooo") << "the running save's files are left as it has them";
-    ASSERT_EQ(::write(toChild[1], &c, 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save reported a failure";
+    EXPECT_TRUE(save.endedWell()) << "the save reported a failure";
     EXPECT_EQ(f.state(), "new");
     EXPECT_EQ(f.leftovers(), QStringList());
 }

@@ -6,6 +6,7 @@
 #include "platform/recordfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
+#include "tests/support/children.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -14,9 +15,6 @@
 #include <chrono>
 #include <thread>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -42,39 +40,20 @@ TEST(EndToEndLeftSaves, AStartDuringAnotherPcsSaveWaitsForItAndShowsTheWholeSave
     const QString folder = server.p.path();
 
     // The other PC: 3 days sick for the first boy of 1-2 in week 1 of April.
-    int paused[2], resume[2];
-    ASSERT_EQ(::pipe(paused), 0);
-    ASSERT_EQ(::pipe(resume), 0);
-    const pid_t otherPc = ::fork();
-    if (otherPc == 0) {
-        AtomicBatch::setCommitHook([&](int renamed) {
-            if (renamed != 6)
-                return;
-            char c = 1;
-            (void)!::write(paused[1], &c, 1);
-            (void)!::read(resume[0], &c, 1);
-        });
-        try {
-            ClassAttendance year = loadClassAttendance(folder, 1, 2);
-            year.setText(1, countByte(1, 1), 0, QStringLiteral("3"));
-            writeBackAttendance(folder, year);
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(paused[0], &c, 1), 1);
+    PausedSave otherPc(6, [&] {
+        ClassAttendance year = loadClassAttendance(folder, 1, 2);
+        year.setText(1, countByte(1, 1), 0, QStringLiteral("3"));
+        writeBackAttendance(folder, year);
+    });
+    ASSERT_TRUE(otherPc.held());
     // The share answers again a little after the server PC's start began.
     std::thread share([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        (void)!::write(resume[1], &c, 1);
+        otherPc.resume();
     });
     const bool started = server.startProgram();
     share.join();
-    int status = 0;
-    ASSERT_EQ(::waitpid(otherPc, &status, 0), otherPc);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other PC's save reported a failure";
+    EXPECT_TRUE(otherPc.endedWell()) << "the other PC's save reported a failure";
     ASSERT_TRUE(started);
     EXPECT_TRUE(server.dialogs.errors().isEmpty()) << server.dialogs.errors().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QDir(server.p.file(QStringLiteral("data/first"))).entryList({QStringLiteral("*.jnl")}).isEmpty());

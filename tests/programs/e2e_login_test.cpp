@@ -4,6 +4,7 @@
 #include "full_grade.h"
 #include "platform/atomicwrite.h"
 #include "platform/ui/fonts.h"
+#include "tests/support/clientpc.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -76,8 +77,7 @@ TEST(EndToEndLogin, ATeacherLogsInPastATypoAnotherPcsLockAndAShareThatRefusesWri
 
     // 佐藤 works on 国語 of grade 1 on the client PC: 山田 is refused there.
     ProgramRun client;
-    client.p.write(QStringLiteral("Tavrino.ini"),
-                   "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(server.p.path()) + "\r\n");
+    writeClientSettings(client.p, server.p.path());
     ASSERT_TRUE(client.startProgram());
     client.tryLogin(2, QStringLiteral("pw"), 1);
     ASSERT_TRUE(client.main().isVisible());

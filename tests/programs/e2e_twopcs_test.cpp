@@ -7,6 +7,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
 #include "tests/support/children.h"
+#include "tests/support/clientpc.h"
 
 #include <QElapsedTimer>
 #include <QRadioButton>
@@ -36,8 +37,7 @@ void prepareServer(ProgramRun &server)
 // A client PC on the server's folder, started, with 山田 logged in on grade 1.
 void startClientOf(ProgramRun &client, const ProgramRun &server)
 {
-    client.p.write(QStringLiteral("Tavrino.ini"),
-                   "[Network]\r\nMode=1\r\nDir=" + QFile::encodeName(server.p.path()) + "\r\n");
+    writeClientSettings(client.p, server.p.path());
     ASSERT_TRUE(client.startProgram());
     client.tryLogin(1, QStringLiteral("pw"), 1);
     ASSERT_TRUE(client.main().isVisible());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -102,6 +103,58 @@ bool stoppedAfterRenames(int renamed, const std::function<void()> &save)
         });
         save();
     });
+}
+
+PausedSave::PausedSave(int renamed, const std::function<void()> &save)
+{
+    if (::pipe(m_paused) != 0 || ::pipe(m_resume) != 0)
+        return;
+    m_pid = startChild([&] {
+        AtomicBatch::setCommitHook([this, renamed](int done) {
+            if (done != renamed)
+                return;
+            char c = 1;
+            (void)!::write(m_paused[1], &c, 1);
+            (void)!::read(m_resume[0], &c, 1);
+        });
+        save();
+    });
+    ::close(m_paused[1]); // the parent reads an end once the child is gone
+    m_paused[1] = -1;
+}
+
+PausedSave::~PausedSave()
+{
+    resume();
+    if (m_pid > 0)
+        statusOf(m_pid);
+    for (int fd : {m_paused[0], m_paused[1], m_resume[0], m_resume[1]})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool PausedSave::held()
+{
+    char c = 0;
+    return m_pid > 0 && ::read(m_paused[0], &c, 1) == 1;
+}
+
+void PausedSave::resume()
+{
+    // A byte, not the end of the pipe: the child holds a copy of its write end.
+    if (m_resume[1] < 0)
+        return;
+    const char c = 1;
+    (void)!::write(m_resume[1], &c, 1);
+    ::close(m_resume[1]);
+    m_resume[1] = -1;
+}
+
+bool PausedSave::endedWell()
+{
+    resume();
+    const int pid = std::exchange(m_pid, -1);
+    return pid > 0 && statusOf(pid) == 0;
 }
 
 bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work)

@@ -32,6 +32,28 @@ bool killedInChild(const std::function<void()> &work);
 // are renamed. True when the kill came there.
 bool stoppedAfterRenames(int renamed, const std::function<void()> &save);
 
+// A save run in a child process that holds once `renamed` of its batch's files
+// are renamed (a share that hesitates between the renames), until resume().
+class PausedSave
+{
+public:
+    PausedSave(int renamed, const std::function<void()> &save);
+    ~PausedSave();
+    PausedSave(const PausedSave &) = delete;
+    PausedSave &operator=(const PausedSave &) = delete;
+
+    // Waits until the save holds there; false when it ended before.
+    bool held();
+    void resume();
+    // Waits for the save's end: true when it ended well (no error thrown).
+    bool endedWell();
+
+private:
+    int m_paused[2] = {-1, -1};
+    int m_resume[2] = {-1, -1};
+    int m_pid = -1;
+};
+
 // Runs `work` in a child process and kills it (SIGKILL, as a PC switched off
 // ends a save) `delay` after the start. Returns false when the work ended
 // before.
