@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -45,15 +44,24 @@ constexpr qint64 UnmovableMs = 1000;
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
-QByteArray thisHost()
-{
-    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    return host;
-}
+QByteArray thisHost() { return fileops::hostName(); }
 
+// Whose a lock file is: this PC's name and the holding process's number.
 QByteArray ownerText()
 {
     return thisHost() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+}
+
+// A lock file's whole text: its owner, then how often its holder has renewed
+// it, in eight hex digits (the length never changes, so a renewal writes it
+// whole in place).
+//
+//     <host name>
+//     <process number>
+//     <renewal count>
+QByteArray lockText(const QByteArray &owner, quint32 renewals)
+{
+    return owner + QByteArray::number(renewals, 16).rightJustified(8, '0') + '\n';
 }
 
 // For tests: called before each removal of a lock file; false refuses it.
@@ -187,9 +195,12 @@ Creation createNew(const QString &path, const QByteArray &content)
     return c;
 }
 
-// Renews the file's modification time by writing its content again in
-// place: a share stamps a write with its own clock (a touch would carry this
-// PC's). A failure (the share away for a moment) is left to the next renewal.
+// Writes the lock file's text again in place with the next renewal count.
+// Other PCs see the renewal in the count, whatever the share does with the
+// file's time (Samba and Windows servers keep the time of a file held open
+// once it was stamped); where the time does move, a write stamps it with the
+// share's clock. A failure (the share away for a moment) is left to the next
+// renewal.
 void renew(Handle handle, const QByteArray &content)
 {
 #if defined(Q_OS_WIN)
@@ -333,6 +344,40 @@ Seen look(const QString &path)
     return seen;
 }
 
+// What one waiter has seen of a lock file: its text, and for how long on this
+// process's own clock the text has stayed the same. A live holder writes a
+// new renewal count into it every renewal, so a text that stayed the same
+// for three renewals was not renewed: no clock of another PC or of the share
+// is asked, and a share that keeps the time of a file held open changes
+// nothing.
+class Watch
+{
+public:
+    explicit Watch(std::chrono::milliseconds span) : m_span(span) {}
+
+    // Notes what a look found; a text other than the last one starts anew.
+    void see(const Seen &seen)
+    {
+        if (m_since.isValid() && seen.exists == m_exists && seen.content == m_content)
+            return;
+        m_exists = seen.exists;
+        m_content = seen.content;
+        m_since.start();
+    }
+    // Whether the text seen last was seen, unchanged, for the whole span.
+    bool unchanged(const Seen &seen) const
+    {
+        return m_since.isValid() && seen.exists == m_exists && seen.content == m_content
+               && m_since.elapsed() >= qint64(m_span.count());
+    }
+
+private:
+    std::chrono::milliseconds m_span;
+    bool m_exists = false;
+    QByteArray m_content;
+    QElapsedTimer m_since;
+};
+
 // Whose a lock file is, as far as this PC can tell.
 enum class Owner
 {
@@ -364,15 +409,17 @@ Owner ownerOf(const QString &path, const Seen &seen)
 }
 
 // A lock file is stale when it was left by a process of this PC that no
-// longer holds it, or when it was not renewed for the stale age on the
-// clock of its folder (a PC that was switched off cannot say so).
-bool isStale(const QString &path, const Seen &seen, int staleSeconds, FolderClock &clock)
+// longer holds it, or when it was not renewed (a PC that was switched off
+// cannot say so): its renewal count stayed the same while this waiter
+// watched it, and its time is older than the stale age on the clock of its
+// folder (on a share that keeps moving the time, the whole stale age).
+bool isStale(const QString &path, const Seen &seen, int staleSeconds, FolderClock &clock, const Watch &watch)
 {
     if (!seen.isFile)
         return false;
     if (ownerOf(path, seen) == Owner::LeftHere)
         return true;
-    return clock.olderThan(seen.modified, staleSeconds);
+    return watch.unchanged(seen) && clock.olderThan(seen.modified, staleSeconds);
 }
 
 // The guard of a takeover lives for a moment only: one is stale when its
@@ -400,7 +447,7 @@ enum class Takeover
 // and what was moved is judged once more: only a stale lock is deleted; a live
 // one caught in between (a holder that made it just before the move) is put
 // back in its place.
-Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
+Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock, Watch &watch)
 {
     const QString guardPath = lockPath + QStringLiteral(".take");
     const Creation guard = createNew(guardPath, ownerText());
@@ -417,11 +464,12 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
 
     Takeover result = Takeover::Held;
     const Seen seen = look(lockPath);
+    watch.see(seen);
     if (!seen.exists) {
         result = Takeover::Removed;
     } else if (!seen.isFile) {
         result = Takeover::Unmovable;
-    } else if (isStale(lockPath, seen, staleSeconds, clock)) {
+    } else if (isStale(lockPath, seen, staleSeconds, clock, watch)) {
         const QString aside
             = lockPath
               + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
@@ -430,7 +478,10 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock)
         } else {
             if (takeoverHook())
                 takeoverHook()(aside);
-            if (isStale(aside, look(aside), staleSeconds, clock)) {
+            // A holder that renewed it meanwhile wrote into the file moved.
+            const Seen moved = look(aside);
+            watch.see(moved);
+            if (isStale(aside, moved, staleSeconds, clock, watch)) {
                 removeLockFile(aside);
                 result = Takeover::Removed;
             } else if (!renameWithoutReplacing(aside, lockPath)) {
@@ -453,7 +504,8 @@ using Clock = std::chrono::steady_clock;
 struct Renewed
 {
     Handle handle;
-    QByteArray content;
+    QByteArray owner;
+    quint32 renewals;
     Clock::duration every;
     Clock::time_point due;
 };
@@ -479,7 +531,7 @@ struct Renewer
             Clock::time_point next = Clock::time_point::max();
             for (Renewed *r : held) {
                 if (r->due <= now) {
-                    renew(r->handle, r->content);
+                    renew(r->handle, lockText(r->owner, ++r->renewals));
                     r->due = now + r->every;
                 }
                 next = std::min(next, r->due);
@@ -522,7 +574,7 @@ struct FileLock::Hold
     std::optional<FileId> id;
 
     Hold(Handle handle, const QByteArray &ownerText, std::chrono::milliseconds every, std::optional<FileId> fileId)
-        : renewed{handle, ownerText, every, Clock::now() + every}, renewer(tvr::renewer()), owner(ownerText),
+        : renewed{handle, ownerText, 0, every, Clock::now() + every}, renewer(tvr::renewer()), owner(ownerText),
           id(fileId)
     {
         bool sooner;
@@ -554,8 +606,10 @@ void FileLock::setDefaultTiming(const Timing &timing) { currentDefault = timing;
 FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(filePath), m_path(lockPath(filePath))
 {
     const QByteArray owner = ownerText();
-    // Renewed ten times within the stale age.
+    // Renewed ten times within the stale age; a lock not renewed three times
+    // running while a waiter watches it has stopped.
     const auto renewEvery = std::chrono::milliseconds(std::max(100, timing.staleSeconds * 100));
+    Watch watch(3 * renewEvery);
     // Ages are judged on the clock of the lock's folder, never this PC's.
     FolderClock clock(QFileInfo(m_path).absolutePath());
     QElapsedTimer waited;
@@ -567,7 +621,7 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
     for (;;) {
         {
             const std::lock_guard<std::mutex> lock(heldMutex);
-            const Creation made = createNew(m_path, owner);
+            const Creation made = createNew(m_path, lockText(owner, 0));
             if (made.made == Made::Created) {
                 const std::optional<FileId> id = idOf(made.handle);
                 if (id)
@@ -588,12 +642,13 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
         }
         // Another's lock was there a moment ago.
         const Seen seen = look(m_path);
+        watch.see(seen);
         bool again = !seen.exists; // released meanwhile: try again at once
         unmovable = false;
         if (seen.exists && !seen.isFile) {
             unmovable = true;
-        } else if (isStale(m_path, seen, timing.staleSeconds, clock)) {
-            const Takeover t = takeOver(m_path, timing.staleSeconds, clock);
+        } else if (isStale(m_path, seen, timing.staleSeconds, clock, watch)) {
+            const Takeover t = takeOver(m_path, timing.staleSeconds, clock, watch);
             again = t == Takeover::Removed;
             unmovable = t == Takeover::Unmovable;
         } else if (seen.isFile) {
@@ -620,7 +675,8 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
                                       "ファイルの権限を確かめてからやり直して下さい")
                            .arg(native(m_path)),
                        FileBusy::Cause::Folder);
-    if (clock.unreadable())
+    // A folder where no file can be written: no age can be judged there.
+    if (!clock.now())
         throw FileBusy(QStringLiteral("%1 のフォルダに書き込めません\r"
                                       "フォルダの権限とディスクの空きを確かめてからやり直して下さい")
                            .arg(native(filePath)),
@@ -662,7 +718,7 @@ bool FileLock::held() const
         return false;
     if (m_hold->id && idOf(m_path) != m_hold->id)
         return false;
-    return head(m_path) == m_hold->owner;
+    return head(m_path).startsWith(m_hold->owner);
 }
 
 void FileLock::requireHeld() const

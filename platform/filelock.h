@@ -12,14 +12,16 @@ namespace tvr {
 
 // The lock file of a shared data file could not be had: another PC holds it
 // past the wait, a stale one cannot be moved away, or the folder does not let
-// a lock file be made. The message names the file.
+// a lock file be made; or a save's files may be named by the journal of a
+// stopped save that cannot be read now. The message names the file.
 class FileBusy : public Error
 {
 public:
     enum class Cause
     {
-        Held,  // a live holder kept it for the whole wait
-        Folder // no lock file could be made, moved or judged there
+        Held,      // a live holder kept it for the whole wait
+        Folder,    // no lock file could be made, moved or judged there
+        Unreadable // a journal that may name the files cannot be read now
     };
     explicit FileBusy(QString message, Cause cause = Cause::Held) : Error(std::move(message)), m_cause(cause) {}
     // Whether another live holder has it: a save that is still running.
@@ -39,19 +41,23 @@ private:
 //     }                               // released here, also on a throw
 //
 // The lock is a file "<file>.lock" beside the data file, made only when none
-// exists, holding this PC's name and process number. The constructor returns
-// only with the lock held. While it is held, the lock file is written again
-// every tenth of the stale age, so a hold of any length (a large save on a
-// slow share) stays fresh; a write is stamped by the file server's clock.
+// exists, holding this PC's name, the process number and a renewal count.
+// The constructor returns only with the lock held. While it is held, the
+// lock file is written again with the next count every tenth of the stale
+// age, so a hold of any length (a large save on a slow share) stays fresh.
 // A lock file is taken over when it was left by a process of this PC that
 // has ended, or by this process without any of its locks holding it (a
-// removal the share refused), or when it was not renewed for the stale age
-// on the clock of its folder, read from a file written there (its PC was
-// switched off or lost the share): PCs whose clocks differ judge alike. One
-// waiter at a time moves it aside under a name of its own, deletes it only
-// when what it moved is that stale lock, and puts back a live one it caught
-// instead; when a new lock took that place meanwhile, the new one stands and
-// the holder of the one caught finds held() false.
+// removal the share refused), or when it was not renewed (its PC was
+// switched off or lost the share): its text stayed the same for three
+// renewals while the waiter watched it, on the waiter's own clock, and its
+// time is older than the stale age on the clock of its folder, read from a
+// file written there. PCs whose clocks differ judge alike, and a share that
+// keeps the time of a file held open (Samba and Windows servers do) never
+// makes a live lock look stopped. One waiter at a time moves it aside under
+// a name of its own, deletes it only when what it moved is that stale lock,
+// and puts back a live one it caught instead; when a new lock took that place
+// meanwhile, the new one stands and the holder of the one caught finds
+// held() false.
 // FileBusy is thrown before anything is read or written when the lock stays
 // held for the whole wait, a stale one cannot be moved for a second, no lock
 // file can be made in the folder (the message gives the system's reason), or

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 
 #include <xxhash.h>
@@ -35,6 +36,22 @@ QString failedMessage(const QString &path) { return QStringLiteral("書き込み
 QString randomId() { return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')); }
 
 QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
+
+namespace {
+QByteArray &hostNameOverride()
+{
+    static QByteArray name;
+    return name;
+}
+} // namespace
+
+QByteArray hostName()
+{
+    if (!hostNameOverride().isEmpty())
+        return hostNameOverride();
+    static const QByteArray name = QSysInfo::machineHostName().toUtf8();
+    return name;
+}
 
 #if defined(Q_OS_WIN)
 
@@ -315,3 +332,9 @@ std::optional<QByteArray> sumOfFile(const QString &path, SumKind kind)
 }
 
 } // namespace tvr::fileops
+
+namespace tvr::detail {
+
+void setHostName(const QByteArray &name) { fileops::hostNameOverride() = name; }
+
+} // namespace tvr::detail

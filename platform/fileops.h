@@ -21,6 +21,8 @@ QString failedMessage(const QString &path);
 QString randomId();
 // The absolute folder of a path.
 QString folderOf(const QString &path);
+// This PC's name as its lock files and its installation's id give it.
+QByteArray hostName();
 
 // A new file (the name was free), or -1; *exists tells whether a file of that
 // name was in the way. It gets the permissions of `like` when that file is
@@ -86,3 +88,9 @@ QByteArray noFile();
 std::optional<QByteArray> sumOfFile(const QString &path, SumKind kind);
 
 } // namespace tvr::fileops
+
+namespace tvr::detail {
+// For tests that play another PC: the name fileops::hostName() gives in this
+// process (empty: the system's again).
+void setHostName(const QByteArray &name);
+} // namespace tvr::detail

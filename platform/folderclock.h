@@ -37,10 +37,6 @@ public:
     // the folder's clock; false when either time is unknown.
     bool olderThan(const QDateTime &changed, qint64 seconds);
 
-    // Whether the folder's time was asked for and could not be read (the
-    // folder cannot be written: read-only, or its disk full).
-    bool unreadable() const { return m_tried && !m_read; }
-
 private:
     QString m_folder;
     bool m_tried = false;

@@ -77,8 +77,6 @@ const QByteArray IdHeader = QByteArrayLiteral("TavrinoPC 1\n");
 
 QString idPath(const QString &own) { return QDir(own).filePath(QStringLiteral("Tavrino.id")); }
 
-QByteArray hostName() { return QSysInfo::machineHostName().toUtf8(); }
-
 // The id in the own folder's file when it was made on this machine and host.
 std::optional<QByteArray> readInstallation(const QString &own)
 {
@@ -719,11 +717,13 @@ std::set<QString> journal::foldersFor(const std::set<QString> &files)
     return folders;
 }
 
-std::vector<journal::Left> journal::leftIn(const QString &folder)
+std::vector<journal::Left> journal::leftIn(const QString &folder, QStringList &unreadable)
 {
     std::vector<Left> found;
     for (const QString &path : journalsIn(folder)) {
         const Read read = readJournal(path);
+        if (read.state == Read::Unreadable)
+            unreadable.append(path);
         if (read.state != Read::Whole)
             continue;
         if (const auto entries = resolve(folder, read.journal))
@@ -810,10 +810,18 @@ LeftBatches finishLeftBatches(const QString &folder) { return finishLeftBatches(
 JournalNeeds journalNeeds(const QString &folder)
 {
     JournalNeeds needs;
+    const QString own = canonical(ownFolderSetting());
     for (const QString &path : journalsIn(folder)) {
         const Read read = readJournal(path);
-        if (read.state == Read::Unreadable && !needs.keptFolders.contains(folder)) {
-            needs.keptFolders.append(folder);
+        if (read.state == Read::Unreadable) {
+            // A journal outside this PC's own folder may also name this PC's
+            // own files (a save of shared files and own ones together).
+            QStringList kept{folder};
+            if (!own.isEmpty() && !within(canonical(folder), own))
+                kept.append(own);
+            for (const QString &k : std::as_const(kept))
+                if (!needs.keptFolders.contains(k))
+                    needs.keptFolders.append(k);
             continue;
         }
         if (read.state != Read::Whole)

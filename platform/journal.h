@@ -96,7 +96,9 @@ LeftBatches finishLeftBatches(const QString &folder);
 // What the journals in a folder still need of the files beside them: the
 // temporaries (absolute paths) that finishLeftBatches would carry out, and the
 // folders of journals that cannot be read now, whose every temporary in or
-// below them is kept, as any of them may be theirs.
+// below them is kept, as any of them may be theirs; for such a journal
+// outside this PC's own folder, the own folder too (a shared save may name
+// this PC's own files).
 struct JournalNeeds
 {
     QStringList temporaries;
@@ -148,10 +150,11 @@ struct Left
     std::set<QString> files;
 };
 
-// The whole, valid journals in `folder` (not below it). Journals that cannot
-// be read, are cut short or are not this program's are left out: the start
-// deals with them.
-std::vector<Left> leftIn(const QString &folder);
+// The whole, valid journals in `folder` (not below it), and in `unreadable`
+// the journals there that cannot be read now: any of them may name any file.
+// Journals cut short or not this program's are left out: the start deals
+// with them.
+std::vector<Left> leftIn(const QString &folder, QStringList &unreadable);
 
 // Finishes the journal at `path` (see finishLeftBatches) while the caller
 // holds the locks of `locked` (lockName). Returns false, doing nothing, when

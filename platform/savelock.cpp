@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/journal.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace tvr {
@@ -24,8 +26,9 @@ SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m
         const std::set<QString> folders = journal::foldersFor(names);
         left.clear();
         std::set<QString> more;
+        QStringList unreadable;
         for (const QString &folder : folders)
-            for (journal::Left &l : journal::leftIn(folder)) {
+            for (journal::Left &l : journal::leftIn(folder, unreadable)) {
                 bool ours = false;
                 for (const QString &file : l.files)
                     ours = ours || names.count(file);
@@ -36,6 +39,15 @@ SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m
                         more.insert(file);
                 left.push_back(std::move(l));
             }
+        if (!unreadable.isEmpty()) {
+            // It may be the journal of these files: what they hold now may be
+            // half of a stopped save, so nothing is read until it can be read.
+            m_locks.clear();
+            throw FileBusy(QStringLiteral("前回中断した保存の記録 %1 を読み込めません\r"
+                                          "しばらくしてからやり直して下さい")
+                               .arg(QDir::toNativeSeparators(unreadable.front())),
+                           FileBusy::Cause::Unreadable);
+        }
         if (more.empty())
             break;
         // A left journal names files besides these: their locks too, all in

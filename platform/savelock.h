@@ -25,9 +25,13 @@ namespace tvr {
 // half done (their journals) and that name any of these files, taking the
 // locks of those journals' other files as well, before anything is read: no
 // save comes between a journal and its finishing, and none before it.
-// Throws FileBusy when a lock cannot be had (nothing is held then), and
+// Throws FileBusy when a lock cannot be had, and also when a journal in the
+// folders where a journal of these files may lie cannot be read now: it may
+// be theirs, so the save does not read them until it can be read (the
+// message names it and asks to try again, as for a file in use). Throws
 // tvr::Error with the message of LeftBatches when such a journal cannot be
-// finished (what it names is kept; the save does not go on over it).
+// finished (what it names is kept; the save does not go on over it). Nothing
+// is held after a throw.
 class SaveLock
 {
 public:

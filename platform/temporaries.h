@@ -21,9 +21,10 @@ bool isOwnTemporaryName(const QString &fileName);
 // this moment is never taken, whatever this PC's clock says. A temporary that
 // a journal in any of `folders` still names (journalNeeds) is kept for
 // finishLeftBatches, and so is every temporary in or below the folder of a
-// journal that cannot be read now; any other file is never touched, and
-// nothing is deleted in a folder whose clock cannot be read. Returns how many were deleted; one that cannot be deleted
-// is left.
+// journal that cannot be read now, and in or below this PC's own folder while
+// such a journal lies outside it; any other file is never touched, and
+// nothing is deleted in a folder whose clock cannot be read. Returns how many
+// were deleted; one that cannot be deleted is left.
 int removeLeftTemporaries(const QStringList &folders, int ageSeconds = 60);
 
 } // namespace tvr

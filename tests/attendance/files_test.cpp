@@ -1,6 +1,7 @@
 #include "attendance/lib/attendancefiles.h"
 #include "core/lib/filecheck.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/recordfile.h"
 #include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,65 @@ TEST(AttendanceWriteBack, AWriteBackKilledAtAnyMomentLeavesTheClassAllOldOrAllNe
     }
     EXPECT_EQ(mixed, 0) << "of " << killed << " killed";
     EXPECT_GT(killed, Kills / 4) << "most kills come while the write-back runs";
+}
+
+TEST(AttendanceWriteBack, NoClassIsLoadedOrWrittenWhileAStoppedWriteBacksJournalCannotBeRead)
+{
+    // Class 3's write-back stopped after four of its twelve renames, and its
+    // journal cannot be read for a while by the teacher's account at this PC
+    // (the administrator's account left it so). Class 4's teacher opens the
+    // class, enters and saves meanwhile, and again once it can be read.
+    AttendanceFolder f;
+    test::openToEveryone(f.folder());
+    ClassAttendance third = loadClassAttendance(f.folder(), 2, 3);
+    for (int m = 1; m <= MonthCount; ++m)
+        setWeeks(third, m, m % CategoryCount + 1, m, {m, 1, 2, 0, 3});
+    AttendanceFolder alone; // the same write-back with no stop
+    writeBackAttendance(alone.folder(), third);
+    ASSERT_TRUE(test::stoppedAfterRenames(4, [&] { writeBackAttendance(f.folder(), third); }));
+    const QStringList journals
+        = QDir(f.dir.file(QStringLiteral("data/second"))).entryList({QStringLiteral("*.jnl")}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    const QString journal = f.dir.file(QStringLiteral("data/second/") + journals.front());
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0), 0);
+    const QList<QByteArray> stopped = f.all();
+    const auto enterFourth = [&](int count) {
+        ClassAttendance fourth = loadClassAttendance(f.folder(), 2, 4);
+        setWeeks(fourth, 6, 1, 2, {count});
+        writeBackAttendance(f.folder(), fourth);
+    };
+
+    EXPECT_EQ(test::asPlainUser([&] {
+                  try {
+                      enterFourth(1);
+                      return 1;
+                  } catch (const FileBusy &e) {
+                      return e.message().contains(QDir::toNativeSeparators(journal)) ? 0 : 2;
+                  }
+              }),
+              0)
+        << "refused at the load, naming the journal";
+    EXPECT_TRUE(f.all() == stopped) << "nothing written";
+
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+    enterFourth(2);
+    const auto classThree = [](const QByteArray &file, int size) {
+        return file.mid(qsizetype(slotOf(3, 0)) * size, qsizetype(SlotsPerClass) * size);
+    };
+    for (int m = 1; m <= MonthCount; ++m)
+        EXPECT_TRUE(classThree(f.dir.read(f.monthly(m)), TSyussekiRec::Size)
+                    == classThree(alone.dir.read(alone.monthly(m)), TSyussekiRec::Size))
+            << "month " << m << " of class 3 as its write-back left it";
+    EXPECT_TRUE(classThree(f.dir.read(f.summary()), TSyukketuRec::Size)
+                == classThree(alone.dir.read(alone.summary()), TSyukketuRec::Size))
+        << "class 3's totals follow its months";
+    EXPECT_TRUE(f.monthlyOf(6, slotOf(4, 2)).raw().bytes() == [&] {
+        AttendanceFolder expected;
+        ClassAttendance fourth = loadClassAttendance(expected.folder(), 2, 4);
+        setWeeks(fourth, 6, 1, 2, {2});
+        writeBackAttendance(expected.folder(), fourth);
+        return expected.monthlyOf(6, slotOf(4, 2)).raw().bytes();
+    }()) << "class 4's entry saved";
 }
 
 TEST(AttendanceLoad, MissingOrShortFilesAreRefused)

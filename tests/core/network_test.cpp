@@ -177,7 +177,8 @@ TEST(Network, AStaleLockFileIsTakenOverAndAFreshOneWaitedFor)
 {
     TempFolder d;
     const Folders folders = settleFolders(d.path());
-    NetworkLock::setTiming(5, 300);
+    // Watched for three renewals (a second and a half) before it is taken.
+    NetworkLock::setTiming(5, 3000);
     const QString lock = NetworkLock::lockPath(d.path());
     d.write(QStringLiteral("Tavrino.ini.lock"), "");
     QFile f(lock);
@@ -189,6 +190,7 @@ TEST(Network, AStaleLockFileIsTakenOverAndAFreshOneWaitedFor)
 
     // A fresh lock that nobody releases ends the wait with a message naming
     // the settings file; nothing is written and the lock file is left.
+    NetworkLock::setTiming(5, 300);
     d.write(QStringLiteral("Tavrino.ini.lock"), "");
     EXPECT_THROW(Network(folders).takeLogin(1, 2, 0), FileBusy);
     EXPECT_THROW(Network(folders).releaseHeld(), FileBusy);

@@ -67,7 +67,7 @@ TEST(ClockSkew, ALiveLockStaysWithItsHolderAndAStoppedPcsLockIsTakenWhateverTheW
     TempFolder d;
     const QString data = d.file(QStringLiteral("tvr11.dat"));
     d.write(QStringLiteral("tvr11.dat"), "x");
-    const QStringList lockArgs{QStringLiteral("lock"), data, QStringLiteral("30"), QStringLiteral("1500")};
+    const QStringList lockArgs{QStringLiteral("lock"), data, QStringLiteral("5"), QStringLiteral("3000")};
     for (const int shift : {TenMinutes, -TenMinutes}) {
         {
             // Held by a running PC (this process): a waiter ahead of it never

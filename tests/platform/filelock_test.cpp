@@ -1,4 +1,5 @@
 #include "platform/filelock.h"
+#include "platform/fileops.h"
 #include "platform/temporaries.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <memory>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -65,7 +67,7 @@ TEST(FileLock, AFreeLockIsHeldByThisProcessAndGoneAfterwards)
         FileLock lock(data, Short);
         EXPECT_TRUE(lock.held());
         EXPECT_EQ(d.read(QStringLiteral("tvr11.dat.lock")),
-                  thisHost() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+                  thisHost() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + "\n00000000\n");
     }
     EXPECT_FALSE(d.exists(QStringLiteral("tvr11.dat.lock")));
 }
@@ -101,7 +103,8 @@ TEST(FileLock, LeftLocksAreTakenOverAndALiveOneIsRefusedWithTheFileNamed)
             makeOld(d.file(QStringLiteral("tvr11.dat.lock.take")));
         }
         if (c.taken) {
-            FileLock lock(data, Short);
+            // Another PC's lock is watched for three renewals before it is taken.
+            FileLock lock(data, {5, 3000});
             EXPECT_TRUE(lock.held());
             continue;
         }
@@ -328,6 +331,48 @@ TEST(FileLock, ALockRenewedByItsHolderIsNotTakenOverPastTheStaleAge)
     EXPECT_TRUE(taken);
 }
 
+TEST(FileLock, ALiveLockWhoseTimeTheShareKeepsIsNeverTakenAndAStoppedOneIs)
+{
+    // Another PC holds the lock on a share that stamps a file's time once and
+    // keeps it while the file is held open (Samba and Windows servers do), so
+    // the time is past the stale age however often the holder renews it.
+    for (const bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff ? "the holder was switched off" : "the holder is live");
+        TempFolder d;
+        const QString data = d.file(QStringLiteral("tvr11.dat"));
+        const QString lock = FileLock::lockPath(data);
+        const test::Meeting holding;
+        Children pcs(2, [&](int pc) {
+            if (pc == 0) {
+                detail::setHostName("holder-pc");
+                FileLock mine(data, {5, 3000});
+                makeOld(lock);
+                holding.say();
+                if (switchedOff)
+                    ::raise(SIGKILL);
+                QElapsedTimer held;
+                held.start();
+                while (held.elapsed() < 4500) {
+                    const time_t old = QDateTime::currentDateTime().addSecs(-60).toSecsSinceEpoch();
+                    const utimbuf times{old, old};
+                    utime(QFile::encodeName(lock).constData(), &times); // gone once taken over
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                return mine.held() ? 0 : 1;
+            }
+            holding.await();
+            try {
+                FileLock theirs(data, {5, 3000});
+                return 2;
+            } catch (const FileBusy &e) {
+                return e.heldByOther() ? 3 : 4;
+            }
+        });
+        // 2: the waiter had the lock; 3: it was told the file is in use.
+        EXPECT_EQ(pcs.wait(), switchedOff ? (std::vector<int>{-1, 2}) : (std::vector<int>{0, 3}));
+    }
+}
+
 TEST(FileLock, ALockFileTheShareWouldNotRemoveAtOnceIsRemovedOrTakenOverByItsOwnProcess)
 {
     TempFolder d;
@@ -408,24 +453,27 @@ TEST(FileLock, ALockFileMadeAgainWithTheSameTextIsNotTheOneHeld)
 TEST(FileLock, ALiveLockCaughtInATakeoverGivesWayToANewOneAndNothingIsLeftAside)
 {
     // The waiter judged the lock stale and moved it aside; meanwhile its
-    // holder wrote it again (it is live) and another waiter made a new lock
-    // file in its place, so it cannot be put back.
+    // holder renewed it (it is live) and another waiter made a new lock file
+    // in its place, so it cannot be put back.
     TempFolder d;
     const QString data = d.file(QStringLiteral("tvr11.dat"));
-    d.write(QStringLiteral("tvr11.dat.lock"), "holder-pc\n11\n");
+    d.write(QStringLiteral("tvr11.dat.lock"), "holder-pc\n11\n00000007\n");
     makeOld(FileLock::lockPath(data));
     bool caught = false;
     detail::setTakeoverHook([&](const QString &aside) {
         if (std::exchange(caught, true))
             return;
-        ASSERT_EQ(utime(QFile::encodeName(aside).constData(), nullptr), 0);
+        QFile moved(aside);
+        ASSERT_TRUE(moved.open(QIODevice::WriteOnly));
+        moved.write("holder-pc\n11\n00000008\n");
+        moved.close();
         d.write(QStringLiteral("tvr11.dat.lock"), "third-pc\n9\n");
     });
     struct NoHook
     {
         ~NoHook() { detail::setTakeoverHook({}); }
     } noHook;
-    EXPECT_THROW(FileLock(data, Short), FileBusy);
+    EXPECT_THROW(FileLock(data, {5, 2500}), FileBusy);
     EXPECT_TRUE(caught);
     EXPECT_EQ(d.read(QStringLiteral("tvr11.dat.lock")), "third-pc\n9\n");
     EXPECT_EQ(QDir(d.path()).entryList({QStringLiteral("*.stale")}, QDir::Files), QStringList());

@@ -7,6 +7,7 @@
 #include "platform/atomicwrite.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
+#include "platform/fileops.h"
 #include "platform/recordfile.h"
 #include "platform/temporaries.h"
 #include "tests/support/children.h"
@@ -14,8 +15,10 @@
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 using namespace tvr;
 using namespace tvr::test;
@@ -88,27 +92,58 @@ struct Trio
     }
 };
 
-// A pipe two processes meet at: one says, the other waits until it is said.
-struct Meeting
+// Saves of shared files and a PC's own together: the school's server folder
+// and the program folders of PCs, which files name relative to `root`.
+struct SharedAndOwn
 {
-    int fds[2];
-    Meeting() { EXPECT_EQ(::pipe(fds), 0); }
-    ~Meeting()
+    TempFolder root;
+
+    SharedAndOwn() { QDir().mkpath(root.file(QStringLiteral("server/data"))); }
+    ~SharedAndOwn()
     {
-        ::close(fds[0]);
-        ::close(fds[1]);
+        detail::setMachineId({});
+        detail::setHostName({});
+        setOwnFolder({});
+        setDataFolder({});
     }
-    void say() const
+    QString server() const { return root.file(QStringLiteral("server/data")); }
+    // This process from now on: a PC of `host` made from one image (one
+    // machine id) with the program folder `own`, on the server.
+    void asPc(const QString &own, const QByteArray &host) const
     {
-        const char c = 1;
-        (void)!::write(fds[1], &c, 1);
+        detail::setMachineId("one-image");
+        detail::setHostName(host);
+        setOwnFolder(root.file(own));
+        setDataFolder(server());
     }
-    void await() const
+    // A save of each file's "new" bytes, under its locks, killed after
+    // `renamed` renames (the shared files go first).
+    void stopSave(int renamed, const QStringList &names, const QString &own, const QByteArray &host) const
     {
-        char c;
-        (void)!::read(fds[0], &c, 1);
+        for (const QString &n : names)
+            root.write(n, "old");
+        ASSERT_TRUE(stoppedAfterRenames(renamed, [&] {
+            asPc(own, host);
+            QStringList paths;
+            for (const QString &n : names)
+                paths.append(root.file(n));
+            const SaveLock lock(paths);
+            AtomicBatch batch;
+            for (const QString &p : std::as_const(paths))
+                batch.add(p, "new");
+            batch.commit(lock);
+        }));
     }
+    QStringList journals() const { return QDir(server()).entryList({QStringLiteral("*.jnl")}, QDir::Files); }
 };
+
+// Stamps a file as changed `seconds` ago on the system's clock.
+void changedAgo(const QString &path, int seconds)
+{
+    const time_t when = QDateTime::currentDateTime().addSecs(-seconds).toSecsSinceEpoch();
+    const utimbuf times{when, when};
+    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
+}
 
 } // namespace
 
@@ -194,6 +229,45 @@ TEST(LeftJournals, ATemporaryOrJournalThatCannotBeReadIsKeptThroughTheCleanUpAnd
     }
 }
 
+TEST(LeftJournals, AJournalThatCannotBeReadStopsEverySaveItMayConcernUntilItCanBeRead)
+{
+    // A save of 'n' stopped after its first rename, and its journal cannot be
+    // read for a while by the plain user at this PC. A later save reads the
+    // second file, adds to it and writes it back.
+    Trio t;
+    openToEveryone(t.dir.path());
+    ASSERT_TRUE(stoppedAfterRenames(1, [&] { t.save('n'); }));
+    ASSERT_EQ(t.state(), "noo");
+    const QString journal = t.named(QStringLiteral("*.jnl")).value(0);
+    ASSERT_FALSE(journal.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0), 0);
+    const QString second = t.dir.file(t.names[1]);
+    const auto addToSecond = [&] {
+        const SaveLock lock(second);
+        AtomicBatch batch;
+        batch.add(second, readWholeFile(second) + "+");
+        batch.commit(lock);
+    };
+
+    EXPECT_EQ(asPlainUser([&] {
+                  try {
+                      addToSecond();
+                      return 1;
+                  } catch (const FileBusy &e) {
+                      return e.message().contains(QDir::toNativeSeparators(journal)) && !e.heldByOther() ? 0 : 2;
+                  }
+              }),
+              0)
+        << "refused, naming the journal, as a file in use";
+    EXPECT_EQ(t.state(), "noo") << "nothing read, nothing written";
+
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+    addToSecond();
+    EXPECT_EQ(t.dir.read(t.names[1]), Trio::bytes('n', 1) + "+") << "the stopped save first, then the later one";
+    EXPECT_EQ(t.dir.read(t.names[2]), Trio::bytes('n', 2));
+    EXPECT_EQ(t.leftovers(), QStringList());
+}
+
 TEST(LeftJournals, ThisPcsOwnFilesOfASharedSaveAreFinishedByItAloneAlsoOnAClone)
 {
     // Two PCs made from one image (one machine id), each with its own folder,
@@ -251,6 +325,115 @@ TEST(LeftJournals, ThisPcsOwnFilesOfASharedSaveAreFinishedByItAloneAlsoOnAClone)
     EXPECT_EQ(finishLeftBatches(server).finished, 1);
     EXPECT_EQ(state(), "nnn");
     EXPECT_EQ(QDir(server).entryList({QStringLiteral("*.jnl")}, QDir::Files).size(), 0);
+}
+
+TEST(LeftJournals, ThisPcsOwnTemporariesAreKeptWhileASharedJournalCannotBeRead)
+{
+    // A client PC's save of two shared files and one of its own stopped after
+    // the shared ones. At its next start, minutes later, the journal on the
+    // server cannot be read by the plain user at this PC, and the start's
+    // clean-up runs; at the start after, it can be read.
+    SharedAndOwn s;
+    const QStringList names{QStringLiteral("server/data/a.dat"), QStringLiteral("server/data/b.dat"),
+                            QStringLiteral("pc/data/c.dat")};
+    s.stopSave(2, names, QStringLiteral("pc"), "pc");
+    ASSERT_EQ(s.root.read(names[2]), "old");
+    ASSERT_EQ(s.journals().size(), 1);
+    const QString journal = s.server() + QLatin1Char('/') + s.journals().front();
+    const QString own = s.root.file(QStringLiteral("pc/data"));
+    const QStringList ownTemporaries = QDir(own).entryList({QStringLiteral("c.dat.*.tmp")}, QDir::Files);
+    ASSERT_EQ(ownTemporaries.size(), 1);
+    changedAgo(own + QLatin1Char('/') + ownTemporaries.front(), 300);
+    openToEveryone(s.root.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0), 0);
+
+    s.asPc(QStringLiteral("pc"), "pc");
+    const QStringList startFolders{s.server(), s.root.file(QStringLiteral("pc")), own};
+    EXPECT_EQ(asPlainUser([&] {
+                  const LeftBatches start = finishLeftBatches(startFolders);
+                  if (!start.unfinished.contains(QDir::toNativeSeparators(journal)))
+                      return 1;
+                  removeLeftTemporaries(startFolders);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(QDir(own).entryList({QStringLiteral("c.dat.*.tmp")}, QDir::Files), ownTemporaries)
+        << "kept for the journal";
+
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+    const LeftBatches next = finishLeftBatches(startFolders);
+    EXPECT_TRUE(next.clean()) << next.message().toStdString();
+    EXPECT_EQ(next.finished, 1);
+    for (const QString &n : names)
+        EXPECT_EQ(s.root.read(n), "new") << n.toStdString();
+}
+
+TEST(LeftJournals, AProgramFolderCopiedToAPcOfAnotherNameFinishesNoneOfTheFirstPcsOwnFiles)
+{
+    // PCs made from one image (one machine id). The first one's save of a
+    // shared file and one of its own stopped after the shared one; then its
+    // program folder, id and temporaries included, is copied to a PC of
+    // another name, which starts on the same server.
+    SharedAndOwn s;
+    const QStringList names{QStringLiteral("server/data/a.dat"), QStringLiteral("pc1/data/c.dat")};
+    s.stopSave(1, names, QStringLiteral("pc1"), "pc-one");
+    // The stopped PC's lock files are long stale by the time of the copy.
+    for (const QString &folder : {s.server(), s.root.file(QStringLiteral("pc1/data"))})
+        for (const QString &lock : QDir(folder).entryList({QStringLiteral("*.lock")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + lock));
+    const QStringList copy{QStringLiteral("-a"), s.root.file(QStringLiteral("pc1")),
+                           s.root.file(QStringLiteral("pc2"))};
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), copy), 0);
+    ASSERT_TRUE(QFile::exists(s.root.file(QStringLiteral("pc2/Tavrino.id"))));
+
+    s.asPc(QStringLiteral("pc2"), "pc-two");
+    const LeftBatches copied = finishLeftBatches(s.server());
+    EXPECT_TRUE(copied.clean()) << copied.message().toStdString();
+    EXPECT_EQ(s.root.read(QStringLiteral("pc2/data/c.dat")), "old") << "not the copy's to finish";
+    EXPECT_EQ(s.journals().size(), 1) << "kept for the first PC";
+
+    s.asPc(QStringLiteral("pc1"), "pc-one");
+    EXPECT_EQ(finishLeftBatches(s.server()).finished, 1);
+    EXPECT_EQ(s.root.read(names[1]), "new");
+    EXPECT_TRUE(s.journals().isEmpty());
+}
+
+TEST(LeftJournals, ASaveOfOneFileFinishesTheLeftSaveOfItUnderTheLocksOfAllItsFiles)
+{
+    // A save of the three stopped once its journal was durable. Another PC
+    // holds the lock of the third file for a while (its save of that file
+    // runs); a save of the first file comes meanwhile, and again afterwards.
+    Trio t;
+    ASSERT_TRUE(stoppedAfterRenames(0, [&] { t.save('n'); }));
+    const QString first = t.dir.file(t.names[0]);
+    const auto addToFirst = [&] {
+        const SaveLock lock(QStringList{first}, {30, 500});
+        AtomicBatch batch;
+        batch.add(first, readWholeFile(first) + "+");
+        batch.commit(lock);
+    };
+    const Meeting holding, released;
+    Children other(1, [&](int) {
+        const FileLock lock(t.dir.file(t.names[2]));
+        holding.say();
+        released.await();
+        return 0;
+    });
+    holding.await();
+    try {
+        addToFirst();
+        ADD_FAILURE() << "saved while another PC holds a file of the left save";
+    } catch (const FileBusy &e) {
+        EXPECT_TRUE(e.heldByOther()) << e.message().toStdString();
+    }
+    EXPECT_EQ(t.state(), "ooo") << "nothing finished, nothing saved";
+    released.say();
+    EXPECT_EQ(other.wait(), std::vector<int>{0});
+
+    addToFirst();
+    EXPECT_EQ(t.dir.read(t.names[0]), Trio::bytes('n', 0) + "+");
+    EXPECT_EQ(t.dir.read(t.names[2]), Trio::bytes('n', 2));
+    EXPECT_EQ(t.leftovers(), QStringList());
 }
 
 TEST(LeftJournals, AJournalKeptForAnotherPcsOwnFilesIsNeverReportedByTheOthers)

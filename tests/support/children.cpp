@@ -2,12 +2,17 @@
 
 #include "platform/atomicwrite.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <utility>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +73,32 @@ pid_t startChild(const std::function<void()> &work)
 }
 
 } // namespace
+
+Meeting::Meeting()
+{
+    if (::pipe(m_fds) != 0)
+        m_fds[0] = m_fds[1] = -1;
+}
+
+Meeting::~Meeting()
+{
+    ::close(m_fds[0]);
+    ::close(m_fds[1]);
+}
+
+void Meeting::say() const
+{
+    const char c = 1;
+    while (::write(m_fds[1], &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void Meeting::await() const
+{
+    char c;
+    while (::read(m_fds[0], &c, 1) < 0 && errno == EINTR) {
+    }
+}
 
 Children::Children(int count, const std::function<int(int)> &body)
 {
@@ -179,6 +210,19 @@ int asPlainUser(const std::function<int()> &work)
     }
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void openToEveryone(const QString &folder)
+{
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink())
+            continue;
+        ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0777 : 0666);
+    }
 }
 
 std::chrono::microseconds timeInChild(const std::function<void()> &work)

@@ -4,6 +4,8 @@
 // do to shared files: child processes forked from the test, started together,
 // or one killed at a chosen moment of its work.
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -21,6 +23,23 @@ public:
 
 private:
     std::vector<int> m_pids;
+};
+
+// A pipe that processes forked after it meet at: one says, another waits
+// until it is said (once for each say()).
+class Meeting
+{
+public:
+    Meeting();
+    ~Meeting();
+    Meeting(const Meeting &) = delete;
+    Meeting &operator=(const Meeting &) = delete;
+
+    void say() const;
+    void await() const;
+
+private:
+    int m_fds[2] = {-1, -1};
 };
 
 // Runs `work` in a child process; true when a signal ended it (the work
@@ -64,6 +83,11 @@ bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &w
 // other user, in this process. Returns what `work` returned (100 when the user
 // could not be changed, -1 when the child did not end normally).
 int asPlainUser(const std::function<int()> &work);
+
+// Lets every user read and write `folder` and everything in it (folders
+// 0777, files 0666), so that work run by asPlainUser meets only the modes a
+// test sets afterwards.
+void openToEveryone(const QString &folder);
 
 // How long a child process running `work` lives from its start at the gate, as
 // killedAfter counts: the range of delays that end it within its work (the
