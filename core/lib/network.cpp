@@ -7,6 +7,8 @@
 #include "platform/linefile.h"
 #include "platform/recordfile.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <functional>
 
@@ -72,7 +74,9 @@ QString fileName() { return QStringLiteral("held.ini"); }
 
 QString path(const QString &programFolder) { return joinPath(programFolder, fileName()); }
 
-QByteArray bytes(const SessionHold &hold)
+const QByteArray DirPrefix = QByteArrayLiteral("Dir=");
+
+QByteArray bytes(const SessionHold &hold, const QString &dataFolder)
 {
     QList<QByteArray> lines;
     if (hold.loggedIn)
@@ -81,7 +85,17 @@ QByteArray bytes(const SessionHold &hold)
         lines.append(lockKey(hold.grade, hold.subject).toLatin1());
     if (validGrade(hold.homeroomGrade))
         lines.append(homeroomCounterKey(hold.homeroomGrade).toLatin1());
+    if (!lines.isEmpty() && !dataFolder.isEmpty())
+        lines.append(DirPrefix + dataFolder.toUtf8().toPercentEncoding("/\\:"));
     return linefile::join(lines);
+}
+
+QString dataFolder(const QByteArray &bytes)
+{
+    for (const QByteArray &line : linefile::split(bytes))
+        if (line.startsWith(DirPrefix))
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(DirPrefix.size())));
+    return QString();
 }
 
 SessionHold parse(const QByteArray &bytes)
@@ -119,11 +133,33 @@ SaveLock holdLock(const Folders &folders)
     return SaveLock(QStringList{settingsPath(folders.data), holdrecord::path(folders.program)}, networkTiming);
 }
 
-// What the record says, read under its lock: a record that is there but
-// cannot be read stops the write.
-SessionHold readRecord(const QString &programFolder)
+// Whether `recorded` (a record's data folder) is this data folder: the same
+// name, or the same folder on disk.
+bool isThisDataFolder(const QString &recorded, const QString &dataFolder)
 {
-    return holdrecord::parse(readFileIfPresent(holdrecord::path(programFolder)).value_or(QByteArray()));
+    return !recorded.isEmpty()
+           && (QDir::cleanPath(recorded) == QDir::cleanPath(dataFolder) || sameFolder(recorded, dataFolder));
+}
+
+// The record as it stands: the keys it names, and whether they were raised
+// in the data folder of `folders` (a record of another data folder, or of
+// none, holds nothing here). A record that is there but cannot be read
+// throws, so that it stops a write.
+struct Kept
+{
+    SessionHold hold;
+    bool here = true;
+
+    SessionHold held() const { return here ? hold : SessionHold(); }
+};
+
+Kept readRecord(const Folders &folders)
+{
+    const QByteArray bytes = readFileIfPresent(holdrecord::path(folders.program)).value_or(QByteArray());
+    Kept kept;
+    kept.hold = holdrecord::parse(bytes);
+    kept.here = kept.hold.none() || isThisDataFolder(holdrecord::dataFolder(bytes), folders.data);
+    return kept;
 }
 
 } // namespace
@@ -131,7 +167,7 @@ SessionHold readRecord(const QString &programFolder)
 bool Network::takeLogin(int grade, int subject, int homeroomGrade)
 {
     const SaveLock lock = holdLock(m_folders);
-    const SessionHold kept = readRecord(m_folders.program);
+    const SessionHold kept = readRecord(m_folders).held();
     SessionHold hold;
     hold.loggedIn = true;
     hold.grade = grade;
@@ -151,7 +187,7 @@ bool Network::takeLogin(int grade, int subject, int homeroomGrade)
         return false;
     AtomicBatch batch;
     batch.add(settingsPath(m_folders.data), settings);
-    batch.add(holdrecord::path(m_folders.program), holdrecord::bytes(taken ? hold : SessionHold()));
+    batch.add(holdrecord::path(m_folders.program), holdrecord::bytes(taken ? hold : SessionHold(), m_folders.data));
     batch.commit(lock);
     if (!taken)
         deleteFile(holdrecord::path(m_folders.program), OnFault::ReturnFalse);
@@ -164,7 +200,10 @@ bool Network::releaseHeld()
     if (!fileExists(record))
         return false;
     const SaveLock lock = holdLock(m_folders);
-    const SessionHold held = readRecord(m_folders.program);
+    const Kept kept = readRecord(m_folders);
+    if (!kept.here)
+        return false; // raised in another data folder: given back only there
+    const SessionHold held = kept.hold;
     if (!held.none()) {
         const QByteArray settings = settingsAfter(m_folders.data, [&](Settings &s) { lower(s, held); });
         AtomicBatch batch;
@@ -177,10 +216,7 @@ bool Network::releaseHeld()
     return !held.none();
 }
 
-SessionHold Network::held() const
-{
-    return holdrecord::parse(readFileIfPresent(holdrecord::path(m_folders.program)).value_or(QByteArray()));
-}
+SessionHold Network::held() const { return readRecord(m_folders).held(); }
 
 bool homeroomFree(const QString &dataFolder, int grade, int ownGrade, int ownSubject)
 {

@@ -16,8 +16,10 @@
 // The keys are counters and flags, not names: a key given back twice takes
 // another teacher's hold. So each PC keeps the record of what it holds of
 // them, held.ini in its program folder, and gives back only what that record
-// says. The record is written only together with the keys (one batch), so a
-// crash at any moment costs at worst this PC's own hold, never another's.
+// says, and only in the data folder the record names: a PC pointed at another
+// data folder meanwhile lowers nothing there. The record is written only
+// together with the keys (one batch), so a crash at any moment costs at worst
+// this PC's own hold, never another's.
 namespace tvr {
 
 // The lock file beside the data folder's Tavrino.ini (a FileLock on it), held
@@ -60,13 +62,18 @@ struct SessionHold
 };
 
 // The record of what this PC holds: held.ini in the program folder, the names
-// of the keys raised, one a line (CP932, CR LF), "User" first. Missing or
-// empty: nothing held. Lines that name no key of a take are passed over.
+// of the keys raised, one a line (CP932, CR LF), "User" first, then a line
+// "Dir=" with the data folder they were raised in (UTF-8, percent-encoded).
+// Missing or empty: nothing held. Lines that name no key of a take are passed
+// over.
 namespace holdrecord {
 QString fileName(); // "held.ini"
 QString path(const QString &programFolder);
-QByteArray bytes(const SessionHold &hold);
+QByteArray bytes(const SessionHold &hold, const QString &dataFolder = QString());
 SessionHold parse(const QByteArray &bytes);
+// The data folder the record names; empty for none (a record of a build that
+// did not name it).
+QString dataFolder(const QByteArray &bytes);
 } // namespace holdrecord
 
 class Network
@@ -78,7 +85,9 @@ public:
 
     // The login's take, under the locks of Tavrino.ini and the record (the
     // journals a stopped take or give-back left are finished first). What the
-    // record still holds (a hold a failed login kept) is given back first;
+    // record still holds in this data folder (a hold a failed login kept) is
+    // given back first (a hold of another data folder is not, and the record
+    // names this take only afterwards);
     // then the take is refused (false) when the subject lock of (grade,
     // subject) is set; otherwise User + 1, the homeroom counter of
     // homeroomGrade (1..3) + 1 and the subject lock := true (subject outside
@@ -96,12 +105,15 @@ public:
     // and the subject lock := false, written in one batch with the emptied
     // record, which is then deleted. Returns false, taking no lock, when
     // there is no record (a record that a stopped take is still to write is
-    // finished, and given back, by the next start). Throws as takeLogin; what
-    // is not given back stays in the record.
+    // finished, and given back, by the next start), and false, changing
+    // nothing, when the record names another data folder (it stays for the
+    // day this PC works there again). Throws as takeLogin; what is not given
+    // back stays in the record.
     bool releaseHeld();
 
-    // What the record says this PC holds, as it stands (no lock; a left
-    // journal is not finished). Throws tvr::Error when it cannot be read.
+    // What the record says this PC holds in its data folder, as it stands (no
+    // lock; a left journal is not finished): nothing when it names another
+    // data folder. Throws tvr::Error when it cannot be read.
     SessionHold held() const;
 
 private:

@@ -5,12 +5,14 @@
 
 #include "core/lib/filecheck.h"
 #include "core/lib/login.h"
+#include "core/lib/loginlog.h"
 #include "core/lib/network.h"
 #include "core/lib/records.h"
 #include "core/lib/session.h"
 #include "core/lib/settings.h"
 #include "platform/atomicwrite.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "tests/support/children.h"
 #include "tests/support/clientpc.h"
 #include "tests/support/tempfolder.h"
@@ -18,6 +20,9 @@
 #include <QDir>
 
 #include <csignal>
+
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +204,81 @@ TEST(LoginHolds, AKeptHoldWhoseGiveBackStoppedHalfWayIsGivenBackOnce)
             }
         }
     }
+}
+
+// PC A's login is stopped once its take has replaced the shared settings file
+// and before its record. At A's next start, minutes later, the journal of the
+// take cannot be read by the teacher's account at A (the administrator's left
+// it so), and the start's clean-up runs; at the start after, it can be read.
+// The take is finished then and given back once, and 佐藤 may work on 国語.
+TEST(LoginHolds, ATakeWhoseJournalCannotBeReadForAWhileIsGivenBackOnceItCanBe)
+{
+    School s;
+    ASSERT_TRUE(stoppedAfterRenames(1, [&] { s.yamada(1); }));
+    ASSERT_EQ(s.shared().user(), 1);
+    ASSERT_FALSE(s.a->p.exists(QStringLiteral("held.ini")));
+    const QStringList journals = QDir(s.server.path()).entryList({QStringLiteral("*.jnl")}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    const QString journal = s.server.file(journals.front());
+    const QStringList records = QDir(s.a->p.path()).entryList({QStringLiteral("held.ini.*.tmp")}, QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    const QDateTime minutesAgo = QDateTime::currentDateTime().addSecs(-300);
+    const utimbuf times{minutesAgo.toSecsSinceEpoch(), minutesAgo.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(s.a->p.file(records.front())).constData(), &times), 0);
+    openToEveryone(s.server.path());
+    openToEveryone(s.a->p.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0), 0);
+
+    EXPECT_EQ(asPlainUser([&] {
+                  const Folders folders = s.a->folders();
+                  if (finishLeftSaves(folders.program, folders.data).unfinished.isEmpty())
+                      return 1;
+                  cleanLeftTemporaries(folders.program, folders.data);
+                  try {
+                      return releaseLeftSession(folders, At.addSecs(300)) ? 2 : 0;
+                  } catch (const FileBusy &) {
+                      return 0;
+                  }
+              }),
+              0);
+    EXPECT_EQ(QDir(s.a->p.path()).entryList({QStringLiteral("held.ini.*.tmp")}, QDir::Files), records)
+        << "the record's temporary is kept for the journal";
+    EXPECT_EQ(s.shared().user(), 1) << "nothing given back while the journal cannot be read";
+
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+    EXPECT_TRUE(s.restartA());
+    EXPECT_EQ(s.shared().user(), 0);
+    EXPECT_FALSE(s.shared().subjectLock(1, 1));
+    EXPECT_EQ(s.shared().homeroomCounter(3), 0);
+    ASSERT_EQ(s.sato(1), LoginOutcome::LoggedIn);
+    s.expectOnlySatoHolds();
+}
+
+// 山田 logs in on PC A, and A's close cannot give back (the share is away):
+// its record stays. The administrator points A at another data folder (the
+// settings program's client settings), where 佐藤 of another PC holds 国語 of
+// grade 1, and A starts there: nothing is lowered there. Pointed back at the
+// first data folder, A gives its hold back there.
+TEST(LoginHolds, AHoldIsGivenBackOnlyInTheDataFolderWhereItWasRaised)
+{
+    School first;
+    School second;
+    ASSERT_EQ(first.yamada(1), LoginOutcome::LoggedIn);
+    ASSERT_EQ(second.sato(1), LoginOutcome::LoggedIn);
+    const QByteArray secondSettings = second.server.read(QStringLiteral("Tavrino.ini"));
+
+    writeClientSettings(first.a->p, second.server.path());
+    const Folders there = first.a->folders();
+    finishLeftSaves(there.program, there.data);
+    EXPECT_FALSE(releaseLeftSession(there, At.addSecs(600)));
+    EXPECT_TRUE(Network(there).held().none()) << "nothing is held there";
+    EXPECT_EQ(second.server.read(QStringLiteral("Tavrino.ini")), secondSettings) << "佐藤's hold stays";
+    EXPECT_TRUE(loginlog::load(second.server.path()).size() == 1) << "no Logout line there";
+
+    writeClientSettings(first.a->p, first.server.path());
+    EXPECT_TRUE(first.restartA());
+    EXPECT_EQ(first.shared().user(), 0);
+    EXPECT_FALSE(first.shared().subjectLock(1, 1));
+    EXPECT_EQ(first.shared().homeroomCounter(3), 0);
+    EXPECT_EQ(second.server.read(QStringLiteral("Tavrino.ini")), secondSettings);
 }

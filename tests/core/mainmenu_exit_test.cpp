@@ -175,7 +175,7 @@ TEST(MainMenuExit, ASessionLeftByAKilledRunIsReleasedAtTheStartAndTheCloseGivesB
     left[0] = "tvr1";
     left[3] = "41";
     linefile::save(session::path(m.p.path()), left);
-    m.p.write(QStringLiteral("held.ini"), "User\r\n2Koku\r\n");
+    m.p.write(QStringLiteral("held.ini"), "User\r\n2Koku\r\nDir=" + m.p.path().toUtf8() + "\r\n");
     IniFile ini = Settings::in(m.p.path()).ini();
     ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 1);
     ini.writeBool(QStringLiteral("Network"), QStringLiteral("2Koku"), true);
@@ -206,7 +206,8 @@ TEST(MainMenuExit, ALockFileThatCannotBeDeletedAtTheCloseAsksAndKeepsTheSessionF
     EXPECT_TRUE(m.dialogs.questions().at(0).contains(QStringLiteral("削除できません")));
     EXPECT_TRUE(m.startup->ended());
     EXPECT_EQ(m.shared().user(), 1);
-    EXPECT_EQ(m.p.read(QStringLiteral("held.ini")), "User\r\n2Taii\r\n3Grade\r\n") << "recorded for the next start";
+    EXPECT_EQ(m.p.read(QStringLiteral("held.ini")), "User\r\n2Taii\r\n3Grade\r\nDir=" + m.p.path().toUtf8() + "\r\n")
+        << "recorded for the next start";
 
     // Once the lock file is gone, the next start on this PC gives the session back.
     QDir(NetworkLock::lockPath(m.p.path())).removeRecursively();
@@ -227,7 +228,7 @@ TEST(MainMenuExit, AStartThatCannotGiveBackALeftSessionKeepsItAndEndsTakingNothi
     left[3] = "81";
     left[35] = "3";
     linefile::save(session::path(m.p.path()), left);
-    m.p.write(QStringLiteral("held.ini"), "User\r\n2Taii\r\n3Grade\r\n");
+    m.p.write(QStringLiteral("held.ini"), "User\r\n2Taii\r\n3Grade\r\nDir=" + m.p.path().toUtf8() + "\r\n");
     IniFile ini = Settings::in(m.p.path()).ini();
     ini.writeInteger(QStringLiteral("Network"), QStringLiteral("User"), 1);
     ini.writeInteger(QStringLiteral("Network"), QStringLiteral("3Grade"), 1);

@@ -46,7 +46,7 @@ TEST(Network, ATakeRaisesTheKeysAndRecordsThemAndTheGiveBackLowersExactlyThatOnc
     EXPECT_EQ(networkValue(d, "User"), "1");
     EXPECT_EQ(networkValue(d, "3Grade"), "1");
     EXPECT_EQ(networkValue(d, "2Taii"), "1");
-    EXPECT_EQ(d.read(QStringLiteral("held.ini")), "User\r\n2Taii\r\n3Grade\r\n");
+    EXPECT_EQ(d.read(QStringLiteral("held.ini")), "User\r\n2Taii\r\n3Grade\r\nDir=" + d.path().toUtf8() + "\r\n");
     EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(QLatin1Char(' ')).toStdString();
 
     // 保健 (82) shares 体育's lock in the same grade: refused, nothing written;
@@ -77,7 +77,7 @@ TEST(Network, CountersNeverGoBelowZeroAndTextReadsAsDefault)
 {
     TempFolder d;
     d.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=abc\r\n1Grade=0\r\n1Koku=yes\r\n");
-    d.write(QStringLiteral("held.ini"), "User\r\n1Koku\r\n1Grade\r\n");
+    d.write(QStringLiteral("held.ini"), "User\r\n1Koku\r\n1Grade\r\nDir=" + d.path().toUtf8() + "\r\n");
     const Folders folders = settleFolders(d.path());
     EXPECT_EQ(Settings::in(d.path()).user(), 0);
     EXPECT_FALSE(Settings::in(d.path()).subjectLock(1, 1));
@@ -213,7 +213,8 @@ TEST(Network, ATakeOrGiveBackWhoseLockWasTakenOverWritesNothing)
         SCOPED_TRACE(name);
         TempFolder d;
         d.write(QStringLiteral("Tavrino.ini"), "[Network]\r\nUser=1\r\n2Koku=1\r\n");
-        d.write(QStringLiteral("held.ini"), "User\r\n2Koku\r\n");
+        const QByteArray record = "User\r\n2Koku\r\nDir=" + d.path().toUtf8() + "\r\n";
+        d.write(QStringLiteral("held.ini"), record);
         const QString lock = NetworkLock::lockPath(d.path());
         bool takenOver = false;
         detail::setLockHadHook([&](const QString &had) {
@@ -230,7 +231,7 @@ TEST(Network, ATakeOrGiveBackWhoseLockWasTakenOverWritesNothing)
         detail::setLockHadHook({});
         EXPECT_TRUE(takenOver);
         EXPECT_EQ(d.read(QStringLiteral("Tavrino.ini")), "[Network]\r\nUser=1\r\n2Koku=1\r\n");
-        EXPECT_EQ(d.read(QStringLiteral("held.ini")), "User\r\n2Koku\r\n");
+        EXPECT_EQ(d.read(QStringLiteral("held.ini")), record);
         EXPECT_EQ(QDir(d.path()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.jnl")}, QDir::Files),
                   QStringList());
     }
