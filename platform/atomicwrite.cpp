@@ -102,6 +102,12 @@ public:
         m_kept = renamed != Renamed::Failed;
         return renamed;
     }
+    // Renamed only when nothing is at the target.
+    bool renameNew()
+    {
+        m_kept = renameWithoutReplacing(m_path, m_target);
+        return m_kept;
+    }
     // Left for the finisher of the journal that names it.
     void keep() { m_kept = true; }
     void discard()
@@ -289,6 +295,32 @@ void AtomicBatch::commit(const SaveLock &lock)
     if (!syncFolders(folders))
         throw Error(failedMessage(firstShown));
     removeFileRetrying(journalPath);
+}
+
+QStringList AtomicBatch::commitNew()
+{
+    const std::vector<std::unique_ptr<AtomicFile::Temporary>> pending = std::move(m_pending);
+    m_pending.clear();
+    if (pending.empty())
+        return {};
+    const QString firstShown = pending.front()->shown();
+    if (!makeDurable(pending))
+        throw Error(failedMessage(firstShown));
+    for (const auto &t : pending)
+        t->close();
+    QStringList placed;
+    std::set<QString> folders;
+    for (const auto &t : pending) {
+        folders.insert(folderOf(t->target()));
+        if (t->renameNew())
+            placed.append(t->shown());
+        else if (lookAt(t->target()).kind == Kind::None)
+            throw Error(failedMessage(t->shown()));
+        // Else made by another PC meanwhile: it stays, the temporary goes.
+    }
+    if (!syncFolders(folders))
+        throw Error(failedMessage(firstShown));
+    return placed;
 }
 
 void writeWholeFile(const QString &path, const QByteArray &bytes)

@@ -83,6 +83,18 @@ public:
     // the new bytes; otherwise the save is reported failed, naming the file.
     // Afterwards the batch is empty.
     void commit(const SaveLock &lock);
+    // Puts each file in place only where nothing is yet, for a batch that
+    // only makes files that were missing (a first start): every temporary is
+    // made durable, then each is renamed to its target unless a file is there
+    // already (another PC made it meanwhile: that one stays and the temporary
+    // goes), then the folders are synced. Each file stands alone, so no
+    // journal is written: a run stopped half-way leaves some of them, whole,
+    // and the next makes the rest. Nothing is replaced, so no lock is taken:
+    // no save of these files can be undone or come between. Returns the files
+    // put in place (as named to add()). Throws tvr::Error naming the file when
+    // the files cannot be made durable or a rename fails otherwise; the files
+    // put in place before stay. Afterwards the batch is empty.
+    QStringList commitNew();
     bool isEmpty() const { return m_pending.empty(); }
     // The files added, as named to add().
     QStringList files() const;

@@ -27,7 +27,6 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -249,32 +248,6 @@ std::optional<FileId> idOf(const QString &path)
 #endif
 }
 
-// Renames `from` to `to` only when nothing is at `to`.
-bool renameWithoutReplacing(const QString &from, const QString &to)
-{
-#if defined(Q_OS_WIN)
-    return MoveFileExW(wide(native(from)), wide(native(to)), 0);
-#else
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
-#if defined(Q_OS_LINUX)
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    // A file system without that rename: a second link, made only when the
-    // name is free, then the first removed.
-    if (::link(a.constData(), b.constData()) == 0) {
-        ::unlink(a.constData());
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    return !QFileInfo::exists(to) && ::rename(a.constData(), b.constData()) == 0;
-#endif
-}
-
 // The first bytes of a lock file (empty when it cannot be read). On Windows
 // it is opened so that its holder can still delete it meanwhile.
 QByteArray head(const QString &path)
@@ -473,7 +446,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock,
         const QString aside
             = lockPath
               + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!renameWithoutReplacing(lockPath, aside)) {
+        if (!fileops::renameWithoutReplacing(lockPath, aside)) {
             result = QFileInfo::exists(lockPath) ? Takeover::Unmovable : Takeover::Removed;
         } else {
             if (takeoverHook())
@@ -484,7 +457,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock,
             if (isStale(aside, moved, staleSeconds, clock, watch)) {
                 removeLockFile(aside);
                 result = Takeover::Removed;
-            } else if (!renameWithoutReplacing(aside, lockPath)) {
+            } else if (!fileops::renameWithoutReplacing(aside, lockPath)) {
                 // A live lock was caught between the judgement and the move,
                 // and a waiter made a new one in its place meanwhile: the new
                 // one stands, and the holder of the one caught finds its lock
@@ -690,26 +663,53 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
                        .arg(native(filePath)));
 }
 
-FileLock::~FileLock()
+struct FileLock::Closed
 {
+    bool own = false;
+    std::optional<FileId> id;
+};
+
+std::unique_ptr<FileLock::Closed> FileLock::close()
+{
+    auto closed = std::make_unique<Closed>();
     if (!m_hold)
-        return;
-    const bool own = held();
-    const std::optional<FileId> id = m_hold->id;
+        return closed;
+    closed->own = held();
+    closed->id = m_hold->id;
     m_hold.reset();
+    return closed;
+}
+
+void FileLock::remove(const Closed &closed) const
+{
     // Only its own: after a hold that stood still past the stale age another
     // PC may have taken it over. Removed before this process lets go of it,
     // so no other thread takes it for a leftover meanwhile; a removal the
     // share keeps refusing leaves a leftover that this process's next lock
     // takes over at once, and another process once this one has ended.
-    if (own)
+    if (closed.own)
         removeLockFile(m_path);
-    if (id) {
+    if (closed.id) {
         const std::lock_guard<std::mutex> lock(heldMutex);
-        const auto it = heldHere().find(*id);
+        const auto it = heldHere().find(*closed.id);
         if (it != heldHere().end() && --it->second <= 0)
             heldHere().erase(it);
     }
+}
+
+FileLock::~FileLock()
+{
+    if (m_hold)
+        remove(*close());
+}
+
+void FileLock::releaseTogether(std::vector<std::unique_ptr<FileLock>> locks)
+{
+    std::vector<std::unique_ptr<Closed>> closed;
+    for (const std::unique_ptr<FileLock> &lock : locks)
+        closed.push_back(lock->close());
+    for (size_t i = 0; i < locks.size(); ++i)
+        locks[i]->remove(*closed[i]);
 }
 
 bool FileLock::held() const

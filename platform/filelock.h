@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tvr {
 
@@ -93,8 +94,20 @@ public:
     static Timing defaultTiming();
     static void setDefaultTiming(const Timing &timing);
 
+    // Lets go of several locks as their destructors would one by one, but
+    // removes the lock files only once every one of them is closed: some
+    // clients of a share close a file a moment after the program did, and
+    // the share holds up the removal of a file still open for a second.
+    static void releaseTogether(std::vector<std::unique_ptr<FileLock>> locks);
+
 private:
     struct Hold;
+    struct Closed;
+    // Whether the lock is still its own, then the lock file closed.
+    std::unique_ptr<Closed> close();
+    // The lock file removed when it was its own, then the hold forgotten.
+    void remove(const Closed &closed) const;
+
     QString m_file;
     QString m_path;
     std::unique_ptr<Hold> m_hold;

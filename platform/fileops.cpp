@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,11 @@ Renamed renameOver(const QString &from, const QString &to)
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Renamed::Done;
     return GetLastError() == ERROR_FILE_NOT_FOUND ? Renamed::SourceMissing : Renamed::Failed;
+}
+
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
 }
 
 bool removeFile(const QString &path)
@@ -208,6 +214,27 @@ Renamed renameOver(const QString &from, const QString &to)
     if (::rename(encoded(from).constData(), encoded(to).constData()) == 0)
         return Renamed::Done;
     return errno == ENOENT && !QFileInfo::exists(from) ? Renamed::SourceMissing : Renamed::Failed;
+}
+
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray a = encoded(from);
+    const QByteArray b = encoded(to);
+#if defined(Q_OS_LINUX)
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without that rename: a second link, made only when the
+    // name is free, then the first removed.
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    return !QFileInfo::exists(to) && ::rename(a.constData(), b.constData()) == 0;
 }
 
 bool removeFile(const QString &path) { return ::unlink(encoded(path).constData()) == 0 || errno == ENOENT; }

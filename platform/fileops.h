@@ -43,6 +43,9 @@ enum class Renamed
     Failed
 };
 Renamed renameOver(const QString &from, const QString &to);
+// Renames `from` to `to` only when nothing is at `to`: false, renaming
+// nothing, when something is (or the rename fails).
+bool renameWithoutReplacing(const QString &from, const QString &to);
 // True also when nothing was there.
 bool removeFile(const QString &path);
 // removeFile, tried again for a moment: a share may refuse for a moment to

@@ -5,13 +5,14 @@
 
 #include <QDir>
 
+#include <utility>
 #include <vector>
 
 namespace tvr {
 
 void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timing)
 {
-    m_locks.clear();
+    release();
     // In the order of the names: every PC takes the locks of the same files alike.
     for (const QString &name : names)
         m_locks.emplace(name, std::make_unique<FileLock>(name, timing));
@@ -42,7 +43,7 @@ SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m
         if (!unreadable.isEmpty()) {
             // It may be the journal of these files: what they hold now may be
             // half of a stopped save, so nothing is read until it can be read.
-            m_locks.clear();
+            release();
             throw FileBusy(QStringLiteral("前回中断した保存の記録 %1 を読み込めません\r"
                                           "しばらくしてからやり直して下さい")
                                .arg(QDir::toNativeSeparators(unreadable.front())),
@@ -52,21 +53,39 @@ SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m
             break;
         // A left journal names files besides these: their locks too, all in
         // one order again.
-        m_locks.clear();
+        release();
         names.insert(more.begin(), more.end());
     }
     LeftBatches finished;
     for (const journal::Left &l : left)
         journal::finishLocked(l.path, names, finished);
     if (!finished.unfinished.isEmpty()) {
-        m_locks.clear();
+        release();
         throw Error(finished.message());
     }
 }
 
-SaveLock::~SaveLock() = default;
+void SaveLock::release()
+{
+    std::vector<std::unique_ptr<FileLock>> locks;
+    for (auto &[name, lock] : m_locks)
+        locks.push_back(std::move(lock));
+    m_locks.clear();
+    FileLock::releaseTogether(std::move(locks));
+}
+
+SaveLock::~SaveLock() { release(); }
 SaveLock::SaveLock(SaveLock &&) noexcept = default;
-SaveLock &SaveLock::operator=(SaveLock &&) noexcept = default;
+
+SaveLock &SaveLock::operator=(SaveLock &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_locks = std::move(other.m_locks);
+        m_asNamed = std::move(other.m_asNamed);
+    }
+    return *this;
+}
 
 SaveLock SaveLock::locksOnly(const QStringList &files, const FileLock::Timing &timing)
 {

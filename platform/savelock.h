@@ -59,6 +59,7 @@ public:
 private:
     SaveLock() = default;
     void take(const std::set<QString> &names, const FileLock::Timing &timing);
+    void release();
     std::map<QString, std::unique_ptr<FileLock>> m_locks;
     std::set<QString> m_asNamed; // the files as the save named them, all among the locks
 };

@@ -134,10 +134,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
 {
     const QString base = joinPath(programFolder, QString());
     auto relative = [&](const QString &path) { return path.mid(base.size()); };
-    auto create = [&](const QString &path, const QByteArray &bytes) {
-        batch.add(path, bytes);
-        result.createdFiles.append(relative(path));
-    };
+    auto create = [&](const QString &path, const QByteArray &bytes) { batch.add(path, bytes); };
 
     for (const QString &name : dataFolders()) {
         const QString path = joinPath(programFolder, name);
@@ -261,11 +258,14 @@ FileCheckResult filecheck(const QString &programFolder, const Security &security
 {
     FileCheckResult result;
     AtomicBatch batch;
-    // Under the locks of its files, so that no other PC's start takes the
-    // batch for one a stopped run left.
-    const auto commit = [&batch] {
-        if (!batch.isEmpty())
-            batch.commit(SaveLock(batch.files()));
+    // Only missing files are made, each only where none is yet (another PC's
+    // first start may make the same at the same moment): nothing is replaced,
+    // so no lock is needed, and every file stands alone, so a start stopped
+    // half-way leaves whole files and the next start makes the rest.
+    const auto commit = [&] {
+        const QString base = joinPath(programFolder, QString());
+        for (const QString &path : batch.commitNew())
+            result.createdFiles.append(path.mid(base.size()));
     };
     try {
         makeMissing(programFolder, security, batch, result);

@@ -2,6 +2,8 @@
 #include "core/lib/slots.h"
 #include "platform/error.h"
 #include "platform/recordfile.h"
+#include "platform/temporaries.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDateTime>
@@ -295,6 +297,68 @@ TEST(Filecheck, AFailedWriteLeavesNoHalfFileAndARerunCompletes)
     EXPECT_EQ(rerun.createdFiles.size(), 65);
     EXPECT_EQ(rerun.createdFiles.first(), QStringLiteral("data/third/tvr31.dat"));
     EXPECT_EQ(listing(dir).size(), size_t(67));
+}
+
+TEST(Filecheck, AFileAnotherPcMadeMeanwhileStaysAndTwoFirstStartsAtOnceMakeEachFileWhole)
+{
+    // Another PC's first start makes the first subject file while this one is
+    // still writing its files: that one stays as the other PC made it.
+    {
+        test::TempFolder dir;
+        const QString first = dir.file(QStringLiteral("data/first/tvr11.dat"));
+        WriterHooks hooks;
+        hooks.setFailureHook([&](const QString &path) {
+            if (path.endsWith(QStringLiteral("tvr31.dat")) && !QFile::exists(first))
+                dir.write(QStringLiteral("data/first/tvr11.dat"), "the other PC's");
+            return true;
+        });
+        const FileCheckResult made = filecheck(dir.path(), defaults);
+        EXPECT_EQ(dir.read(QStringLiteral("data/first/tvr11.dat")), "the other PC's");
+        EXPECT_EQ(made.createdFiles.size(), 66);
+        EXPECT_FALSE(made.createdFiles.contains(QStringLiteral("data/first/tvr11.dat")));
+        EXPECT_EQ(listing(dir).size(), size_t(67)) << "no temporary, journal or lock file left";
+    }
+    // Two PCs start on one empty folder at the same moment.
+    test::TempFolder dir;
+    test::Children pcs(2, [&](int) {
+        filecheck(dir.path(), defaults);
+        return 0;
+    });
+    EXPECT_EQ(pcs.wait(), (std::vector<int>{0, 0}));
+    const auto files = listing(dir);
+    EXPECT_EQ(files.size(), size_t(67)) << "no temporary, journal or lock file left";
+    for (int g = 1; g <= GradeCount; ++g) {
+        EXPECT_EQ(dir.read(rel(g, "1")), expectedSubjectFile(g));
+        EXPECT_EQ(dir.read(gradeFilePath(QString(), g, QString())), expectedRoster(g));
+    }
+}
+
+TEST(Filecheck, AFirstStartKilledAtAnyMomentLeavesWholeFilesAndTheNextStartMakesTheRest)
+{
+    test::TempFolder whole;
+    filecheck(whole.path(), defaults);
+    const auto made = listing(whole);
+    const auto span = test::timeInChild([&] {
+        test::TempFolder dir;
+        filecheck(dir.path(), defaults);
+    });
+    constexpr int Kills = 12;
+    int killed = 0;
+    for (int k = 0; k < Kills; ++k) {
+        test::TempFolder dir;
+        killed += test::killedAfter(span * k / Kills, [&] { filecheck(dir.path(), defaults); });
+        for (const auto &[name, size] : listing(dir)) {
+            const QString file = QFileInfo(name).fileName();
+            if (isOwnTemporaryName(file))
+                continue; // for the clean-up of the next start
+            ASSERT_TRUE(made.count(name)) << name.toStdString();
+            EXPECT_EQ(dir.read(name), whole.read(name)) << name.toStdString() << " whole";
+        }
+        filecheck(dir.path(), defaults);
+        for (const auto &[name, size] : made)
+            EXPECT_EQ(dir.read(name), whole.read(name)) << name.toStdString() << " after the next start";
+    }
+    EXPECT_GT(killed, Kills / 4) << "most kills come while the start runs";
 }
 
 TEST(Filecheck, AMissingMonthlyFileStartsFromTheSummary)
