@@ -1,16 +1,22 @@
 #include "core/lib/loginlog.h"
+#include "core/lib/network.h"
 #include "core/lib/records.h"
 #include "e2e_fixture.h"
+#include "full_grade.h"
 #include "platform/atomicwrite.h"
 #include "platform/filelock.h"
 #include "platform/recordfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/printer.h"
+#include "settings/settei.h"
 #include "tests/support/children.h"
 #include "tests/support/clientpc.h"
 
 #include <QElapsedTimer>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <utime.h>
 
@@ -253,4 +259,98 @@ TEST(EndToEnd, AClientsStartFinishesAnotherPcsStoppedSaveAndSetsAsideAJournalNot
     EXPECT_TRUE(server.p.exists(QStringLiteral("data/old.dat.0badf00d.jnl.refused")));
     EXPECT_TRUE(QDir(server.p.file(QStringLiteral("data"))).entryList({QStringLiteral("*.jnl")}).isEmpty());
     client.main().BitBtn3->click();
+}
+
+// 山田 works on 国語 of grade 1 on a client PC of the first school server; at
+// his close the share is away (the lock of its settings file cannot be had),
+// so his hold stays raised there and recorded on the PC. The administrator
+// points the PC at the second server with the settings program (typing a
+// relative path first), where 佐藤 works on 国語 of grade 1, and the PC
+// starts: nothing of 佐藤's hold is lowered. Once the first server answers
+// again, the administrator points the PC back, and its start gives 山田's
+// hold back there, once.
+TEST(EndToEnd, APcPointedAtAnotherDataFolderGivesBackItsHoldOnlyWhereItWasRaised)
+{
+    setupApplication(*qApp);
+    ProgramRun first;
+    prepareServer(first);
+    writeFullGrade(first.p, 1);
+    ProgramRun second;
+    prepareServer(second);
+    writeFullGrade(second.p, 1);
+    makeTeacher(second, 2, "佐藤", "12", [](TSenseiRec &r) { r.setClassFlag(1, 1, true); });
+    ASSERT_TRUE(second.startProgram());
+    second.tryLogin(2, QStringLiteral("pw"), 1);
+    ASSERT_TRUE(second.main().isVisible());
+    second.main().Timer1->stop();
+    const QByteArray secondSettings = second.p.read(QStringLiteral("Tavrino.ini"));
+    ASSERT_TRUE(second.shared().subjectLock(1, 1));
+
+    ProgramRun pc;
+    ASSERT_NO_FATAL_FAILURE(startClientOf(pc, first));
+    EXPECT_EQ(first.shared().user(), 1);
+    EXPECT_TRUE(first.shared().subjectLock(1, 1));
+
+    // The share is away at the close: a stale lock file that cannot be removed.
+    const QString away = NetworkLock::lockPath(first.p.path());
+    ASSERT_TRUE(QDir().mkpath(away + QStringLiteral("/x")));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+    const utimbuf times{old.toSecsSinceEpoch(), old.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(away).constData(), &times), 0);
+    NetworkLock::setTiming(5, 200);
+    pc.dialogs.answerNo(); // try again? No
+    pc.main().BitBtn3->click();
+    NetworkLock::setTiming(5, 6000);
+    ASSERT_EQ(pc.dialogs.questions().size(), 1);
+    EXPECT_TRUE(pc.startup->ended());
+    EXPECT_TRUE(pc.p.exists(QStringLiteral("held.ini"))) << "kept for a later give-back";
+    pc.startup.reset();
+    ProgramRun::settle();
+
+    const PrinterLayer printers(pc.p.path());
+    // The client settings of the settings program: a folder typed (after a
+    // slip, when one is given), and the question whether to go on answered yes.
+    const auto pointAt = [&](const QString &folder, const QString &slip, const QString &tag) {
+        std::unique_ptr<Tsetteiw> w
+            = Tsetteiw::start(pc.p.path(), {QStringLiteral("zentrova")}, pc.dialogs, printers.printers());
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->PageControl1->setCurrentWidget(w->BBDir->parentWidget());
+        ProgramRun::picture(w.get(), tag);
+        if (!slip.isEmpty()) {
+            pc.dialogs.answerInput(slip);
+            w->BBDir->click();
+            EXPECT_EQ(pc.dialogs.messages().last(), QStringLiteral("フォルダの指定が正しくありません"));
+            EXPECT_FALSE(w->finished());
+        }
+        pc.dialogs.answerInput(folder).answerYes();
+        w->BBDir->click();
+        EXPECT_TRUE(w->finished());
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        pointAt(second.p.path(), QStringLiteral("server2/Tavrino"), QStringLiteral("twopcs_point_at_second")));
+    EXPECT_EQ(settleFolders(pc.p.path()).data, second.p.path());
+
+    ASSERT_TRUE(pc.startProgram());
+    EXPECT_TRUE(pc.dialogs.errors().isEmpty()) << pc.dialogs.errors().join(QLatin1Char('|')).toStdString();
+    pc.login().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pc.login()));
+    ProgramRun::picture(&pc.login(), QStringLiteral("twopcs_start_at_second"));
+    EXPECT_EQ(second.p.read(QStringLiteral("Tavrino.ini")), secondSettings) << "佐藤's hold stays";
+    EXPECT_EQ(logoutLines(second), 0);
+    EXPECT_EQ(first.shared().user(), 1);
+    pc.startup.reset();
+    ProgramRun::settle();
+
+    const int firstLogouts = logoutLines(first);
+    ASSERT_TRUE(QDir(away).removeRecursively()); // the first server answers again
+    ASSERT_NO_FATAL_FAILURE(pointAt(first.p.path(), QString(), QStringLiteral("twopcs_point_back")));
+    ASSERT_TRUE(pc.startProgram());
+    EXPECT_TRUE(pc.dialogs.errors().isEmpty()) << pc.dialogs.errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(first.shared().user(), 0);
+    EXPECT_FALSE(first.shared().subjectLock(1, 1));
+    EXPECT_EQ(logoutLines(first), firstLogouts + 1);
+    EXPECT_FALSE(pc.p.exists(QStringLiteral("held.ini")));
+    EXPECT_EQ(second.p.read(QStringLiteral("Tavrino.ini")), secondSettings);
+    second.main().BitBtn3->click();
 }
