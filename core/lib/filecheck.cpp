@@ -134,7 +134,6 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
 {
     const QString base = joinPath(programFolder, QString());
     auto relative = [&](const QString &path) { return path.mid(base.size()); };
-    auto create = [&](const QString &path, const QByteArray &bytes) { batch.add(path, bytes); };
 
     for (const QString &name : dataFolders()) {
         const QString path = joinPath(programFolder, name);
@@ -148,7 +147,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
         for (int g = 1; g <= GradeCount; ++g) {
             const QString path = subjectPath(programFolder, g, s);
             if (!fileExists(path))
-                create(path, subjectFileBytes(g));
+                batch.add(path, subjectFileBytes(g));
         }
 
     for (int g = 1; g <= GradeCount; ++g) {
@@ -173,7 +172,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
                 result.convertedRosters.append(relative(path));
             }
         } else if (!current) {
-            create(path, seimake(g));
+            batch.add(path, seimake(g));
         }
     }
 
@@ -184,7 +183,7 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
         const QString path = summaryPath(programFolder, g);
         if (!fileExists(path)) {
             madeSummary[g] = wholeGrade(TSyukketuRec::Size, [](int) { return makesfile().raw().bytes(); });
-            create(path, madeSummary[g]);
+            batch.add(path, madeSummary[g]);
         }
     }
 
@@ -200,15 +199,15 @@ void makeMissing(const QString &programFolder, const Security &security, AtomicB
             } else if (summary.empty()) {
                 summary = RecordFile(summaryPath(programFolder, g), TSyukketuRec::Size).readAll(SlotsPerGrade);
             }
-            create(path, wholeGrade(TSyussekiRec::Size, [&](int slot) {
-                       return makesmfile(TSyukketuRec(summary[size_t(slot)]), m).raw().bytes();
-                   }));
+            batch.add(path, wholeGrade(TSyussekiRec::Size, [&](int slot) {
+                          return makesmfile(TSyukketuRec(summary[size_t(slot)]), m).raw().bytes();
+                      }));
         }
     }
 
     const QString master = teacherMasterPath(programFolder);
     if (!fileExists(master))
-        create(master, teacherMasterBytes(security));
+        batch.add(master, teacherMasterBytes(security));
 }
 
 } // namespace
