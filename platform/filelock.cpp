@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -317,38 +318,57 @@ Seen look(const QString &path)
     return seen;
 }
 
-// What one waiter has seen of a lock file: its text, and for how long on this
+// What a waiter has seen of one lock file: its text, and for how long on this
 // process's own clock the text has stayed the same. A live holder writes a
 // new renewal count into it every renewal, so a text that stayed the same
 // for three renewals was not renewed: no clock of another PC or of the share
 // is asked, and a share that keeps the time of a file held open changes
-// nothing.
+// nothing. The watch holds only while the file is looked at more often than
+// half a renewal: between two looks further apart its holder could have let
+// it go and made it again up to the same count unseen.
 class Watch
 {
 public:
-    explicit Watch(std::chrono::milliseconds span) : m_span(span) {}
-
-    // Notes what a look found; a text other than the last one starts anew.
-    void see(const Seen &seen)
+    // Notes what a look found now; a text other than the last one, or a look
+    // after a pause longer than `gapMs`, starts anew.
+    void see(const Seen &seen, qint64 gapMs)
     {
-        if (m_since.isValid() && seen.exists == m_exists && seen.content == m_content)
+        const bool watched = m_lastLook.isValid() && m_lastLook.elapsed() <= gapMs;
+        m_lastLook.start();
+        if (watched && seen.exists == m_exists && seen.content == m_content)
             return;
         m_exists = seen.exists;
         m_content = seen.content;
         m_since.start();
     }
-    // Whether the text seen last was seen, unchanged, for the whole span.
-    bool unchanged(const Seen &seen) const
+    // Whether the text seen last was seen, unchanged, for `spanMs`.
+    bool unchanged(const Seen &seen, qint64 spanMs) const
     {
-        return m_since.isValid() && seen.exists == m_exists && seen.content == m_content
-               && m_since.elapsed() >= qint64(m_span.count());
+        return m_since.isValid() && seen.exists == m_exists && seen.content == m_content && m_since.elapsed() >= spanMs;
+    }
+    // How long ago it was looked at last (a very long time: never).
+    qint64 sinceLook() const
+    {
+        return m_lastLook.isValid() ? m_lastLook.elapsed() : std::numeric_limits<qint64>::max();
     }
 
 private:
-    std::chrono::milliseconds m_span;
     bool m_exists = false;
     QByteArray m_content;
     QElapsedTimer m_since;
+    QElapsedTimer m_lastLook;
+};
+
+// How a waiter watches lock files under one timing: renewals every tenth of
+// the stale age, three of them unseen make a stopped holder.
+struct Pace
+{
+    qint64 renewMs;
+    qint64 spanMs() const { return 3 * renewMs; }
+    qint64 gapMs() const { return renewMs / 2; }
+    qint64 sweepMs() const { return renewMs / 4; }
+
+    explicit Pace(const FileLock::Timing &timing) : renewMs(std::max(100, timing.staleSeconds * 100)) {}
 };
 
 // Whose a lock file is, as far as this PC can tell.
@@ -386,13 +406,14 @@ Owner ownerOf(const QString &path, const Seen &seen)
 // cannot say so): its renewal count stayed the same while this waiter
 // watched it, and its time is older than the stale age on the clock of its
 // folder (on a share that keeps moving the time, the whole stale age).
-bool isStale(const QString &path, const Seen &seen, int staleSeconds, FolderClock &clock, const Watch &watch)
+bool isStale(const QString &path, const Seen &seen, int staleSeconds, const Pace &pace, FolderClock &clock,
+             const Watch &watch)
 {
     if (!seen.isFile)
         return false;
     if (ownerOf(path, seen) == Owner::LeftHere)
         return true;
-    return watch.unchanged(seen) && clock.olderThan(seen.modified, staleSeconds);
+    return watch.unchanged(seen, pace.spanMs()) && clock.olderThan(seen.modified, staleSeconds);
 }
 
 // The guard of a takeover lives for a moment only: one is stale when its
@@ -420,7 +441,7 @@ enum class Takeover
 // and what was moved is judged once more: only a stale lock is deleted; a live
 // one caught in between (a holder that made it just before the move) is put
 // back in its place.
-Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock, Watch &watch)
+Takeover takeOver(const QString &lockPath, int staleSeconds, const Pace &pace, FolderClock &clock, Watch &watch)
 {
     const QString guardPath = lockPath + QStringLiteral(".take");
     const Creation guard = createNew(guardPath, ownerText());
@@ -437,12 +458,12 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock,
 
     Takeover result = Takeover::Held;
     const Seen seen = look(lockPath);
-    watch.see(seen);
+    watch.see(seen, pace.gapMs());
     if (!seen.exists) {
         result = Takeover::Removed;
     } else if (!seen.isFile) {
         result = Takeover::Unmovable;
-    } else if (isStale(lockPath, seen, staleSeconds, clock, watch)) {
+    } else if (isStale(lockPath, seen, staleSeconds, pace, clock, watch)) {
         const QString aside
             = lockPath
               + QStringLiteral(".%1.stale").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
@@ -453,8 +474,8 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, FolderClock &clock,
                 takeoverHook()(aside);
             // A holder that renewed it meanwhile wrote into the file moved.
             const Seen moved = look(aside);
-            watch.see(moved);
-            if (isStale(aside, moved, staleSeconds, clock, watch)) {
+            watch.see(moved, pace.gapMs());
+            if (isStale(aside, moved, staleSeconds, pace, clock, watch)) {
                 removeLockFile(aside);
                 result = Takeover::Removed;
             } else if (!fileops::renameWithoutReplacing(aside, lockPath)) {
@@ -576,21 +597,54 @@ FileLock::Timing FileLock::defaultTiming() { return currentDefault; }
 
 void FileLock::setDefaultTiming(const Timing &timing) { currentDefault = timing; }
 
-FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(filePath), m_path(lockPath(filePath))
+// What a waiter has seen of the lock files it is to take, and the clocks of
+// their folders, each read once.
+struct LockWatch::Data
+{
+    std::map<QString, Watch> watches; // by lock file, while it is not held
+    std::map<QString, FolderClock> clocks;
+    std::function<void()> firstWait;
+
+    Watch &of(const QString &lockPath) { return watches[lockPath]; }
+    FolderClock &clockOf(const QString &folder) { return clocks.try_emplace(folder, folder).first->second; }
+    // Looks at each other lock file not looked at for a while.
+    void sweep(const QString &waitedFor, const Pace &pace)
+    {
+        for (auto &[path, watch] : watches)
+            if (path != waitedFor && watch.sinceLook() >= pace.sweepMs())
+                watch.see(look(path), pace.gapMs());
+    }
+};
+
+LockWatch::LockWatch() : m_data(std::make_unique<Data>()) {}
+LockWatch::~LockWatch() = default;
+
+void LockWatch::add(const std::set<QString> &files)
+{
+    for (const QString &file : files)
+        m_data->watches.try_emplace(FileLock::lockPath(file));
+}
+
+void LockWatch::setFirstWait(std::function<void()> firstWait) { m_data->firstWait = std::move(firstWait); }
+
+FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *watch)
+    : m_file(filePath), m_path(lockPath(filePath))
 {
     const QByteArray owner = ownerText();
     // Renewed ten times within the stale age; a lock not renewed three times
     // running while a waiter watches it has stopped.
-    const auto renewEvery = std::chrono::milliseconds(std::max(100, timing.staleSeconds * 100));
-    Watch watch(3 * renewEvery);
+    const Pace pace(timing);
+    LockWatch alone;
+    LockWatch::Data &seenSoFar = *(watch ? watch : &alone)->m_data;
     // Ages are judged on the clock of the lock's folder, never this PC's.
-    FolderClock clock(QFileInfo(m_path).absolutePath());
+    FolderClock &clock = seenSoFar.clockOf(QFileInfo(m_path).absolutePath());
     QElapsedTimer waited;
     waited.start();
     bool unmovable = false;
     QElapsedTimer stuck; // since when a stale lock cannot be moved
     int lastTries = 0;   // tries at once after the wait, each after a removal
     Owner lastOwner = Owner::Other;
+    Seen seen;
     for (;;) {
         {
             const std::lock_guard<std::mutex> lock(heldMutex);
@@ -599,7 +653,7 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
                 const std::optional<FileId> id = idOf(made.handle);
                 if (id)
                     ++heldHere()[*id];
-                m_hold = std::make_unique<Hold>(made.handle, owner, renewEvery, id);
+                m_hold = std::make_unique<Hold>(made.handle, owner, std::chrono::milliseconds(pace.renewMs), id);
             } else if (made.made == Made::Failed) {
                 throw FileBusy(
                     QStringLiteral("ロックファイル %1 を作成できません: %2\r"
@@ -609,19 +663,23 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
             }
         }
         if (m_hold) {
+            seenSoFar.watches.erase(m_path);
             if (hadHook())
                 hadHook()(m_path);
             return;
         }
         // Another's lock was there a moment ago.
-        const Seen seen = look(m_path);
-        watch.see(seen);
+        seen = look(m_path);
+        Watch &watched = seenSoFar.of(m_path);
+        watched.see(seen, pace.gapMs());
+        if (seen.exists && seenSoFar.firstWait)
+            std::exchange(seenSoFar.firstWait, {})();
         bool again = !seen.exists; // released meanwhile: try again at once
         unmovable = false;
         if (seen.exists && !seen.isFile) {
             unmovable = true;
-        } else if (isStale(m_path, seen, timing.staleSeconds, clock, watch)) {
-            const Takeover t = takeOver(m_path, timing.staleSeconds, clock, watch);
+        } else if (isStale(m_path, seen, timing.staleSeconds, pace, clock, watched)) {
+            const Takeover t = takeOver(m_path, timing.staleSeconds, pace, clock, watched);
             again = t == Takeover::Removed;
             unmovable = t == Takeover::Unmovable;
         } else if (seen.isFile) {
@@ -639,9 +697,12 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
             break;
         // Between two tries: long enough not to load the CPU or the share,
         // short enough that a save waiting behind another hardly notices;
-        // uneven, so that waiters do not come back all at once.
-        if (!again)
+        // uneven, so that waiters do not come back all at once. The other
+        // lock files of the waiter are watched meanwhile.
+        if (!again) {
+            seenSoFar.sweep(m_path, pace);
             QThread::msleep(QRandomGenerator::global()->bounded(10, 31));
+        }
     }
     if (unmovable)
         throw FileBusy(QStringLiteral("ロックファイル %1 を削除できません\r"
@@ -658,9 +719,13 @@ FileLock::FileLock(const QString &filePath, const Timing &timing) : m_file(fileP
         throw FileBusy(QStringLiteral("%1 はこのコンピュータの別の作業で使用中です\r"
                                       "その作業を終えてからやり直して下さい")
                            .arg(native(filePath)));
+    // Not renewed while it was watched: its PC stopped, but too short a while
+    // ago to take it over yet.
+    const bool stopped = seen.isFile && seenSoFar.of(m_path).unchanged(seen, pace.spanMs());
     throw FileBusy(QStringLiteral("%1 は他のコンピュータで使用中です\r"
                                   "しばらくしてからやり直して下さい")
-                       .arg(native(filePath)));
+                       .arg(native(filePath)),
+                   stopped ? FileBusy::Cause::Stopped : FileBusy::Cause::Held);
 }
 
 struct FileLock::Closed

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace tvr {
@@ -21,12 +22,14 @@ public:
     enum class Cause
     {
         Held,      // a live holder kept it for the whole wait
+        Stopped,   // not renewed while watched, but not yet old enough to take
         Folder,    // no lock file could be made, moved or judged there
         Unreadable // a journal that may name the files cannot be read now
     };
     explicit FileBusy(QString message, Cause cause = Cause::Held) : Error(std::move(message)), m_cause(cause) {}
     // Whether another live holder has it: a save that is still running.
     bool heldByOther() const { return m_cause == Cause::Held; }
+    Cause cause() const { return m_cause; }
 
 private:
     Cause m_cause;
@@ -59,13 +62,19 @@ private:
 // and puts back a live one it caught instead; when a new lock took that place
 // meanwhile, the new one stands and the holder of the one caught finds
 // held() false.
+// A waiter that takes several locks (SaveLock) watches all their lock files
+// together through one LockWatch, so that the locks one stopped PC left cost
+// it about one watch however many there are.
 // FileBusy is thrown before anything is read or written when the lock stays
-// held for the whole wait, a stale one cannot be moved for a second, no lock
+// held for the whole wait (Cause::Stopped when its text never changed while
+// watched but its time is still younger than the stale age), a stale one cannot be moved for a second, no lock
 // file can be made in the folder (the message gives the system's reason), or
 // the folder cannot be written so that no age can be judged there; the
 // screen's handler shows it (retryWhileBusy offers another try). The message
 // says when the lock is held by another program or window of this PC.
 // Saves take their locks through SaveLock.
+class LockWatch;
+
 class FileLock
 {
 public:
@@ -76,7 +85,9 @@ public:
     };
 
     explicit FileLock(const QString &filePath) : FileLock(filePath, defaultTiming()) {}
-    FileLock(const QString &filePath, const Timing &timing);
+    // With `watch`, what this lock's waiter has seen of the other lock files
+    // it is to take counts here, and they are looked at while this one waits.
+    FileLock(const QString &filePath, const Timing &timing, LockWatch *watch = nullptr);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
@@ -111,6 +122,32 @@ private:
     QString m_file;
     QString m_path;
     std::unique_ptr<Hold> m_hold;
+};
+
+// What one waiter (the locks of a save, or of every save a start finishes)
+// has seen of the lock files it is to take. Each is watched from its first
+// look on, whichever of them the waiter waits for meanwhile, so that when one
+// stopped PC left many of them locked they are judged stopped together after
+// one watch. A lock file not looked at for half a renewal is watched anew.
+class LockWatch
+{
+public:
+    LockWatch();
+    ~LockWatch();
+    LockWatch(const LockWatch &) = delete;
+    LockWatch &operator=(const LockWatch &) = delete;
+
+    // Adds the lock files of `files` (as FileLock names them) to those looked at.
+    void add(const std::set<QString> &files);
+    // Called once, the first time a lock taken with this watch finds another's
+    // lock file in its place: the waiter may add the files that stopped saves
+    // name together with it. It must not throw.
+    void setFirstWait(std::function<void()> firstWait);
+
+private:
+    friend class FileLock;
+    struct Data;
+    std::unique_ptr<Data> m_data;
 };
 
 namespace detail {

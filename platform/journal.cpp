@@ -760,6 +760,16 @@ LeftBatches finishLeftBatches(const QStringList &folders)
     const FileLock::Timing timing = FileLock::defaultTiming();
     QElapsedTimer waited;
     waited.start();
+    // Every whole journal first: the locks of all of them are watched
+    // together, so the saves one stopped PC left cost one watch in all.
+    struct LeftSave
+    {
+        QString folder;
+        QString path;
+        std::set<QString> files;
+    };
+    std::vector<LeftSave> found;
+    LockWatch watch;
     for (const QString &folder : folders) {
         FolderClock clock(folder);
         for (const QString &path : journalsIn(folder)) {
@@ -779,27 +789,34 @@ LeftBatches finishLeftBatches(const QStringList &folders)
                 result.setAside.append(native(setAside(path)));
                 continue;
             }
-            std::set<QString> files = filesHere(*entries);
-            // A journal read again under its locks may name other files (one
-            // another PC finished in part meanwhile names fewer).
-            for (int attempt = 0; attempt < 3 && !files.empty(); ++attempt) {
-                const int left = int(std::max<qint64>(0, timing.waitMs - waited.elapsed()));
-                try {
-                    const SaveLock locks = SaveLock::locksOnly(QStringList(files.begin(), files.end()),
-                                                               {timing.staleSeconds, left});
-                    if (journal::finishLocked(path, locks.names(), result))
-                        break;
-                } catch (const FileBusy &busy) {
-                    // Held by a live process: a save still running, which ends it.
-                    if (!busy.heldByOther())
-                        for (const QString &file : files)
-                            result.unfinished.append(native(file));
+            found.push_back({folder, path, filesHere(*entries)});
+            watch.add(found.back().files);
+        }
+    }
+    for (LeftSave &f : found) {
+        std::set<QString> files = std::move(f.files);
+        // A journal read again under its locks may name other files (one
+        // another PC finished in part meanwhile names fewer).
+        for (int attempt = 0; attempt < 3 && !files.empty(); ++attempt) {
+            const int left = int(std::max<qint64>(0, timing.waitMs - waited.elapsed()));
+            try {
+                const SaveLock locks
+                    = SaveLock::locksOnly(QStringList(files.begin(), files.end()), {timing.staleSeconds, left}, watch);
+                if (journal::finishLocked(f.path, locks.names(), result))
                     break;
-                }
-                const Read again = readJournal(path);
-                const auto now = again.state == Read::Whole ? resolve(folder, again.journal) : std::nullopt;
-                files = now ? filesHere(*now) : std::set<QString>();
+            } catch (const FileBusy &busy) {
+                // Held by a live process: a save still running, which ends it.
+                // Anything else (a PC that stopped too short a while ago, a
+                // lock that cannot be made or moved) is said.
+                if (!busy.heldByOther())
+                    for (const QString &file : files)
+                        result.unfinished.append(native(file));
+                break;
             }
+            const Read again = readJournal(f.path);
+            const auto now = again.state == Read::Whole ? resolve(f.folder, again.journal) : std::nullopt;
+            files = now ? filesHere(*now) : std::set<QString>();
+            watch.add(files);
         }
     }
     return result;

@@ -60,8 +60,11 @@ struct LeftBatches
 // Finishes every batch whose journal a stopped run left in `folders` (not
 // below them), each while holding the locks of its files. A journal whose
 // files another live process holds is a save still running: it is left alone
-// and nothing is said. All of them together wait no longer than one lock's
-// wait (FileLock::defaultTiming).
+// and nothing is said. The locks of all of them are watched together, and
+// all together wait no longer than one lock's wait (FileLock::defaultTiming),
+// so the saves that one stopped PC left cost about one watch. A journal whose
+// locks cannot be had otherwise (a PC that stopped too short a while ago to
+// take them over, a lock that cannot be made) is listed in unfinished.
 //
 // Only a file named "<name>.<8 hex digits>.jnl" of at most the size a batch
 // of this program writes is read as a journal. It is carried out only when

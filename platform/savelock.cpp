@@ -5,25 +5,38 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace tvr {
 
-void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timing)
+void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timing, LockWatch &watch)
 {
     release();
-    // In the order of the names: every PC takes the locks of the same files alike.
+    watch.add(names);
+    // In the order of the names: every PC takes the locks of the same files
+    // alike. Those still to come are watched while one is waited for.
     for (const QString &name : names)
-        m_locks.emplace(name, std::make_unique<FileLock>(name, timing));
+        m_locks.emplace(name, std::make_unique<FileLock>(name, timing, &watch));
 }
 
 SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m_asNamed(files.begin(), files.end())
 {
     std::set<QString> names = journal::lockNames(files);
+    LockWatch watch;
+    // A lock held by another: it may be one of the locks a stopped save left,
+    // whose journal names more files, so theirs are watched from now on too.
+    watch.setFirstWait([&] {
+        QStringList unreadable; // said once the locks are had
+        for (const QString &folder : journal::foldersFor(names))
+            for (const journal::Left &l : journal::leftIn(folder, unreadable))
+                if (std::any_of(l.files.begin(), l.files.end(), [&](const QString &f) { return names.count(f) > 0; }))
+                    watch.add(l.files);
+    });
     std::vector<journal::Left> left;
     for (;;) {
-        take(names, timing);
+        take(names, timing, watch);
         const std::set<QString> folders = journal::foldersFor(names);
         left.clear();
         std::set<QString> more;
@@ -87,10 +100,10 @@ SaveLock &SaveLock::operator=(SaveLock &&other) noexcept
     return *this;
 }
 
-SaveLock SaveLock::locksOnly(const QStringList &files, const FileLock::Timing &timing)
+SaveLock SaveLock::locksOnly(const QStringList &files, const FileLock::Timing &timing, LockWatch &watch)
 {
     SaveLock lock;
-    lock.take(journal::lockNames(files), timing);
+    lock.take(journal::lockNames(files), timing, watch);
     return lock;
 }
 

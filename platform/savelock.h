@@ -21,6 +21,9 @@ namespace tvr {
 //         ... read the files, merge, then batch.commit(lock) ...
 //     }                                             // released here
 //
+// The locks are watched together (LockWatch): the locks a stopped PC left of
+// these files, and of the other files of its left journals, cost about one
+// watch whatever their number.
 // Taking it also finishes the saves of several files that a stopped run left
 // half done (their journals) and that name any of these files, taking the
 // locks of those journals' other files as well, before anything is read: no
@@ -43,8 +46,9 @@ public:
     SaveLock &operator=(SaveLock &&) noexcept;
 
     // Only the locks, nothing finished: the finisher of left journals takes
-    // the locks of a journal's files this way.
-    static SaveLock locksOnly(const QStringList &files, const FileLock::Timing &timing);
+    // the locks of a journal's files this way, watching those of every
+    // journal it finishes through one `watch`.
+    static SaveLock locksOnly(const QStringList &files, const FileLock::Timing &timing, LockWatch &watch);
 
     // Whether the file is among those held (by the name journal::lockName gives).
     bool covers(const QString &file) const;
@@ -58,7 +62,7 @@ public:
 
 private:
     SaveLock() = default;
-    void take(const std::set<QString> &names, const FileLock::Timing &timing);
+    void take(const std::set<QString> &names, const FileLock::Timing &timing, LockWatch &watch);
     void release();
     std::map<QString, std::unique_ptr<FileLock>> m_locks;
     std::set<QString> m_asNamed; // the files as the save named them, all among the locks

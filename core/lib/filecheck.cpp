@@ -240,10 +240,9 @@ int cleanLeftTemporaries(const QString &programFolder, const QString &dataFolder
 
 LeftBatches finishLeftSaves(const QString &programFolder, const QString &dataFolder)
 {
-    LeftBatches result;
-    for (const QString &folder : startFolders(programFolder, dataFolder))
-        result += finishLeftBatches(folder);
-    return result;
+    // All folders at once: the saves a stopped PC left in them are waited
+    // for together.
+    return finishLeftBatches(startFolders(programFolder, dataFolder));
 }
 
 QStringList dataFolders()

@@ -1,0 +1,237 @@
+// A PC that stops in the middle of a save, as the other PCs on the share
+// meet it, with real processes and real files: the locks one stopped PC left
+// are had in about one watch, however many; a start finishes every save a
+// stopped PC left or says which it could not, and two PCs after one stopped
+// save never both leave it half done.
+
+#include "platform/atomicwrite.h"
+#include "platform/error.h"
+#include "platform/filelock.h"
+#include "platform/fileops.h"
+#include "platform/temporaries.h"
+#include "tests/support/children.h"
+#include "tests/support/tempfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <utime.h>
+
+using namespace tvr;
+using namespace tvr::test;
+
+namespace {
+
+// A school's server folder and the program folders of its PCs, each named
+// after the PC: files are named relative to the root ("server/data/a.dat",
+// "pca/data/own.dat").
+struct Share
+{
+    TempFolder root;
+
+    Share() { QDir().mkpath(server()); }
+    ~Share()
+    {
+        detail::setHostName({});
+        detail::setMachineId({});
+        setOwnFolder({});
+        setDataFolder({});
+        FileLock::setDefaultTiming(FileLock::Timing{});
+    }
+    QString server() const { return root.file(QStringLiteral("server/data")); }
+    QString file(const QString &name) const { return root.file(name); }
+
+    // This process from now on: the PC named `host`, its locks with `timing`.
+    void asPc(const QByteArray &host, const FileLock::Timing &timing) const
+    {
+        detail::setHostName(host);
+        detail::setMachineId(host);
+        setOwnFolder(root.file(QString::fromLatin1(host)));
+        setDataFolder(server());
+        FileLock::setDefaultTiming(timing);
+    }
+    void put(const QStringList &names, const QByteArray &text) const
+    {
+        for (const QString &n : names)
+            root.write(n, text);
+    }
+    // A whole save of each file's "<host> <n>" under their locks, as every
+    // writer makes it.
+    void save(const QStringList &names, int n = 1) const
+    {
+        QStringList paths;
+        for (const QString &name : names)
+            paths.append(file(name));
+        const SaveLock lock(paths);
+        AtomicBatch batch;
+        for (const QString &p : std::as_const(paths))
+            batch.add(p, fileops::hostName() + ' ' + QByteArray::number(n));
+        batch.commit(lock);
+    }
+    // What each file holds, one line a file.
+    QByteArray state(const QStringList &names) const
+    {
+        QByteArray each;
+        for (const QString &n : names)
+            each += root.read(n) + '\n';
+        return each;
+    }
+    // Lock files, journals and temporaries anywhere under the root.
+    QStringList leftovers() const
+    {
+        QStringList left;
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".lock")) || path.endsWith(QLatin1String(".jnl"))
+                || isOwnTemporaryName(QFileInfo(path).fileName()))
+                left.append(path);
+        }
+        return left;
+    }
+    // The next start of the PC named `host`: it finishes what was left in
+    // the server folder and in its own, then its clean-up runs.
+    LeftBatches start(const QByteArray &host, const FileLock::Timing &timing) const
+    {
+        asPc(host, timing);
+        const QStringList folders{server(), server() + QStringLiteral("/first"),
+                                  root.file(QString::fromLatin1(host) + QStringLiteral("/data"))};
+        const LeftBatches left = finishLeftBatches(folders);
+        removeLeftTemporaries(folders, 0);
+        return left;
+    }
+    // Lock files under the server folder made `seconds` old.
+    void ageLocks(int seconds) const
+    {
+        const time_t when = QDateTime::currentDateTime().addSecs(-seconds).toSecsSinceEpoch();
+        const utimbuf times{when, when};
+        QDirIterator it(server(), {QStringLiteral("*.lock")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ::utime(QFile::encodeName(it.next()).constData(), &times);
+    }
+};
+
+// A lock not renewed for a second is stale; a waiter watches it for three
+// renewals (0.3 s).
+const FileLock::Timing Quick{1, 10000};
+
+} // namespace
+
+namespace {
+
+// Twelve files of a grade that one save changes together, as an attendance
+// write-back does, and a save of two files of another folder.
+QStringList twelve()
+{
+    QStringList names;
+    for (int m = 1; m <= 12; ++m)
+        names.append(QStringLiteral("server/data/first/tvr1m%1.dat").arg(m));
+    return names;
+}
+const QStringList Two{QStringLiteral("server/data/a.dat"), QStringLiteral("server/data/b.dat")};
+
+// PC X's saves of the twelve files and of the two, each stopped (X switched
+// off) after `renamed` of its renames, its locks left behind.
+void leaveStoppedSaves(const Share &s, const FileLock::Timing &timing)
+{
+    QDir().mkpath(s.file(QStringLiteral("server/data/first")));
+    s.put(twelve() + Two, "old");
+    for (const auto &[names, renamed] : {std::pair{twelve(), 4}, std::pair{Two, 1}})
+        ASSERT_TRUE(stoppedAfterRenames(renamed, [&, names = names] {
+            s.asPc("pc-x", timing);
+            s.save(names);
+        }));
+}
+
+QByteArray all(const QStringList &names, const QByteArray &text)
+{
+    QByteArray each;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        each += text + '\n';
+    return each;
+}
+
+// The stale age 5 s, watched for 1.5 s; a start waits 3 s in all: room for
+// one watch, not for one a lock.
+const FileLock::Timing Start{5, 3000};
+
+} // namespace
+
+TEST(StoppedPc, AStartFinishesEverySaveAStoppedPcLeftInOneWatchOrSaysWhichItCouldNot)
+{
+    {
+        SCOPED_TRACE("the stopped PC's locks are two hours old");
+        Share s;
+        leaveStoppedSaves(s, Start);
+        s.ageLocks(7200);
+        const LeftBatches start = s.start("pc-y", Start);
+        EXPECT_EQ(start.finished, 2);
+        EXPECT_TRUE(start.clean()) << start.message().toStdString();
+        EXPECT_EQ(s.state(twelve() + Two), all(twelve() + Two, "pc-x 1"));
+        EXPECT_EQ(s.leftovers(), QStringList());
+    }
+    {
+        SCOPED_TRACE("the PC stopped a moment ago: its locks are younger than the stale age");
+        Share s;
+        leaveStoppedSaves(s, Start);
+        const LeftBatches start = s.start("pc-y", Start);
+        EXPECT_EQ(start.finished, 0);
+        for (const QString &name : twelve() + Two)
+            EXPECT_TRUE(start.unfinished.contains(QDir::toNativeSeparators(s.file(name)))) << name.toStdString();
+        EXPECT_TRUE(start.message().startsWith(QStringLiteral("前回中断した保存を完了できませんでした")));
+        EXPECT_EQ(s.state(Two), "pc-x 1\nold\n") << "left as it was";
+        // Later, another PC's save of one of the twelve finishes that save
+        // first, and the next start the other.
+        s.ageLocks(60);
+        Children pc(1, [&](int) {
+            s.asPc("pc-z", Start);
+            s.save({twelve().at(11)}, 2);
+            return 0;
+        });
+        EXPECT_EQ(pc.wait(), std::vector<int>{0});
+        EXPECT_EQ(s.start("pc-y", Start).finished, 1);
+        EXPECT_EQ(s.state(twelve().mid(0, 11) + Two), all(twelve().mid(0, 11) + Two, "pc-x 1"));
+        EXPECT_EQ(s.state({twelve().at(11)}), "pc-z 2\n");
+        EXPECT_EQ(s.leftovers(), QStringList());
+    }
+    {
+        SCOPED_TRACE("a save still running on another PC, watched for the whole wait");
+        Share s;
+        s.put(Two, "old");
+        s.asPc("pc-x", Quick); // its locks renewed every tenth of a second
+        PausedSave running(1, [&] { s.save(Two); });
+        ASSERT_TRUE(running.held());
+        const LeftBatches start = s.start("pc-y", {1, 1500});
+        EXPECT_TRUE(start.clean()) << start.message().toStdString();
+        EXPECT_EQ(s.state(Two), "pc-x 1\nold\n") << "left as it has them";
+        EXPECT_TRUE(running.endedWell());
+        EXPECT_EQ(s.state(Two), all(Two, "pc-x 1"));
+    }
+}
+
+TEST(StoppedPc, TwoPcsAfterOneStoppedSaveNeverBothLeaveItHalfDone)
+{
+    // Two PCs start together over the twelve files a stopped PC left half
+    // written: one finishes the save, the other finds it finished or a save
+    // running and says nothing.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Share s;
+        leaveStoppedSaves(s, Start);
+        s.ageLocks(7200);
+        Children pcs(2, [&](int pc) {
+            const LeftBatches start = s.start(pc == 0 ? "pc-y" : "pc-z", Start);
+            return start.clean() ? start.finished : 10;
+        });
+        const std::vector<int> finished = pcs.wait();
+        EXPECT_EQ(finished[0] + finished[1], 2) << finished[0] << " " << finished[1];
+        EXPECT_EQ(s.state(twelve() + Two), all(twelve() + Two, "pc-x 1"));
+        EXPECT_EQ(s.leftovers(), QStringList());
+    }
+}
