@@ -31,6 +31,18 @@ std::function<void(int)> &commitHook()
     return hook;
 }
 
+std::function<void()> &syncHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void beforeSync()
+{
+    if (syncHook())
+        syncHook()();
+}
+
 } // namespace
 
 namespace detail {
@@ -87,6 +99,7 @@ public:
     void setSum(QByteArray sum) { m_sum = std::move(sum); }
     void sync()
     {
+        beforeSync();
         if (!syncFile(m_fd))
             fail();
     }
@@ -123,11 +136,22 @@ public:
         discard();
         throw Error(failedMessage(m_shown));
     }
-    // The whole replace of one file: durable, closed, renamed, its name durable.
-    void putInPlace()
+    // The whole replace of one file: durable, closed, renamed, its name
+    // durable. Under `lock`, only while every lock is still its own at the
+    // rename: a PC that stood still past the stale age lost them to another,
+    // which may have saved the file meanwhile.
+    void putInPlace(const SaveLock *lock = nullptr)
     {
         sync();
         close();
+        if (lock) {
+            try {
+                lock->requireHeld();
+            } catch (const FileBusy &) {
+                discard();
+                throw;
+            }
+        }
         if (rename() != Renamed::Done)
             fail();
         // The new file is in place; only its name may still be lost to a power cut.
@@ -179,6 +203,7 @@ namespace {
 // that file system since the files were opened.
 bool makeDurable(const std::vector<std::unique_ptr<AtomicFile::Temporary>> &pending)
 {
+    beforeSync();
 #if defined(Q_OS_LINUX)
     std::set<dev_t> done;
     for (const auto &t : pending) {
@@ -235,10 +260,9 @@ void AtomicBatch::commit(const SaveLock &lock)
     for (const auto &t : pending)
         if (!lock.covers(t->shown()))
             throw Error(failedMessage(t->shown()));
-    lock.requireHeld();
     if (pending.size() == 1) {
         // One rename is all or nothing by itself.
-        pending.front()->putInPlace();
+        pending.front()->putInPlace(&lock);
         return;
     }
 
@@ -263,14 +287,50 @@ void AtomicBatch::commit(const SaveLock &lock)
             throw Error(failedMessage(t.shown())); // a folder or a link in the way
         journal.setBefore(i, *before);
     }
-    const QString journalPath = journal.write(firstShown);
-
     std::set<QString> folders;
     const std::vector<size_t> &order = journal.renameOrder();
+    // From the n-th rename on, what is left belongs to the journal.
+    const auto leaveToJournal = [&](size_t n) {
+        for (size_t m = n; m < order.size(); ++m)
+            pending[order[m]]->keep();
+    };
+    // Once the journal has its name it stands for the batch, and a PC that
+    // takes the locks finishes it. The name is given only while every lock
+    // is still this save's own: a PC that stood still past the stale age
+    // (while it made its files durable) may have lost them, and another
+    // may have saved these files since they were read.
+    const journal::BatchJournal::Prepared prepared = journal.prepare(firstShown);
+    try {
+        lock.requireHeld();
+    } catch (const FileBusy &) {
+        removeFile(prepared.temporary);
+        throw;
+    }
+    const QString journalPath = journal::BatchJournal::place(prepared, firstShown);
+    if (!syncFolder(folderOf(journalPath))) {
+        if (lock.held()) {
+            removeFile(journalPath);
+            throw Error(failedMessage(firstShown));
+        }
+        leaveToJournal(0);
+        lock.requireHeld();
+        throw Error(failedMessage(firstShown));
+    }
     for (size_t n = 0; n < order.size(); ++n) {
         if (commitHook())
             commitHook()(int(n));
         AtomicFile::Temporary &t = *pending[order[n]];
+        // The last moment before the file changes in place. A PC that stood
+        // still past the stale age has lost its locks: the PC that took them
+        // finishes the batch from its journal, which it may have rewritten
+        // already, so this one changes nothing more. Whoever holds the lock
+        // of a file renamed before waits for this one before it touches any.
+        try {
+            lock.requireHeld(t.shown());
+        } catch (const FileBusy &) {
+            leaveToJournal(n);
+            throw;
+        }
         folders.insert(folderOf(t.target()));
         const Renamed renamed = t.rename();
         // A temporary that is gone counts as renamed when its target holds
@@ -278,22 +338,24 @@ void AtomicBatch::commit(const SaveLock &lock)
         if (renamed == Renamed::Done
             || (renamed == Renamed::SourceMissing && sumOfFile(t.target(), SumKind::Xxh128) == t.sum()))
             continue;
-        if (n == 0) {
+        if (n == 0 && lock.held()) {
             // Nothing has changed yet: the journal goes first, then the temporaries.
             removeFile(journalPath);
             throw Error(failedMessage(t.shown()));
         }
-        // Some targets are new already: the journal finishes the rest later.
-        for (size_t m = n; m < order.size(); ++m)
-            pending[order[m]]->keep();
+        // Some targets may be new already: the journal finishes the rest later.
+        leaveToJournal(n);
         throw Error(failedMessage(t.shown()));
     }
     if (commitHook())
         commitHook()(int(pending.size()));
     // Until the new names are durable the journal stays: finishing it again
-    // renames nothing and syncs the folders.
+    // renames nothing and syncs the folders. A PC that took a lock meanwhile
+    // may have rewritten it and saved its own since: the journal is left to
+    // it, and this save is not reported as the files' last.
     if (!syncFolders(folders))
         throw Error(failedMessage(firstShown));
+    lock.requireHeld();
     removeFileRetrying(journalPath);
 }
 
@@ -334,6 +396,7 @@ WriterHooks::~WriterHooks()
 {
     AtomicFile::setFailureHook({});
     AtomicBatch::setCommitHook({});
+    syncHook() = {};
     detail::setFinishRenameHook({});
 }
 
@@ -343,6 +406,8 @@ void WriterHooks::setFailureHook(std::function<bool(const QString &)> hook)
 }
 
 void WriterHooks::setCommitHook(std::function<void(int)> hook) { AtomicBatch::setCommitHook(std::move(hook)); }
+
+void WriterHooks::setSyncHook(std::function<void()> hook) { syncHook() = std::move(hook); }
 
 void WriterHooks::setFinishRenameHook(std::function<void(const QString &)> hook)
 {

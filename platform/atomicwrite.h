@@ -70,9 +70,14 @@ public:
     // removed and the files added before stay pending.
     void add(const QString &path, const QByteArray &bytes);
     // Commits under `lock`, which must hold every file added (tvr::Error
-    // naming the first that it does not; FileBusy when another PC took a lock
-    // over): with the locks of its files held by this save, no other PC's
-    // start takes the batch for one a stopped run left.
+    // naming the first that it does not): with the locks of its files held by
+    // this save, no other PC's start takes the batch for one a stopped run
+    // left. The locks are checked again at the last moment before anything
+    // changes in place (the journal taking its name, each rename) and at the
+    // end: when another PC took one over (this PC stood still past the stale
+    // age), it throws FileBusy saying so and changes nothing more; a batch
+    // whose journal has its name is finished from it by that PC, its own
+    // files by this PC's next start.
     //
     // Throws tvr::Error when the files or the journal cannot be made durable,
     // a temporary is no longer there, a target cannot be read, or the first
@@ -131,6 +136,8 @@ public:
     // detail::setFinishRenameHook.
     void setFailureHook(std::function<bool(const QString &path)> hook);
     void setCommitHook(std::function<void(int renamed)> hook);
+    // Called before a file's or a batch's data is made durable (its fsync).
+    void setSyncHook(std::function<void()> hook);
     void setFinishRenameHook(std::function<void(const QString &target)> hook);
 };
 

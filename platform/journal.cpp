@@ -612,27 +612,37 @@ journal::BatchJournal::BatchJournal(const std::vector<BatchFile> &files) : m_dat
 
 void journal::BatchJournal::setBefore(size_t i, const QByteArray &sum) { m_data->layout.journal.entries[i].before = sum; }
 
-QString journal::BatchJournal::write(const QString &shown) const
+journal::BatchJournal::Prepared journal::BatchJournal::prepare(const QString &shown) const
 {
     const Layout &layout = m_data->layout;
     const QByteArray bytes = journalBytes(layout.journal);
     const Entry &first = layout.journal.entries.front();
     const QString stem = layout.folder + QLatin1Char('/') + QFileInfo(first.target).fileName();
-    QString path;
+    Prepared prepared;
     int fd = -1;
     bool exists = true;
     for (int attempt = 0; attempt < 16 && fd < 0 && exists; ++attempt) {
-        path = stem + QLatin1Char('.') + randomId() + JournalSuffix;
-        fd = openNew(path, QString(), &exists);
+        prepared.path = stem + QLatin1Char('.') + randomId() + JournalSuffix;
+        prepared.temporary = prepared.path + QLatin1Char('.') + randomId() + QStringLiteral(".tmp");
+        fd = openNew(prepared.temporary, QString(), &exists);
     }
     if (fd < 0)
         throw Error(failedMessage(shown));
-    const bool written = !detail::failureInjected(path) && writeAll(fd, bytes) && syncFile(fd);
-    if (!closeFile(fd) || !written || !syncFolder(layout.folder)) {
-        removeFile(path);
+    const bool written = !detail::failureInjected(prepared.path) && writeAll(fd, bytes) && syncFile(fd);
+    if (!closeFile(fd) || !written) {
+        removeFile(prepared.temporary);
         throw Error(failedMessage(shown));
     }
-    return path;
+    return prepared;
+}
+
+QString journal::BatchJournal::place(const Prepared &prepared, const QString &shown)
+{
+    if (!renameWithoutReplacing(prepared.temporary, prepared.path)) {
+        removeFile(prepared.temporary);
+        throw Error(failedMessage(shown));
+    }
+    return prepared.path;
 }
 
 void setOwnFolder(const QString &folder) { ownFolderSetting() = folder; }
@@ -685,12 +695,12 @@ QString journal::lockName(const QString &path)
     return lockNameIn(path, folders);
 }
 
-std::set<QString> journal::lockNames(const QStringList &paths)
+std::map<QString, QString> journal::lockNames(const QStringList &paths)
 {
     CanonicalFolders folders;
-    std::set<QString> names;
+    std::map<QString, QString> names;
     for (const QString &path : paths)
-        names.insert(lockNameIn(path, folders));
+        names.emplace(path, lockNameIn(path, folders));
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -135,9 +136,21 @@ public:
     const std::vector<size_t> &renameOrder() const { return m_order; }
     // The sum of what file i holds now (noFile() for none).
     void setBefore(size_t i, const QByteArray &sum);
-    // Writes the journal and makes it and its name durable; returns its path.
+
+    // A journal written whole and durable under a temporary name beside its
+    // place: no one reads it as a journal until it is placed.
+    struct Prepared
+    {
+        QString temporary;
+        QString path;
+    };
     // Throws tvr::Error naming `shown`.
-    QString write(const QString &shown) const;
+    Prepared prepare(const QString &shown) const;
+    // Gives a prepared journal its name, from when on it stands for the
+    // batch: a run that stops later leaves it to be finished. Returns its
+    // path; throws tvr::Error naming `shown` (the prepared one removed) when
+    // it cannot. The caller makes the name durable (a sync of its folder).
+    static QString place(const Prepared &prepared, const QString &shown);
 
 private:
     struct Data;
@@ -171,7 +184,8 @@ std::set<QString> foldersFor(const std::set<QString> &files);
 // The name a lock and a journal know a file by: absolute, its folder's links
 // resolved (case folded where the system ignores case).
 QString lockName(const QString &path);
-std::set<QString> lockNames(const QStringList &paths);
+// Each of `paths` with its lock name.
+std::map<QString, QString> lockNames(const QStringList &paths);
 
 } // namespace journal
 

@@ -21,9 +21,23 @@ void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timi
         m_locks.emplace(name, std::make_unique<FileLock>(name, timing, &watch));
 }
 
-SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m_asNamed(files.begin(), files.end())
+namespace {
+
+std::set<QString> lockNamesOf(const QStringList &files)
 {
-    std::set<QString> names = journal::lockNames(files);
+    std::set<QString> names;
+    for (const auto &[file, name] : journal::lockNames(files))
+        names.insert(name);
+    return names;
+}
+
+} // namespace
+
+SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m_asNamed(journal::lockNames(files))
+{
+    std::set<QString> names;
+    for (const auto &[file, name] : m_asNamed)
+        names.insert(name);
     LockWatch watch;
     // A lock held by another: it may be one of the locks a stopped save left,
     // whose journal names more files, so theirs are watched from now on too.
@@ -103,14 +117,18 @@ SaveLock &SaveLock::operator=(SaveLock &&other) noexcept
 SaveLock SaveLock::locksOnly(const QStringList &files, const FileLock::Timing &timing, LockWatch &watch)
 {
     SaveLock lock;
-    lock.take(journal::lockNames(files), timing, watch);
+    lock.take(lockNamesOf(files), timing, watch);
     return lock;
 }
 
-bool SaveLock::covers(const QString &file) const
+const FileLock *SaveLock::lockOf(const QString &file) const
 {
-    return (m_asNamed.count(file) && !m_locks.empty()) || m_locks.count(journal::lockName(file)) > 0;
+    const auto named = m_asNamed.find(file);
+    const auto lock = m_locks.find(named != m_asNamed.end() ? named->second : journal::lockName(file));
+    return lock != m_locks.end() ? lock->second.get() : nullptr;
 }
+
+bool SaveLock::covers(const QString &file) const { return lockOf(file) != nullptr; }
 
 std::set<QString> SaveLock::names() const
 {
@@ -132,6 +150,14 @@ void SaveLock::requireHeld() const
 {
     for (const auto &[name, lock] : m_locks)
         lock->requireHeld();
+}
+
+void SaveLock::requireHeld(const QString &file) const
+{
+    if (const FileLock *lock = lockOf(file))
+        lock->requireHeld();
+    else
+        requireHeld();
 }
 
 } // namespace tvr

@@ -59,13 +59,17 @@ public:
     // FileLock::requireHeld of every lock: FileBusy, saying so, when another
     // PC took one over meanwhile. A holder calls it before it writes.
     void requireHeld() const;
+    // FileLock::requireHeld of the lock of `file` (of every lock when it is
+    // not among them), right before that file changes in place.
+    void requireHeld(const QString &file) const;
 
 private:
     SaveLock() = default;
     void take(const std::set<QString> &names, const FileLock::Timing &timing, LockWatch &watch);
     void release();
+    const FileLock *lockOf(const QString &file) const;
     std::map<QString, std::unique_ptr<FileLock>> m_locks;
-    std::set<QString> m_asNamed; // the files as the save named them, all among the locks
+    std::map<QString, QString> m_asNamed; // the files as the save named them, with their lock names
 };
 
 } // namespace tvr

@@ -282,3 +282,74 @@ TEST(LoginHolds, AHoldIsGivenBackOnlyInTheDataFolderWhereItWasRaised)
     EXPECT_EQ(first.shared().homeroomCounter(3), 0);
     EXPECT_EQ(second.server.read(QStringLiteral("Tavrino.ini")), secondSettings);
 }
+
+// PC A stands still in the middle of 山田's login or close (the network
+// dropped, or the lid was closed) for longer than the stale age of the lock
+// of the shared settings file, and 佐藤 logs in on PC B meanwhile. When A
+// goes on it changes nothing more and says that the lock moved. Whatever of
+// A's take or give-back stood in its journal is finished, by B and by A's
+// next start; the keys then are 佐藤's alone, as his record says, and A's
+// record names nothing. 佐藤's close gives back his own.
+TEST(LoginHolds, APcThatStoodStillPastTheStaleAgeChangesNothingOnceAnotherPcHasTheLock)
+{
+    struct Case
+    {
+        const char *what;
+        bool loggedInBefore; // else A logs in
+        bool atSync;         // else once its journal is in place
+        int satoGrade;
+    };
+    const Case cases[] = {
+        {"a take, at the first sync", false, true, 1},
+        {"a take, with its journal in place", false, false, 2},
+        {"a close, with its journal in place", true, false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        School s;
+        if (c.loggedInBefore) {
+            ASSERT_EQ(s.yamada(1), LoginOutcome::LoggedIn);
+        }
+        NetworkLock::setTiming(1, 6000);
+        StandingChild pcA([&] {
+            auto standStill = [stood = false]() mutable {
+                if (!std::exchange(stood, true))
+                    StandingChild::standStill();
+            };
+            WriterHooks hooks;
+            if (c.atSync)
+                hooks.setSyncHook(standStill);
+            else
+                hooks.setCommitHook([standStill](int renamed) mutable {
+                    if (renamed == 0)
+                        standStill();
+                });
+            try {
+                if (c.loggedInBefore)
+                    Network(s.a->folders()).releaseHeld();
+                else
+                    s.yamada(1);
+                return 0;
+            } catch (const FileBusy &e) {
+                return e.message().contains(QStringLiteral("ロックが他のコンピュータに移ったため")) ? 3 : 1;
+            } catch (const Error &) {
+                return 1;
+            }
+        });
+        ASSERT_TRUE(pcA.stoodStill());
+        EXPECT_EQ(s.sato(c.satoGrade), LoginOutcome::LoggedIn);
+        EXPECT_EQ(pcA.wait(), 3);
+        NetworkLock::setTiming(5, 6000);
+        EXPECT_TRUE(s.restartA());
+        EXPECT_EQ(s.shared().user(), 1);
+        EXPECT_EQ(s.shared().subjectLock(1, 1), c.satoGrade == 1);
+        EXPECT_EQ(s.shared().subjectLock(2, 1), c.satoGrade == 2);
+        EXPECT_EQ(s.shared().homeroomCounter(3), 0);
+        EXPECT_EQ(Network(s.b->folders()).held(), (SessionHold{true, c.satoGrade, 1, 0}));
+        EXPECT_TRUE(Network(s.a->folders()).held().none());
+        EXPECT_EQ(s.yamada(c.satoGrade), LoginOutcome::Locked) << "佐藤 holds the subject";
+        EXPECT_TRUE(Network(s.b->folders()).releaseHeld());
+        EXPECT_EQ(s.shared().user(), 0);
+        EXPECT_FALSE(s.shared().subjectLock(c.satoGrade, 1));
+    }
+}

@@ -1,8 +1,9 @@
-// A PC that stops in the middle of a save, as the other PCs on the share
-// meet it, with real processes and real files: the locks one stopped PC left
-// are had in about one watch, however many; a start finishes every save a
-// stopped PC left or says which it could not, and two PCs after one stopped
-// save never both leave it half done.
+// A PC that stands still or stops in the middle of a save, as the other PCs
+// on the share meet it, with real processes and real files: one that stood
+// still past the stale age writes nothing once another has its locks; the
+// locks one stopped PC left are had in about one watch, however many; a
+// start finishes every save a stopped PC left or says which it could not,
+// and two PCs after one stopped save never both leave it half done.
 
 #include "platform/atomicwrite.h"
 #include "platform/error.h"
@@ -121,7 +122,82 @@ struct Share
 // renewals (0.3 s).
 const FileLock::Timing Quick{1, 10000};
 
+// Runs a save in this child process and tells how it ended: 0 saved, 3 told
+// that its lock moved to another PC, 1 any other error.
+int savedOrMoved(const std::function<void()> &save)
+{
+    try {
+        save();
+        return 0;
+    } catch (const FileBusy &e) {
+        return e.message().contains(QStringLiteral("ロックが他のコンピュータに移ったため")) ? 3 : 1;
+    } catch (const Error &) {
+        return 1;
+    }
+}
+
+// Stands the child still the first time the hook is called.
+std::function<void()> standStillOnce()
+{
+    return [stood = false]() mutable {
+        if (!std::exchange(stood, true))
+            StandingChild::standStill();
+    };
+}
+
 } // namespace
+
+TEST(StoodStill, APcThatStoodStillInItsSaveChangesNothingOnceAnotherPcTookItsLocks)
+{
+    // PC A's save stands still past the stale age (its network dropped, its
+    // lid was closed); PC B saves meanwhile and gets A's locks. A goes on.
+    const QString a = QStringLiteral("server/data/a.dat");
+    const QString b = QStringLiteral("server/data/b.dat");
+    const QString own = QStringLiteral("pca/data/own.dat");
+    struct Case
+    {
+        const char *what;
+        QStringList aSaves;
+        QStringList bSaves;
+        bool atSync;      // else once its journal is in place
+        QByteArray after; // each file, after A's next start
+    };
+    const std::vector<Case> cases = {
+        {"one file, at the sync of its data", {a}, {a}, true, "pcb 1\n"},
+        {"two files, at the sync of their data", {a, b}, {a, b}, true, "pcb 1\npcb 1\n"},
+        // A's save was in its journal before B came: B finishes its shared
+        // file and saves after it; A's next start finishes A's own file.
+        {"a shared file and its own, with its journal in place", {a, own}, {a}, false, "pcb 1\npca 1\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Share s;
+        s.put(c.aSaves, "old");
+        StandingChild pcA([&] {
+            s.asPc("pca", Quick);
+            WriterHooks hooks;
+            if (c.atSync)
+                hooks.setSyncHook(standStillOnce());
+            else
+                hooks.setCommitHook([stand = standStillOnce()](int renamed) mutable {
+                    if (renamed == 0)
+                        stand();
+                });
+            return savedOrMoved([&] { s.save(c.aSaves); });
+        });
+        ASSERT_TRUE(pcA.stoodStill());
+        Children pcB(1, [&](int) {
+            s.asPc("pcb", Quick);
+            return savedOrMoved([&] { s.save(c.bSaves); });
+        });
+        EXPECT_EQ(pcB.wait(), std::vector<int>{0});
+        EXPECT_EQ(pcA.wait(), 3) << "A reports its save failed, saying that its lock moved";
+        const LeftBatches next = s.start("pca", Quick);
+        EXPECT_TRUE(next.clean()) << next.message().toStdString();
+        EXPECT_EQ(s.state(c.aSaves), c.after);
+        EXPECT_EQ(s.leftovers(), QStringList());
+    }
+}
 
 namespace {
 

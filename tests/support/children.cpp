@@ -188,6 +188,45 @@ bool PausedSave::endedWell()
     return pid > 0 && statusOf(pid) == 0;
 }
 
+StandingChild::StandingChild(const std::function<int()> &work)
+{
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return;
+    m_pid = forkAtGate(gate, work);
+    ::close(gate[0]);
+    ::close(gate[1]);
+}
+
+StandingChild::~StandingChild() { wait(); }
+
+void StandingChild::standStill() { ::raise(SIGSTOP); }
+
+bool StandingChild::stoodStill()
+{
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(m_pid, &status, WUNTRACED)) < 0 && errno == EINTR) {
+    }
+    if (got == m_pid && WIFSTOPPED(status))
+        return true;
+    m_pid = -1; // ended
+    return false;
+}
+
+void StandingChild::goOn()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+}
+
+int StandingChild::wait()
+{
+    goOn();
+    const int pid = std::exchange(m_pid, -1);
+    return pid > 0 ? statusOf(pid) : -1;
+}
+
 bool killedAfter(std::chrono::microseconds delay, const std::function<void()> &work)
 {
     const pid_t pid = startChild(work);

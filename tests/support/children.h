@@ -73,6 +73,31 @@ private:
     int m_pid = -1;
 };
 
+// Work run in a child process that stands still where it calls standStill()
+// (SIGSTOP: a PC whose network dropped in the middle of a file call, or whose
+// lid was closed) until the test lets it go on.
+class StandingChild
+{
+public:
+    explicit StandingChild(const std::function<int()> &work);
+    // Lets it go on and waits for it.
+    ~StandingChild();
+    StandingChild(const StandingChild &) = delete;
+    StandingChild &operator=(const StandingChild &) = delete;
+
+    // In the child: stands still here until the test lets it go on.
+    static void standStill();
+    // Waits until it stands still; false when it ended before.
+    bool stoodStill();
+    void goOn();
+    // Waits for its end: what `work` returned (100 when it threw, -1 when a
+    // signal ended it).
+    int wait();
+
+private:
+    int m_pid = -1;
+};
+
 // Runs `work` in a child process and kills it (SIGKILL, as a PC switched off
 // ends a save) `delay` after the start. Returns false when the work ended
 // before.
