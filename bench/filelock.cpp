@@ -43,6 +43,17 @@ void BM_FreeFileLock(benchmark::State &state)
 }
 BENCHMARK(BM_FreeFileLock)->Unit(benchmark::kMicrosecond);
 
+// The check a save makes that its lock is still its own, at the last moment
+// before a file of it changes in place.
+void BM_LockStillHeld(benchmark::State &state)
+{
+    QTemporaryDir dir(benchRoot());
+    FileLock lock(dir.filePath(QStringLiteral("tvr11.dat")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lock.held());
+}
+BENCHMARK(BM_LockStillHeld)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 QStringList twelveFiles(const QTemporaryDir &dir)
 {
     QStringList paths;

@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -249,27 +250,56 @@ std::optional<FileId> idOf(const QString &path)
 #endif
 }
 
-// The first bytes of a lock file (empty when it cannot be read). On Windows
-// it is opened so that its holder can still delete it meanwhile.
-QByteArray head(const QString &path)
+// The first bytes of a lock file (empty when it cannot be read) and the
+// identity of the file read, in one opening: on a share each call is a trip
+// to the server. On Windows it is opened so that its holder can still delete
+// it meanwhile.
+struct Head
+{
+    QByteArray bytes;
+    std::optional<FileId> id;
+};
+
+Head readHead(const QString &path)
 {
     constexpr int Size = 256;
+    Head head;
 #if defined(Q_OS_WIN)
     const HANDLE h
         = CreateFileW(wide(native(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return QByteArray();
+        return head;
+    head.id = idOf(h);
     QByteArray bytes(Size, Qt::Uninitialized);
     DWORD read = 0;
     const bool ok = ReadFile(h, bytes.data(), DWORD(Size), &read, nullptr);
     CloseHandle(h);
     bytes.resize(ok ? qsizetype(read) : 0);
-    return bytes;
+    head.bytes = bytes;
 #else
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(Size) : QByteArray();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return head;
+#if defined(Q_OS_LINUX)
+    // The identity of the file just opened is known here without asking the
+    // server again.
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &sx) == 0)
+        head.id = FileId{quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor)), quint64(sx.stx_ino)};
+#else
+    head.id = idOf(fd);
 #endif
+    QByteArray bytes(Size, Qt::Uninitialized);
+    ssize_t n;
+    do
+        n = ::read(fd, bytes.data(), size_t(Size));
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    bytes.resize(n > 0 ? qsizetype(n) : 0);
+    head.bytes = bytes;
+#endif
+    return head;
 }
 
 // The lock files this process holds now, by their identity. A lock file of
@@ -314,7 +344,7 @@ Seen look(const QString &path)
     if (!seen.isFile)
         return seen;
     seen.modified = info.lastModified();
-    seen.content = head(path);
+    seen.content = readHead(path).bytes;
     return seen;
 }
 
@@ -781,9 +811,10 @@ bool FileLock::held() const
 {
     if (!m_hold)
         return false;
-    if (m_hold->id && idOf(m_path) != m_hold->id)
+    const Head now = readHead(m_path);
+    if (m_hold->id && now.id != m_hold->id)
         return false;
-    return head(m_path).startsWith(m_hold->owner);
+    return now.bytes.startsWith(m_hold->owner);
 }
 
 void FileLock::requireHeld() const
