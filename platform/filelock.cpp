@@ -353,17 +353,19 @@ Seen look(const QString &path)
 // new renewal count into it every renewal, so a text that stayed the same
 // for three renewals was not renewed: no clock of another PC or of the share
 // is asked, and a share that keeps the time of a file held open changes
-// nothing. The watch holds only while the file is looked at more often than
-// half a renewal: between two looks further apart its holder could have let
-// it go and made it again up to the same count unseen.
+// nothing. The watch holds only while the file is looked at again within a
+// renewal: between two looks further apart its holder could have let it go
+// and made it again up to the same count unseen. (Within a renewal, one made
+// again still has its first count and the time it was made, which is not
+// old.)
 class Watch
 {
 public:
     // Notes what a look found now; a text other than the last one, or a look
-    // after a pause longer than `gapMs`, starts anew.
+    // after a pause of `gapMs` or more, starts anew.
     void see(const Seen &seen, qint64 gapMs)
     {
-        const bool watched = m_lastLook.isValid() && m_lastLook.elapsed() <= gapMs;
+        const bool watched = m_lastLook.isValid() && m_lastLook.elapsed() < gapMs;
         m_lastLook.start();
         if (watched && seen.exists == m_exists && seen.content == m_content)
             return;
@@ -395,7 +397,7 @@ struct Pace
 {
     qint64 renewMs;
     qint64 spanMs() const { return 3 * renewMs; }
-    qint64 gapMs() const { return renewMs / 2; }
+    qint64 gapMs() const { return renewMs; }
     qint64 sweepMs() const { return renewMs / 4; }
 
     explicit Pace(const FileLock::Timing &timing) : renewMs(std::max(100, timing.staleSeconds * 100)) {}
@@ -704,6 +706,11 @@ FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *wat
         watched.see(seen, pace.gapMs());
         if (seen.exists && seenSoFar.firstWait)
             std::exchange(seenSoFar.firstWait, {})();
+        // The folder's clock is read once a lock looks stopped, not when its
+        // watch is over: on a share the reading takes a while, and the other
+        // locks would go unwatched meanwhile.
+        if (watched.unchanged(seen, pace.spanMs() / 2))
+            clock.now();
         bool again = !seen.exists; // released meanwhile: try again at once
         unmovable = false;
         if (seen.exists && !seen.isFile) {
