@@ -85,6 +85,9 @@ bool leaveStoppedSave(const QStringList &paths)
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status))
         return false;
+    // A share stamps a file's time when the handles of the process that
+    // ended are closed, a moment after its end.
+    ::sleep(2);
     const time_t old = QDateTime::currentDateTime().addSecs(-7200).toSecsSinceEpoch();
     const utimbuf times{old, old};
     for (const QString &p : paths)
@@ -92,19 +95,27 @@ bool leaveStoppedSave(const QStringList &paths)
     return true;
 }
 
+// The twelve files of a stopped save in a new folder of the chosen disk, made
+// while the timing is paused; false (the benchmark skipped) when it failed.
+bool stoppedSaveIn(benchmark::State &state, const QTemporaryDir &dir, QStringList &paths)
+{
+    state.PauseTiming();
+    paths = twelveFiles(dir);
+    const bool made = leaveStoppedSave(paths);
+    if (!made)
+        state.SkipWithError("the stopped save could not be made");
+    state.ResumeTiming();
+    return made;
+}
+
 void BM_StartOverAStoppedPcsTwelveLocks(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         QTemporaryDir dir(benchRoot());
-        const QStringList paths = twelveFiles(dir);
-        if (!leaveStoppedSave(paths)) {
-            state.SkipWithError("the stopped save could not be made");
+        QStringList paths;
+        if (!stoppedSaveIn(state, dir, paths))
             break;
-        }
-        state.ResumeTiming();
-        const LeftBatches left = finishLeftBatches(dir.path());
-        if (left.finished != 1) {
+        if (finishLeftBatches(dir.path()).finished != 1) {
             state.SkipWithError("the start did not finish the stopped save");
             break;
         }
@@ -115,17 +126,13 @@ BENCHMARK(BM_StartOverAStoppedPcsTwelveLocks)->Unit(benchmark::kSecond)->UseReal
 void BM_SaveOverAStoppedPcsTwelveLocks(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         QTemporaryDir dir(benchRoot());
-        const QStringList paths = twelveFiles(dir);
-        if (!leaveStoppedSave(paths)) {
-            state.SkipWithError("the stopped save could not be made");
+        QStringList paths;
+        if (!stoppedSaveIn(state, dir, paths))
             break;
-        }
-        state.ResumeTiming();
         const SaveLock lock(paths);
         AtomicBatch batch;
-        for (const QString &p : paths)
+        for (const QString &p : std::as_const(paths))
             batch.add(p, QByteArray(21600, 'n'));
         batch.commit(lock);
     }

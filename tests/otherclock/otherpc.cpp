@@ -7,7 +7,9 @@
 //     tvr_otherpc clean <folder>                       prints how many temporaries it removed
 //     tvr_otherpc save <pause ms> <file>...            saves the files in one batch, pausing
 //                                                      after its first rename; exit 0: saved,
-//                                                      3: FileBusy, 1: another error (printed)
+//                                                      3: FileBusy, 1: another error (printed);
+//                                                      with TVR_KILL_AFTER=<n> it is switched
+//                                                      off (SIGKILL) after n renames instead
 //     tvr_otherpc start <folder>                       finishes the saves left there, prints
 //                                                      what the start says (nothing: clean)
 //
@@ -25,6 +27,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -55,8 +58,12 @@ int main(int argc, char **argv)
     if (command == QLatin1String("save") && args.size() >= 3) {
         const int pauseMs = args.at(1).toInt();
         const QStringList files = args.mid(2);
-        tvr::AtomicBatch::setCommitHook([pauseMs](int renamed) {
-            if (renamed == 1)
+        bool killed = false;
+        const int killAfter = qEnvironmentVariableIntValue("TVR_KILL_AFTER", &killed);
+        tvr::AtomicBatch::setCommitHook([pauseMs, killed, killAfter](int renamed) {
+            if (killed && renamed == killAfter)
+                ::raise(SIGKILL);
+            if (!killed && renamed == 1)
                 QThread::msleep(pauseMs);
         });
         try {
