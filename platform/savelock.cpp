@@ -23,10 +23,11 @@ void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timi
 
 namespace {
 
-std::set<QString> lockNamesOf(const QStringList &files)
+// The lock names of files named with them (journal::lockNames).
+std::set<QString> lockNamesOf(const std::map<QString, QString> &named)
 {
     std::set<QString> names;
-    for (const auto &[file, name] : journal::lockNames(files))
+    for (const auto &[file, name] : named)
         names.insert(name);
     return names;
 }
@@ -35,9 +36,7 @@ std::set<QString> lockNamesOf(const QStringList &files)
 
 SaveLock::SaveLock(const QStringList &files, const FileLock::Timing &timing) : m_asNamed(journal::lockNames(files))
 {
-    std::set<QString> names;
-    for (const auto &[file, name] : m_asNamed)
-        names.insert(name);
+    std::set<QString> names = lockNamesOf(m_asNamed);
     LockWatch watch;
     // A lock held by another: it may be one of the locks a stopped save left,
     // whose journal names more files, so theirs are watched from now on too.
@@ -117,7 +116,7 @@ SaveLock &SaveLock::operator=(SaveLock &&other) noexcept
 SaveLock SaveLock::locksOnly(const QStringList &files, const FileLock::Timing &timing, LockWatch &watch)
 {
     SaveLock lock;
-    lock.take(lockNamesOf(files), timing, watch);
+    lock.take(lockNamesOf(journal::lockNames(files)), timing, watch);
     return lock;
 }
 
