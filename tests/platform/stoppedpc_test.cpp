@@ -280,10 +280,13 @@ TEST(StoppedPc, AStartFinishesEverySaveAStoppedPcLeftInOneWatchOrSaysWhichItCoul
         SCOPED_TRACE("a save still running on another PC, watched for the whole wait");
         Share s;
         s.put(Two, "old");
-        s.asPc("pc-x", Quick); // its locks renewed every tenth of a second
+        // Renewed every 0.2 s; the start watches for 3 s, five times the
+        // 0.6 s that would make a lock not renewed stopped.
+        const FileLock::Timing timing{2, 3000};
+        s.asPc("pc-x", timing);
         PausedSave running(1, [&] { s.save(Two); });
         ASSERT_TRUE(running.held());
-        const LeftBatches start = s.start("pc-y", {1, 1500});
+        const LeftBatches start = s.start("pc-y", timing);
         EXPECT_TRUE(start.clean()) << start.message().toStdString();
         EXPECT_EQ(s.state(Two), "pc-x 1\nold\n") << "left as it has them";
         EXPECT_TRUE(running.endedWell());
