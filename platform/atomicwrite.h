@@ -51,10 +51,10 @@ private:
 // Several whole files that change together: all old or all new, also across
 // a crash or a power cut. add() writes each to its temporary; commit() makes
 // them all durable, checks that every temporary is still its own, writes a
-// journal (see journal.h) and makes it durable, renames each temporary over
-// its target (the files of the shared folder first, then this PC's own, each
-// in the order added), syncs the folders and removes the journal. A batch of
-// one file needs no journal.
+// journal (see journal.h) durable under a temporary name and gives it its
+// name, renames each temporary over its target (the files of the shared
+// folder first, then this PC's own, each in the order added), syncs the
+// folders and removes the journal. A batch of one file needs no journal.
 //
 // Destroyed without commit, the pending temporaries are removed and the
 // targets left as they were.
