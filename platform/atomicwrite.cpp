@@ -351,8 +351,8 @@ void AtomicBatch::commit(const SaveLock &lock)
         commitHook()(int(pending.size()));
     // Until the new names are durable the journal stays: finishing it again
     // renames nothing and syncs the folders. A PC that took a lock meanwhile
-    // may have rewritten it and saved its own since: the journal is left to
-    // it, and this save is not reported as the files' last.
+    // may have rewritten it, and saved over these files since: the journal is
+    // left to it, and the save is reported failed.
     if (!syncFolders(folders))
         throw Error(failedMessage(firstShown));
     lock.requireHeld();
