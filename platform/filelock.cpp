@@ -367,7 +367,10 @@ public:
     {
         const bool watched = m_lastLook.isValid() && m_lastLook.elapsed() < gapMs;
         m_lastLook.start();
-        if (watched && seen.exists == m_exists && seen.content == m_content)
+        const bool same = m_since.isValid() && seen.exists == m_exists && seen.content == m_content;
+        if (!same)
+            m_sameSince.start();
+        if (watched && same)
             return;
         m_exists = seen.exists;
         m_content = seen.content;
@@ -378,6 +381,14 @@ public:
     {
         return m_since.isValid() && seen.exists == m_exists && seen.content == m_content && m_since.elapsed() >= spanMs;
     }
+    // Whether every look of the last `spanMs` found the text of this one,
+    // also where the looks were too far apart to take the lock over: no sign
+    // of a live holder, only of a stopped one.
+    bool neverChanged(const Seen &seen, qint64 spanMs) const
+    {
+        return m_sameSince.isValid() && seen.exists == m_exists && seen.content == m_content
+               && m_sameSince.elapsed() >= spanMs;
+    }
     // How long ago it was looked at last (a very long time: never).
     qint64 sinceLook() const
     {
@@ -387,7 +398,8 @@ public:
 private:
     bool m_exists = false;
     QByteArray m_content;
-    QElapsedTimer m_since;
+    QElapsedTimer m_since;     // the text seen, looked at again within each renewal
+    QElapsedTimer m_sameSince; // the text seen, however far apart the looks
     QElapsedTimer m_lastLook;
 };
 
@@ -757,8 +769,9 @@ FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *wat
                                       "その作業を終えてからやり直して下さい")
                            .arg(native(filePath)));
     // Not renewed while it was watched: its PC stopped, but too short a while
-    // ago to take it over yet.
-    const bool stopped = seen.isFile && seenSoFar.of(m_path).unchanged(seen, pace.spanMs());
+    // ago to take it over yet, or this waiter could not watch it closely
+    // enough (it stood still itself now and then).
+    const bool stopped = seen.isFile && seenSoFar.of(m_path).neverChanged(seen, pace.spanMs());
     throw FileBusy(QStringLiteral("%1 は他のコンピュータで使用中です\r"
                                   "しばらくしてからやり直して下さい")
                        .arg(native(filePath)),

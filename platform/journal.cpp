@@ -768,8 +768,6 @@ LeftBatches finishLeftBatches(const QStringList &folders)
 {
     LeftBatches result;
     const FileLock::Timing timing = FileLock::defaultTiming();
-    QElapsedTimer waited;
-    waited.start();
     // Every whole journal first: the locks of all of them are watched
     // together, so the saves one stopped PC left cost one watch in all.
     struct LeftSave
@@ -803,6 +801,9 @@ LeftBatches finishLeftBatches(const QStringList &folders)
             watch.add(found.back().files);
         }
     }
+    // The wait counts from the first lock on, whatever reading the folders took.
+    QElapsedTimer waited;
+    waited.start();
     for (LeftSave &f : found) {
         std::set<QString> files = std::move(f.files);
         // A journal read again under its locks may name other files (one

@@ -97,14 +97,17 @@ struct Share
         return left;
     }
     // The next start of the PC named `host`: it finishes what was left in
-    // the server folder and in its own, then its clean-up runs.
-    LeftBatches start(const QByteArray &host, const FileLock::Timing &timing) const
+    // the server folder and in its own, then its clean-up runs, taking the
+    // temporaries `cleanUpAge` seconds old (0: the clean-up of a start a
+    // minute later; a start beside another PC's start takes only those a
+    // minute old, as every start does, and never the other's clock probe).
+    LeftBatches start(const QByteArray &host, const FileLock::Timing &timing, int cleanUpAge = 0) const
     {
         asPc(host, timing);
         const QStringList folders{server(), server() + QStringLiteral("/first"),
                                   root.file(QString::fromLatin1(host) + QStringLiteral("/data"))};
         const LeftBatches left = finishLeftBatches(folders);
-        removeLeftTemporaries(folders, 0);
+        removeLeftTemporaries(folders, cleanUpAge);
         return left;
     }
     // Lock files under the server folder made `seconds` old.
@@ -233,9 +236,9 @@ QByteArray all(const QStringList &names, const QByteArray &text)
     return each;
 }
 
-// The stale age 5 s, watched for 1.5 s; a start waits 3 s in all: room for
-// one watch, not for one a lock.
-const FileLock::Timing Start{5, 3000};
+// The stale age 10 s, watched for 3 s; a start waits 6 s in all: room for
+// one watch and to spare, not for one a lock.
+const FileLock::Timing Start{10, 6000};
 
 } // namespace
 
@@ -305,7 +308,7 @@ TEST(StoppedPc, TwoPcsAfterOneStoppedSaveNeverBothLeaveItHalfDone)
         leaveStoppedSaves(s, Start);
         s.ageLocks(7200);
         Children pcs(2, [&](int pc) {
-            const LeftBatches start = s.start(pc == 0 ? "pc-y" : "pc-z", Start);
+            const LeftBatches start = s.start(pc == 0 ? "pc-y" : "pc-z", Start, 60);
             return start.clean() ? start.finished : 10;
         });
         const std::vector<int> finished = pcs.wait();

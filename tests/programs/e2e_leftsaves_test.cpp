@@ -116,7 +116,7 @@ TEST(EndToEndLeftSaves, AStartRightAfterAnotherPcWasSwitchedOffInItsSaveNamesItT
 {
     setupApplication(*qApp);
     const FileLock::Timing timing = FileLock::defaultTiming();
-    FileLock::setDefaultTiming({5, 3000}); // stale after 5 s, watched for 1.5 s
+    FileLock::setDefaultTiming({10, 6000}); // stale after 10 s, watched for 3 s, waited for 6 s
     ProgramRun server;
     RealBoxes boxes(server.dialogs);
     boxes.answerWithEnter(QStringLiteral("leftsaves_switched_off"));
