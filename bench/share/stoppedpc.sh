@@ -22,7 +22,7 @@ since() { echo "$(date +%s.%N) - $1" | bc; }
 # PC 1 is switched off after $1 renames of its save of the other files.
 switchedOff() {
     local n=$1; shift
-    (TVR_HOST=pc1 TVR_KILL_AFTER=$n "$pc" save 0 $(on 1 "$@")) 2>/dev/null
+    (TVR_HOST=pc1 TVR_KILL_AFTER=$n "$pc" save 0 $(on 1 "$@"); true) 2>/dev/null
 }
 # The share stamps a file's time once the handles of an ended process are closed.
 oldLocks() { sleep 3; touch -d '2 hours ago' "$server"/s/*.lock; }
