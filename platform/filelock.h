@@ -29,7 +29,6 @@ public:
     explicit FileBusy(QString message, Cause cause = Cause::Held) : Error(std::move(message)), m_cause(cause) {}
     // Whether another live holder has it: a save that is still running.
     bool heldByOther() const { return m_cause == Cause::Held; }
-    Cause cause() const { return m_cause; }
 
 private:
     Cause m_cause;
@@ -67,11 +66,12 @@ private:
 // it about one watch however many there are.
 // FileBusy is thrown before anything is read or written when the lock stays
 // held for the whole wait (Cause::Stopped when its text never changed while
-// watched but its time is still younger than the stale age), a stale one cannot be moved for a second, no lock
-// file can be made in the folder (the message gives the system's reason), or
-// the folder cannot be written so that no age can be judged there; the
-// screen's handler shows it (retryWhileBusy offers another try). The message
-// says when the lock is held by another program or window of this PC.
+// watched but it could not be taken over yet), a stale one cannot be moved
+// for a second, no lock file can be made in the folder (the message gives the
+// system's reason), or the folder cannot be written so that no age can be
+// judged there; the screen's handler shows it (retryWhileBusy offers another
+// try). The message says when the lock is held by another program or window
+// of this PC.
 // Saves take their locks through SaveLock.
 class LockWatch;
 
@@ -128,7 +128,7 @@ private:
 // has seen of the lock files it is to take. Each is watched from its first
 // look on, whichever of them the waiter waits for meanwhile, so that when one
 // stopped PC left many of them locked they are judged stopped together after
-// one watch. A lock file not looked at for half a renewal is watched anew.
+// one watch. A lock file not looked at again within a renewal is watched anew.
 class LockWatch
 {
 public:
