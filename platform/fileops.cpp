@@ -322,8 +322,46 @@ bool isSum(const QByteArray &text, SumKind kind)
 
 QByteArray noFile() { return QByteArrayLiteral("-"); }
 
+namespace {
+
+// A check sum of bytes given piece by piece.
+class Summer
+{
+public:
+    explicit Summer(SumKind kind)
+        : m_kind(kind), m_sha1(QCryptographicHash::Sha1), m_xxh(kind == SumKind::Xxh128 ? XXH3_createState() : nullptr)
+    {
+        if (m_xxh)
+            XXH3_128bits_reset(m_xxh.get());
+    }
+    bool ready() const { return m_kind == SumKind::Sha1 || m_xxh; }
+    void add(const char *bytes, qint64 n)
+    {
+        if (m_kind == SumKind::Sha1)
+            m_sha1.addData(QByteArrayView(bytes, n));
+        else
+            XXH3_128bits_update(m_xxh.get(), bytes, size_t(n));
+    }
+    QByteArray result() const
+    {
+        return m_kind == SumKind::Sha1 ? m_sha1.result().toHex() : hex128(XXH3_128bits_digest(m_xxh.get()));
+    }
+
+private:
+    SumKind m_kind;
+    QCryptographicHash m_sha1;
+    std::unique_ptr<XXH3_state_t, StateFree> m_xxh;
+};
+
+} // namespace
+
 std::optional<QByteArray> sumOfFile(const QString &path, SumKind kind)
 {
+    Summer sum(kind);
+    if (!sum.ready())
+        return std::nullopt;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+#if defined(Q_OS_WIN)
     const Found found = lookAt(path);
     if (found.kind == Kind::None)
         return noFile();
@@ -335,27 +373,44 @@ std::optional<QByteArray> sumOfFile(const QString &path, SumKind kind)
             return noFile();
         return std::nullopt;
     }
-    if (kind == SumKind::Sha1) {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return hash.result().toHex();
-    }
-    const std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
-    if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR)
-        return std::nullopt;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = file.read(buffer.data(), buffer.size());
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             break;
-        XXH3_128bits_update(state.get(), buffer.constData(), size_t(n));
+        sum.add(buffer.constData(), n);
     }
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return hex128(XXH3_128bits_digest(state.get()));
+#else
+    // One opening, its link not followed: on a share each call is a trip to
+    // the server, and a start sums every file of each left save.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || lookAt(path).kind == Kind::None ? std::optional(noFile()) : std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Its files are replaced whole, never grown in place: the size known
+    // from the opening is the end.
+    qint64 left = qint64(st.st_size);
+    while (left > 0) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<qint64>(left, buffer.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        sum.add(buffer.constData(), n);
+        left -= n;
+    }
+    ::close(fd);
+#endif
+    return sum.result();
 }
 
 } // namespace tvr::fileops
