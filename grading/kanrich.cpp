@@ -255,7 +255,6 @@ void Tkanrichw::BitBtn3Click()
         return;
     {
         NetworkLock lock(m_context.programFolder);
-        lock.requireHeld();
         settings.ini().writeBool(QStringLiteral("Hyoutei"), periodLockKey(m_grade, period), !locked);
     }
     paintLock(period, !locked);

@@ -406,7 +406,6 @@ bool Ttvsinput3w::FormClose()
     ini.begin(); // the column groups are written as one replacement of the file
     for (int g = 1; g <= GroupCount; ++g)
         ini.writeBool(QStringLiteral("Sinro"), QStringLiteral("Data%1").arg(g), CheckBox[size_t(g - 1)]->isChecked());
-    lock.requireHeld();
     ini.commit();
     return true;
 }

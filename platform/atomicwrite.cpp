@@ -137,20 +137,23 @@ public:
         throw Error(failedMessage(m_shown));
     }
     // The whole replace of one file: durable, closed, renamed, its name
-    // durable. Under `lock`, only while every lock is still its own at the
-    // rename: a PC that stood still past the stale age lost them to another,
-    // which may have saved the file meanwhile.
+    // durable. A file whose lock this process holds (`lock`, a batch's, or
+    // any other) is renamed only while that lock is still its own at the
+    // last moment: a PC that stood still past the stale age lost it to
+    // another, which may have saved the file meanwhile; then the temporary
+    // goes and the old file stays.
     void putInPlace(const SaveLock *lock = nullptr)
     {
         sync();
         close();
-        if (lock) {
-            try {
-                lock->requireHeld();
-            } catch (const FileBusy &) {
-                discard();
-                throw;
-            }
+        try {
+            if (lock)
+                lock->requireHeld(m_shown);
+            else
+                requireOwnLocksBeforeChange(m_shown);
+        } catch (const FileBusy &) {
+            discard();
+            throw;
         }
         if (rename() != Renamed::Done)
             fail();

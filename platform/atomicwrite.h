@@ -17,7 +17,11 @@
 // target and the folder synced. Any failure before the rename removes the
 // temporary, leaves the target byte for byte as it was and throws tvr::Error
 // "書き込みに失敗しました: <file>". A full disk is such a failure, also where
-// it shows only at the flush or the sync.
+// it shows only at the flush or the sync. A file whose lock this process
+// holds (a save under its SaveLock) is renamed only when the lock is still
+// its own after the sync, right before the rename
+// (requireOwnLocksBeforeChange): otherwise the temporary goes, the target
+// stays as it was and FileBusy says that the lock moved to another PC.
 namespace tvr {
 
 class Record;

@@ -53,16 +53,40 @@ QByteArray ownerText()
     return thisHost() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
 }
 
-// A lock file's whole text: its owner, then how often its holder has renewed
+constexpr int HoldNumberDigits = 16;
+
+// The owner of one hold: the owner, then a number drawn for this hold alone,
+// so that a lock file made again (by this process too) never holds the text
+// of one made before.
+QByteArray holdText()
+{
+    return ownerText()
+           + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(HoldNumberDigits, '0')
+           + '\n';
+}
+
+// A lock file's whole text: its hold, then how often its holder has renewed
 // it, in eight hex digits (the length never changes, so a renewal writes it
 // whole in place).
 //
 //     <host name>
 //     <process number>
+//     <number of the hold, 16 hex digits>
 //     <renewal count>
-QByteArray lockText(const QByteArray &owner, quint32 renewals)
+QByteArray lockText(const QByteArray &hold, quint32 renewals)
 {
-    return owner + QByteArray::number(renewals, 16).rightJustified(8, '0') + '\n';
+    return hold + QByteArray::number(renewals, 16).rightJustified(8, '0') + '\n';
+}
+
+// Whether a lock file's text names its hold: one made again is then told
+// from it by its text alone. Lock files of older programs name none.
+bool namesItsHold(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() != 5 || !lines.at(4).isEmpty() || lines.at(2).size() != HoldNumberDigits)
+        return false;
+    return std::all_of(lines.at(2).begin(), lines.at(2).end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // For tests: called before each removal of a lock file; false refuses it.
@@ -302,6 +326,16 @@ Head readHead(const QString &path)
     return head;
 }
 
+// Whether the lock file at `lockPath` is still the one made for `hold`: the
+// same file, holding that hold's text.
+bool stillOwn(const QString &lockPath, const QByteArray &hold, const std::optional<FileId> &id)
+{
+    const Head now = readHead(lockPath);
+    if (id && now.id != id)
+        return false;
+    return now.bytes.startsWith(hold);
+}
+
 // The lock files this process holds now, by their identity. A lock file of
 // this process that none of its locks holds is a leftover (a removal the
 // share refused) and is taken over at once. A lock file is made and entered
@@ -311,6 +345,21 @@ std::mutex heldMutex;
 std::map<FileId, int> &heldHere()
 {
     static std::map<FileId, int> held;
+    return held;
+}
+
+// The holds of this process as the last-moment check of a writer needs them:
+// the lock file, its hold's text and the identity of the file made.
+struct Holding
+{
+    QString fileName; // of the file locked
+    QString lockPath;
+    QByteArray hold;
+    std::optional<FileId> id;
+};
+std::map<const void *, Holding> &holdings()
+{
+    static std::map<const void *, Holding> held;
     return held;
 }
 
@@ -335,7 +384,7 @@ struct Seen
     QDateTime modified;
 };
 
-Seen look(const QString &path)
+Seen lookByName(const QString &path)
 {
     Seen seen;
     const QFileInfo info(path);
@@ -348,33 +397,86 @@ Seen look(const QString &path)
     return seen;
 }
 
+// On a share every call is a trip to the server, and a waiter looks at many
+// lock files again and again: one opening tells whether the file is there,
+// what it is, its text and its time. The time of a lock file whose text is
+// the one `known` found is known already (a lock file is written only with
+// another count) and is not asked again.
+Seen look(const QString &path, const Seen *known = nullptr)
+{
+#if defined(Q_OS_LINUX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? Seen() : lookByName(path);
+    Seen seen;
+    seen.exists = true;
+    constexpr int Size = 256;
+    QByteArray bytes(Size, Qt::Uninitialized);
+    ssize_t n;
+    do
+        n = ::read(fd, bytes.data(), size_t(Size));
+    while (n < 0 && errno == EINTR);
+    bytes.resize(n > 0 ? qsizetype(n) : 0);
+    if (n >= 0 && known && known->isFile && bytes == known->content) {
+        seen.isFile = true;
+        seen.content = bytes;
+        seen.modified = known->modified;
+        ::close(fd);
+        return seen;
+    }
+    struct statx sx;
+    const bool stated = ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MTIME, &sx) == 0;
+    ::close(fd);
+    if (!stated)
+        return lookByName(path);
+    seen.isFile = S_ISREG(sx.stx_mode);
+    if (seen.isFile) {
+        seen.content = bytes;
+        seen.modified
+            = QDateTime::fromMSecsSinceEpoch(qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000);
+    }
+    return seen;
+#else
+    Q_UNUSED(known);
+    return lookByName(path);
+#endif
+}
+
 // What a waiter has seen of one lock file: its text, and for how long on this
 // process's own clock the text has stayed the same. A live holder writes a
 // new renewal count into it every renewal, so a text that stayed the same
 // for three renewals was not renewed: no clock of another PC or of the share
 // is asked, and a share that keeps the time of a file held open changes
-// nothing. The watch holds only while the file is looked at again within a
-// renewal: between two looks further apart its holder could have let it go
-// and made it again up to the same count unseen. (Within a renewal, one made
-// again still has its first count and the time it was made, which is not
-// old.)
+// nothing. A lock file made again names another hold, so the same text seen
+// again is the same hold, however long ago the last look was: a waiter whose
+// own looks are slow (a slow share, many lock files) still sees its watch to
+// the end. A lock file that names no hold (an older program's) is watched
+// only while it is looked at again within a renewal: between two looks
+// further apart its holder could have let it go and made it again up to the
+// same count unseen.
 class Watch
 {
 public:
-    // Notes what a look found now; a text other than the last one, or a look
-    // after a pause of `gapMs` or more, starts anew.
+    // Notes what a look found now; a text other than the last one starts
+    // anew, and so does a look after a pause of `gapMs` or more at a lock
+    // file that names no hold.
     void see(const Seen &seen, qint64 gapMs)
     {
-        const bool watched = m_lastLook.isValid() && m_lastLook.elapsed() < gapMs;
+        const bool first = !m_lastLook.isValid();
+        const bool watched = !first && m_lastLook.elapsed() < gapMs;
         m_lastLook.start();
-        const bool same = m_since.isValid() && seen.exists == m_exists && seen.content == m_content;
-        if (!same)
+        const bool same = !first && seen.exists == m_exists && seen.content == m_content;
+        m_last = seen;
+        if (!same) {
+            m_changed = m_changed || !first;
+            m_exists = seen.exists;
+            m_content = seen.content;
             m_sameSince.start();
-        if (watched && same)
+            m_since.start();
             return;
-        m_exists = seen.exists;
-        m_content = seen.content;
-        m_since.start();
+        }
+        if (!watched && !namesItsHold(seen.content))
+            m_since.start();
     }
     // Whether the text seen last was seen, unchanged, for `spanMs`.
     bool unchanged(const Seen &seen, qint64 spanMs) const
@@ -389,16 +491,28 @@ public:
         return m_sameSince.isValid() && seen.exists == m_exists && seen.content == m_content
                && m_sameSince.elapsed() >= spanMs;
     }
+    // Whether the lock file seen now has shown one text since it was first
+    // looked at, but not yet for `spanMs`: it may be a stopped PC's, and its
+    // watch is not over.
+    bool stillToJudge(const Seen &seen, qint64 spanMs) const
+    {
+        return seen.isFile && !m_changed && m_sameSince.isValid() && seen.content == m_content
+               && m_sameSince.elapsed() < spanMs;
+    }
     // How long ago it was looked at last (a very long time: never).
     qint64 sinceLook() const
     {
         return m_lastLook.isValid() ? m_lastLook.elapsed() : std::numeric_limits<qint64>::max();
     }
+    // What the last look found (nothing before the first).
+    const Seen *last() const { return m_lastLook.isValid() ? &m_last : nullptr; }
 
 private:
+    Seen m_last;
     bool m_exists = false;
+    bool m_changed = false; // another text seen since the first look
     QByteArray m_content;
-    QElapsedTimer m_since;     // the text seen, looked at again within each renewal
+    QElapsedTimer m_since;     // the text seen, watched closely enough to take the lock over
     QElapsedTimer m_sameSince; // the text seen, however far apart the looks
     QElapsedTimer m_lastLook;
 };
@@ -501,7 +615,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, const Pace &pace, F
     closeHandle(guard.handle);
 
     Takeover result = Takeover::Held;
-    const Seen seen = look(lockPath);
+    const Seen seen = look(lockPath, watch.last());
     watch.see(seen, pace.gapMs());
     if (!seen.exists) {
         result = Takeover::Removed;
@@ -517,7 +631,7 @@ Takeover takeOver(const QString &lockPath, int staleSeconds, const Pace &pace, F
             if (takeoverHook())
                 takeoverHook()(aside);
             // A holder that renewed it meanwhile wrote into the file moved.
-            const Seen moved = look(aside);
+            const Seen moved = look(aside, &seen);
             watch.see(moved, pace.gapMs());
             if (isStale(aside, moved, staleSeconds, pace, clock, watch)) {
                 removeLockFile(aside);
@@ -542,7 +656,7 @@ using Clock = std::chrono::steady_clock;
 struct Renewed
 {
     Handle handle;
-    QByteArray owner;
+    QByteArray hold; // the hold's own text, before the count
     quint32 renewals;
     Clock::duration every;
     Clock::time_point due;
@@ -569,7 +683,7 @@ struct Renewer
             Clock::time_point next = Clock::time_point::max();
             for (Renewed *r : held) {
                 if (r->due <= now) {
-                    renew(r->handle, lockText(r->owner, ++r->renewals));
+                    renew(r->handle, lockText(r->hold, ++r->renewals));
                     r->due = now + r->every;
                 }
                 next = std::min(next, r->due);
@@ -608,12 +722,11 @@ struct FileLock::Hold
 {
     Renewed renewed;
     Renewer *renewer;
-    QByteArray owner;
+    QByteArray text; // the hold's own text in the lock file
     std::optional<FileId> id;
 
-    Hold(Handle handle, const QByteArray &ownerText, std::chrono::milliseconds every, std::optional<FileId> fileId)
-        : renewed{handle, ownerText, 0, every, Clock::now() + every}, renewer(tvr::renewer()), owner(ownerText),
-          id(fileId)
+    Hold(Handle handle, const QByteArray &own, std::chrono::milliseconds every, std::optional<FileId> fileId)
+        : renewed{handle, own, 0, every, Clock::now() + every}, renewer(tvr::renewer()), text(own), id(fileId)
     {
         bool sooner;
         {
@@ -656,7 +769,7 @@ struct LockWatch::Data
     {
         for (auto &[path, watch] : watches)
             if (path != waitedFor && watch.sinceLook() >= pace.sweepMs())
-                watch.see(look(path), pace.gapMs());
+                watch.see(look(path, watch.last()), pace.gapMs());
     }
 };
 
@@ -671,17 +784,44 @@ void LockWatch::add(const std::set<QString> &files)
 
 void LockWatch::setFirstWait(std::function<void()> firstWait) { m_data->firstWait = std::move(firstWait); }
 
-FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *watch)
-    : m_file(filePath), m_path(lockPath(filePath))
+FileLock::FileLock(const QString &filePath, Unheld) : m_file(filePath), m_path(lockPath(filePath)) {}
+
+FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *watch) : FileLock(filePath, Unheld{})
 {
-    const QByteArray owner = ownerText();
+    m_hold = pursue(m_file, timing, watch, Goal::Hold);
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    holdings()[this] = {QFileInfo(m_file).fileName(), m_path, m_hold->text, m_hold->id};
+}
+
+std::unique_ptr<FileLock> FileLock::tryOnce(const QString &filePath, const Timing &timing, LockWatch &watch)
+{
+    std::unique_ptr<FileLock> lock(new FileLock(filePath, Unheld{}));
+    lock->m_hold = pursue(filePath, timing, &watch, Goal::Once);
+    if (!lock->m_hold)
+        return nullptr;
+    const std::lock_guard<std::mutex> held(heldMutex);
+    holdings()[lock.get()] = {QFileInfo(filePath).fileName(), lock->m_path, lock->m_hold->text, lock->m_hold->id};
+    return lock;
+}
+
+void FileLock::awaitFree(const QString &filePath, const Timing &timing, LockWatch &watch)
+{
+    pursue(filePath, timing, &watch, Goal::Free);
+}
+
+std::unique_ptr<FileLock::Hold> FileLock::pursue(const QString &filePath, const Timing &timing, LockWatch *watch,
+                                                 Goal goal)
+{
+    const QString path = lockPath(filePath);
+    const QByteArray hold = holdText();
     // Renewed ten times within the stale age; a lock not renewed three times
     // running while a waiter watches it has stopped.
     const Pace pace(timing);
     LockWatch alone;
     LockWatch::Data &seenSoFar = *(watch ? watch : &alone)->m_data;
     // Ages are judged on the clock of the lock's folder, never this PC's.
-    FolderClock &clock = seenSoFar.clockOf(QFileInfo(m_path).absolutePath());
+    FolderClock &clock = seenSoFar.clockOf(QFileInfo(path).absolutePath());
+    const qint64 waitMs = goal == Goal::Once ? 0 : timing.waitMs;
     QElapsedTimer waited;
     waited.start();
     bool unmovable = false;
@@ -690,31 +830,31 @@ FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *wat
     Owner lastOwner = Owner::Other;
     Seen seen;
     for (;;) {
-        {
+        if (goal != Goal::Free) {
             const std::lock_guard<std::mutex> lock(heldMutex);
-            const Creation made = createNew(m_path, lockText(owner, 0));
+            const Creation made = createNew(path, lockText(hold, 0));
             if (made.made == Made::Created) {
                 const std::optional<FileId> id = idOf(made.handle);
                 if (id)
                     ++heldHere()[*id];
-                m_hold = std::make_unique<Hold>(made.handle, owner, std::chrono::milliseconds(pace.renewMs), id);
-            } else if (made.made == Made::Failed) {
+                auto had = std::make_unique<Hold>(made.handle, hold, std::chrono::milliseconds(pace.renewMs), id);
+                seenSoFar.watches.erase(path);
+                if (hadHook())
+                    hadHook()(path);
+                return had;
+            }
+            if (made.made == Made::Failed)
                 throw FileBusy(
                     QStringLiteral("ロックファイル %1 を作成できません: %2\r"
                                    "フォルダの場所と権限を確かめてからやり直して下さい")
-                        .arg(native(m_path), QString::fromLocal8Bit(std::system_category().message(made.error))),
+                        .arg(native(path), QString::fromLocal8Bit(std::system_category().message(made.error))),
                     FileBusy::Cause::Folder);
-            }
-        }
-        if (m_hold) {
-            seenSoFar.watches.erase(m_path);
-            if (hadHook())
-                hadHook()(m_path);
-            return;
         }
         // Another's lock was there a moment ago.
-        seen = look(m_path);
-        Watch &watched = seenSoFar.of(m_path);
+        Watch &watched = seenSoFar.of(path);
+        seen = look(path, watched.last());
+        if (goal == Goal::Free && !seen.exists)
+            return nullptr;
         watched.see(seen, pace.gapMs());
         if (seen.exists && seenSoFar.firstWait)
             std::exchange(seenSoFar.firstWait, {})();
@@ -727,36 +867,47 @@ FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *wat
         unmovable = false;
         if (seen.exists && !seen.isFile) {
             unmovable = true;
-        } else if (isStale(m_path, seen, timing.staleSeconds, pace, clock, watched)) {
-            const Takeover t = takeOver(m_path, timing.staleSeconds, pace, clock, watched);
+        } else if (isStale(path, seen, timing.staleSeconds, pace, clock, watched)) {
+            const Takeover t = takeOver(path, timing.staleSeconds, pace, clock, watched);
             again = t == Takeover::Removed;
             unmovable = t == Takeover::Unmovable;
         } else if (seen.isFile) {
-            lastOwner = ownerOf(m_path, seen);
+            lastOwner = ownerOf(path, seen);
         }
+        if (goal == Goal::Free && again)
+            return nullptr;
         // A stale lock that cannot be moved stays so while the share refuses:
         // waiting longer helps no one.
         if (!unmovable)
             stuck.invalidate();
         else if (!stuck.isValid())
             stuck.start();
+        if (goal == Goal::Once && !again)
+            return nullptr;
         if (unmovable && stuck.elapsed() >= UnmovableMs)
             break;
-        if (waited.elapsed() >= timing.waitMs && !(again && lastTries++ < 3))
+        // A lock that has shown one text since it was first seen may be a
+        // stopped PC's: its watch is seen to its end, also past the wait
+        // (the looks at many lock files on a slow share take long), so that
+        // it is judged and, when stopped, taken over, not given up half-way.
+        const bool judging = !unmovable && goal != Goal::Once && watched.stillToJudge(seen, pace.spanMs());
+        if (waited.elapsed() >= waitMs && !judging && !(again && lastTries++ < 3))
             break;
         // Between two tries: long enough not to load the CPU or the share,
         // short enough that a save waiting behind another hardly notices;
         // uneven, so that waiters do not come back all at once. The other
         // lock files of the waiter are watched meanwhile.
         if (!again) {
-            seenSoFar.sweep(m_path, pace);
+            seenSoFar.sweep(path, pace);
             QThread::msleep(QRandomGenerator::global()->bounded(10, 31));
         }
     }
+    if (goal == Goal::Once)
+        return nullptr;
     if (unmovable)
         throw FileBusy(QStringLiteral("ロックファイル %1 を削除できません\r"
                                       "ファイルの権限を確かめてからやり直して下さい")
-                           .arg(native(m_path)),
+                           .arg(native(path)),
                        FileBusy::Cause::Folder);
     // A folder where no file can be written: no age can be judged there.
     if (!clock.now())
@@ -771,7 +922,7 @@ FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *wat
     // Not renewed while it was watched: its PC stopped, but too short a while
     // ago to take it over yet, or this waiter could not watch it closely
     // enough (it stood still itself now and then).
-    const bool stopped = seen.isFile && seenSoFar.of(m_path).neverChanged(seen, pace.spanMs());
+    const bool stopped = seen.isFile && seenSoFar.of(path).neverChanged(seen, pace.spanMs());
     throw FileBusy(QStringLiteral("%1 は他のコンピュータで使用中です\r"
                                   "しばらくしてからやり直して下さい")
                        .arg(native(filePath)),
@@ -795,7 +946,7 @@ std::unique_ptr<FileLock::Closed> FileLock::close()
     return closed;
 }
 
-void FileLock::remove(const Closed &closed) const
+void FileLock::remove(const Closed &closed)
 {
     // Only its own: after a hold that stood still past the stale age another
     // PC may have taken it over. Removed before this process lets go of it,
@@ -804,8 +955,9 @@ void FileLock::remove(const Closed &closed) const
     // takes over at once, and another process once this one has ended.
     if (closed.own)
         removeLockFile(m_path);
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    holdings().erase(this);
     if (closed.id) {
-        const std::lock_guard<std::mutex> lock(heldMutex);
         const auto it = heldHere().find(*closed.id);
         if (it != heldHere().end() && --it->second <= 0)
             heldHere().erase(it);
@@ -827,22 +979,50 @@ void FileLock::releaseTogether(std::vector<std::unique_ptr<FileLock>> locks)
         locks[i]->remove(*closed[i]);
 }
 
-bool FileLock::held() const
+bool FileLock::held() const { return m_hold && stillOwn(m_path, m_hold->text, m_hold->id); }
+
+namespace {
+
+FileBusy lockMoved(const QString &file)
 {
-    if (!m_hold)
-        return false;
-    const Head now = readHead(m_path);
-    if (m_hold->id && now.id != m_hold->id)
-        return false;
-    return now.bytes.startsWith(m_hold->owner);
+    return FileBusy(QStringLiteral("%1 のロックが他のコンピュータに移ったため、保存しませんでした\r"
+                                   "しばらくしてからやり直して下さい")
+                        .arg(native(file)));
 }
+
+} // namespace
 
 void FileLock::requireHeld() const
 {
     if (!held())
-        throw FileBusy(QStringLiteral("%1 のロックが他のコンピュータに移ったため、保存しませんでした\r"
-                                      "しばらくしてからやり直して下さい")
-                           .arg(native(m_file)));
+        throw lockMoved(m_file);
+}
+
+bool FileLock::holdsAnyNamed(const QString &fileName)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    for (const auto &[lock, holding] : holdings())
+        if (holding.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void FileLock::requireHeldWhereHeld(const QStringList &names)
+{
+    std::vector<std::pair<QString, Holding>> checked;
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        for (const QString &name : names) {
+            const QString path = lockPath(name);
+            for (const auto &[lock, holding] : holdings())
+                if (holding.lockPath == path)
+                    checked.emplace_back(name, holding);
+        }
+    }
+    // Read outside the mutex: on a share each look is a trip to the server.
+    for (const auto &[name, holding] : checked)
+        if (!stillOwn(holding.lockPath, holding.hold, holding.id))
+            throw lockMoved(name);
 }
 
 namespace detail {

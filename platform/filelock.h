@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -44,23 +45,27 @@ private:
 //     }                               // released here, also on a throw
 //
 // The lock is a file "<file>.lock" beside the data file, made only when none
-// exists, holding this PC's name, the process number and a renewal count.
-// The constructor returns only with the lock held. While it is held, the
-// lock file is written again with the next count every tenth of the stale
-// age, so a hold of any length (a large save on a slow share) stays fresh.
+// exists, holding this PC's name, the process number, a number drawn for
+// this hold alone and a renewal count. The constructor returns only with the
+// lock held. While it is held, the lock file is written again with the next
+// count every tenth of the stale age, so a hold of any length (a large save
+// on a slow share) stays fresh.
 // A lock file is taken over when it was left by a process of this PC that
 // has ended, or by this process without any of its locks holding it (a
 // removal the share refused), or when it was not renewed (its PC was
 // switched off or lost the share): its text stayed the same for three
 // renewals while the waiter watched it, on the waiter's own clock, and its
 // time is older than the stale age on the clock of its folder, read from a
-// file written there. PCs whose clocks differ judge alike, and a share that
-// keeps the time of a file held open (Samba and Windows servers do) never
-// makes a live lock look stopped. One waiter at a time moves it aside under
-// a name of its own, deletes it only when what it moved is that stale lock,
-// and puts back a live one it caught instead; when a new lock took that place
-// meanwhile, the new one stands and the holder of the one caught finds
-// held() false.
+// file written there. A lock made again has another drawn number, so the
+// same text is the same hold not renewed, however slow the waiter's looks at
+// it are (a lock file without that number, of an older program, is watched
+// anew after a look that came a renewal late). PCs whose clocks differ judge
+// alike, and a share that keeps the time of a file held open (Samba and
+// Windows servers do) never makes a live lock look stopped. One waiter at a
+// time moves it aside under a name of its own, deletes it only when what it
+// moved is that stale lock, and puts back a live one it caught instead; when
+// a new lock took that place meanwhile, the new one stands and the holder of
+// the one caught finds held() false.
 // A waiter that takes several locks (SaveLock) watches all their lock files
 // together through one LockWatch, so that the locks one stopped PC left cost
 // it about one watch however many there are.
@@ -71,7 +76,9 @@ private:
 // system's reason), or the folder cannot be written so that no age can be
 // judged there; the screen's handler shows it (retryWhileBusy offers another
 // try). The message says when the lock is held by another program or window
-// of this PC.
+// of this PC. A lock whose text has not changed since it was first seen is
+// watched to the end of its watch even when the wait ends first (a slow
+// share), so that it is judged, not given up on half-way.
 // Saves take their locks through SaveLock.
 class LockWatch;
 
@@ -111,13 +118,44 @@ public:
     // the share holds up the removal of a file still open for a second.
     static void releaseTogether(std::vector<std::unique_ptr<FileLock>> locks);
 
+    // The locks this process holds of the files named `names` (each as its
+    // lock was taken), checked as requireHeld does: FileBusy, saying so, when
+    // another PC took one over. Names no lock of this process holds pass.
+    static void requireHeldWhereHeld(const QStringList &names);
+    // Whether this process holds a lock of a file of that name (the last
+    // part of the path, without regard to case): a quick look before names
+    // are made canonical.
+    static bool holdsAnyNamed(const QString &fileName);
+
 private:
+    friend class SaveLock;
     struct Hold;
     struct Closed;
+    enum class Goal
+    {
+        Hold, // make the lock, waiting as long as the timing says
+        Once, // make it if that can be done now
+        Free  // wait until it could be made, making nothing
+    };
+    struct Unheld
+    {
+    };
+    FileLock(const QString &filePath, Unheld);
+    // The lock of `filePath` made for this process, or nothing: the heart of
+    // the constructor, tryOnce and awaitFree.
+    static std::unique_ptr<Hold> pursue(const QString &filePath, const Timing &timing, LockWatch *watch, Goal goal);
+    // One try: the lock, or nothing when another's lock file is in its place
+    // and cannot be taken over now. Throws FileBusy only when no lock file
+    // can be made in the folder.
+    static std::unique_ptr<FileLock> tryOnce(const QString &filePath, const Timing &timing, LockWatch &watch);
+    // Waits, holding nothing of it, until the lock of `filePath` could be
+    // made: no lock file is in its place (let go, or a stopped PC's taken
+    // away). FileBusy as the constructor's at the end of the wait.
+    static void awaitFree(const QString &filePath, const Timing &timing, LockWatch &watch);
     // Whether the lock is still its own, then the lock file closed.
     std::unique_ptr<Closed> close();
     // The lock file removed when it was its own, then the hold forgotten.
-    void remove(const Closed &closed) const;
+    void remove(const Closed &closed);
 
     QString m_file;
     QString m_path;
@@ -128,7 +166,7 @@ private:
 // has seen of the lock files it is to take. Each is watched from its first
 // look on, whichever of them the waiter waits for meanwhile, so that when one
 // stopped PC left many of them locked they are judged stopped together after
-// one watch. A lock file not looked at again within a renewal is watched anew.
+// one watch.
 class LockWatch
 {
 public:

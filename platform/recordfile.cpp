@@ -53,6 +53,8 @@ void RecordFile::write(qint64 index, const Record &record)
         throw Error(QStringLiteral("レコードの大きさが正しくありません: %1").arg(native(m_path)));
     if (detail::failureInjected(m_path))
         throw Error(QStringLiteral("書き込みに失敗しました: %1 レコード %2").arg(native(m_path)).arg(index));
+    // Written in place: under a lock, only while the lock is still this save's.
+    requireOwnLocksBeforeChange(m_path);
     if (index < 0 || !m_file.seek(index * m_recordSize) || m_file.write(record.bytes()) != m_recordSize)
         throw Error(QStringLiteral("書き込みに失敗しました: %1 レコード %2").arg(native(m_path)).arg(index));
 }

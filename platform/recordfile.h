@@ -38,6 +38,8 @@ public:
     void requireRecords(qint64 count) const;
 
     Record read(qint64 index);
+    // In place. A file whose lock this process holds is written only while
+    // that lock is still its own (FileBusy otherwise, nothing written).
     void write(qint64 index, const Record &record);
     // Read, change, write back at the same index.
     void update(qint64 index, const std::function<void(Record &)> &change);

@@ -4,6 +4,8 @@
 #include "platform/journal.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -15,10 +17,31 @@ void SaveLock::take(const std::set<QString> &names, const FileLock::Timing &timi
 {
     release();
     watch.add(names);
-    // In the order of the names: every PC takes the locks of the same files
-    // alike. Those still to come are watched while one is waited for.
-    for (const QString &name : names)
-        m_locks.emplace(name, std::make_unique<FileLock>(name, timing, &watch));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // In the order of the names: every PC takes the locks of the same
+        // files alike.
+        const QString *busy = nullptr;
+        for (const QString &name : names) {
+            std::unique_ptr<FileLock> lock = FileLock::tryOnce(name, timing, watch);
+            if (!lock) {
+                busy = &name;
+                break;
+            }
+            m_locks.emplace(name, std::move(lock));
+        }
+        if (!busy)
+            return;
+        // No lock is held while another is waited for: the locks a stopped
+        // PC left may be had by another waiter at once (that PC itself when
+        // it starts again), while this one could take them only after a
+        // watch, and must not stand in its way meanwhile. Those still to
+        // come are watched while one is waited for; then all are tried again.
+        release();
+        const int left = int(std::max<qint64>(0, timing.waitMs - waited.elapsed()));
+        FileLock::awaitFree(*busy, {timing.staleSeconds, left}, watch);
+    }
 }
 
 namespace {
@@ -157,6 +180,16 @@ void SaveLock::requireHeld(const QString &file) const
         lock->requireHeld();
     else
         requireHeld();
+}
+
+void requireOwnLocksBeforeChange(const QString &file)
+{
+    if (!FileLock::holdsAnyNamed(QFileInfo(file).fileName()))
+        return;
+    // The lock may have been taken under the file's lock name or as named.
+    const QString asNamed = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    const QString name = journal::lockName(file);
+    FileLock::requireHeldWhereHeld(name == asNamed ? QStringList{name} : QStringList{name, asNamed});
 }
 
 } // namespace tvr

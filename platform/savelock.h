@@ -12,18 +12,23 @@
 namespace tvr {
 
 // The locks of one save: the FileLock of each file it reads and writes back,
-// taken in one order on every PC (by name), so two saves of the same files
-// never wait on each other crosswise. Every save of a shared file holds one
-// from before it reads the file until it has written it:
+// taken in one order on every PC (by name). Every save of a shared file holds
+// one from before it reads the file until it has written it:
 //
 //     {
 //         SaveLock lock({monthFile, summaryFile}); // held, or FileBusy
 //         ... read the files, merge, then batch.commit(lock) ...
 //     }                                             // released here
 //
-// The locks are watched together (LockWatch): the locks a stopped PC left of
-// these files, and of the other files of its left journals, cost about one
-// watch whatever their number.
+// No lock is held while another is waited for: when one of them cannot be
+// had at once, those had already are let go, that one is waited for, and
+// all are tried again, within one wait (the timing's) counted from the
+// first. So a waiter never keeps from another PC the locks a stopped PC left
+// (that PC, started again, may take them at once, where another must watch
+// them first), and two saves of the same files never wait on each other
+// crosswise. The locks are watched together (LockWatch): the locks a stopped
+// PC left of these files, and of the other files of its left journals, cost
+// about one watch whatever their number.
 // Taking it also finishes the saves of several files that a stopped run left
 // half done (their journals) and that name any of these files, taking the
 // locks of those journals' other files as well, before anything is read: no
@@ -71,5 +76,14 @@ private:
     std::map<QString, std::unique_ptr<FileLock>> m_locks;
     std::map<QString, QString> m_asNamed; // the files as the save named them, with their lock names
 };
+
+// The last moment before `file` changes in place (the rename of its new
+// bytes over it, a record written into it): when this process holds the
+// lock of the file (a save's SaveLock, or any FileLock), FileBusy saying that
+// the lock moved to another PC if one took it over meanwhile (this PC stood
+// still past the stale age), so that the save changes nothing more. Every
+// writer of the platform calls it there, so no save under a lock can leave
+// the check out. Files whose lock this process does not hold pass at once.
+void requireOwnLocksBeforeChange(const QString &file);
 
 } // namespace tvr

@@ -611,7 +611,6 @@ void Tsetteiw::setteisave()
     ini.begin(); // the file is replaced once, with every key
     writeSettei(ini, values);
     writeElectives(ini, grids);
-    lock.requireHeld();
     ini.commit();
 }
 

@@ -90,7 +90,6 @@ void saveTeacherEntry(const QString &programFolder, int index, const TeacherEntr
     const SaveLock lock(teacherMasterPath(programFolder));
     RecordFile file(teacherMasterPath(programFolder), TSenseiRec::Size, RecordFile::ReadWrite);
     file.requireRecords(TSenseiRec::Count);
-    lock.requireHeld();
     file.update(index, [&](Record &raw) {
         TSenseiRec rec(raw);
         applyTeacherEntry(rec, entry);
@@ -129,7 +128,6 @@ QByteArray resetTeacherMasterBytes(const Security &security)
 void resetTeacherMaster(const QString &programFolder, const Security &security)
 {
     const SaveLock lock(teacherMasterPath(programFolder));
-    lock.requireHeld();
     writeWholeFile(teacherMasterPath(programFolder), resetTeacherMasterBytes(security));
 }
 

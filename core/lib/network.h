@@ -28,15 +28,15 @@ namespace tvr {
 // staleSeconds, or left by an ended process of this PC, is taken over; one
 // held past the wait throws FileBusy naming it, before anything is written.
 // When no lock file can be made at all (a read-only folder), FileBusy gives
-// the system's reason, again before anything is written.
+// the system's reason, again before anything is written. The file is
+// replaced under it only while the lock is still this PC's (the writer
+// checks right before its rename).
 class NetworkLock
 {
 public:
     explicit NetworkLock(const QString &dataFolder);
 
     bool held() const { return m_lock.held(); }
-    // SaveLock::requireHeld: called before the file is written.
-    void requireHeld() const { m_lock.requireHeld(); }
 
     static QString lockPath(const QString &dataFolder);
     // For tests: the age in seconds after which a lock file counts as stale

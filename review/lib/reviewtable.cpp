@@ -164,7 +164,6 @@ void ReviewTable::save(const QString &path)
             written[size_t(r)][size_t(i)] = now;
         }
     }
-    lock.requireHeld();
     writeWholeFile(path, file);
     m_loadedCodes = std::move(written);
 }

@@ -160,7 +160,6 @@ int passedRows(const std::vector<RosterRowCheck> &checks)
 void createRosterFile(const QString &path, int grade)
 {
     const SaveLock lock(path);
-    lock.requireHeld();
     RosterImage::created(grade).save(path);
 }
 
@@ -184,7 +183,6 @@ int importStudents(const QString &path, const std::vector<RosterRowCheck> &check
         ++written;
     }
     if (written > 0) {
-        lock.requireHeld();
         roster.save(path);
     }
     return written;

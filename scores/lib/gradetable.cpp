@@ -189,7 +189,6 @@ void GradeTable::save(const QString &path)
             writeLe16(at(slot, totalColumn(item, 2)), bounded(combinedValue(totals[0], totals[1])));
         }
     }
-    lock.requireHeld();
     writeWholeFile(path, file);
     // From now on the file as written is what this table loaded: a later save
     // must not undo another PC's change that was merged in.

@@ -144,7 +144,6 @@ WriteResult writeImport(const QString &folder, const Choice &choice, const Previ
         any = true;
     }
     if (any) {
-        lock.requireHeld();
         writeWholeFile(path, bytes);
     }
     return WriteResult::Written;

@@ -38,7 +38,6 @@ void switchToClientMode(const QString &ownFolder, const QString &dir)
         ini.begin(); // the folder and the mode change together, in one replace of the file
         ini.writeString(QStringLiteral("Network"), QStringLiteral("Dir"), dir);
         ini.writeBool(QStringLiteral("Network"), QStringLiteral("Mode"), true);
-        lock.requireHeld();
         ini.commit();
     }
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
@@ -66,10 +67,22 @@ TEST(FileLock, AFreeLockIsHeldByThisProcessAndGoneAfterwards)
     {
         FileLock lock(data, Short);
         EXPECT_TRUE(lock.held());
-        EXPECT_EQ(d.read(QStringLiteral("tvr11.dat.lock")),
-                  thisHost() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + "\n00000000\n");
+        // This PC, this process, the number of this hold, no renewal yet.
+        const QList<QByteArray> lines = d.read(QStringLiteral("tvr11.dat.lock")).split('\n');
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_EQ(lines[0], thisHost());
+        EXPECT_EQ(lines[1], QByteArray::number(QCoreApplication::applicationPid()));
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(QString::fromLatin1(lines[2])).hasMatch());
+        EXPECT_EQ(lines[3], "00000000");
     }
     EXPECT_FALSE(d.exists(QStringLiteral("tvr11.dat.lock")));
+    // A lock made again names another hold.
+    const auto holdOf = [&] {
+        FileLock lock(data, Short);
+        return d.read(QStringLiteral("tvr11.dat.lock")).split('\n').value(2);
+    };
+    EXPECT_NE(holdOf(), holdOf());
 }
 
 TEST(FileLock, LeftLocksAreTakenOverAndALiveOneIsRefusedWithTheFileNamed)

@@ -16,11 +16,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <utime.h>
 
@@ -157,20 +162,25 @@ TEST(StoodStill, APcThatStoodStillInItsSaveChangesNothingOnceAnotherPcTookItsLoc
     const QString a = QStringLiteral("server/data/a.dat");
     const QString b = QStringLiteral("server/data/b.dat");
     const QString own = QStringLiteral("pca/data/own.dat");
+    constexpr int AtSync = -1;
     struct Case
     {
         const char *what;
         QStringList aSaves;
         QStringList bSaves;
-        bool atSync;      // else once its journal is in place
+        int at;           // AtSync: at the sync of its data; else before its n-th rename, its journal in place
         QByteArray after; // each file, after A's next start
     };
     const std::vector<Case> cases = {
-        {"one file, at the sync of its data", {a}, {a}, true, "pcb 1\n"},
-        {"two files, at the sync of their data", {a, b}, {a, b}, true, "pcb 1\npcb 1\n"},
+        {"one file, at the sync of its data", {a}, {a}, AtSync, "pcb 1\n"},
+        {"two files, at the sync of their data", {a, b}, {a, b}, AtSync, "pcb 1\npcb 1\n"},
         // A's save was in its journal before B came: B finishes its shared
         // file and saves after it; A's next start finishes A's own file.
-        {"a shared file and its own, with its journal in place", {a, own}, {a}, false, "pcb 1\npca 1\n"},
+        {"a shared file and its own, with its journal in place", {a, own}, {a}, 0, "pcb 1\npca 1\n"},
+        // Between the check of its first rename and the second: B finishes
+        // the shared files and leaves the journal naming A's own file, which
+        // A, going on, leaves in place for its next start.
+        {"two shared files and its own, after its first rename", {a, b, own}, {b}, 1, "pca 1\npcb 1\npca 1\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,11 +189,11 @@ TEST(StoodStill, APcThatStoodStillInItsSaveChangesNothingOnceAnotherPcTookItsLoc
         StandingChild pcA([&] {
             s.asPc("pca", Quick);
             WriterHooks hooks;
-            if (c.atSync)
+            if (c.at == AtSync)
                 hooks.setSyncHook(standStillOnce());
             else
-                hooks.setCommitHook([stand = standStillOnce()](int renamed) mutable {
-                    if (renamed == 0)
+                hooks.setCommitHook([stand = standStillOnce(), at = c.at](int renamed) mutable {
+                    if (renamed == at)
                         stand();
                 });
             return savedOrMoved([&] { s.save(c.aSaves); });
@@ -215,17 +225,23 @@ QStringList twelve()
 }
 const QStringList Two{QStringLiteral("server/data/a.dat"), QStringLiteral("server/data/b.dat")};
 
-// PC X's saves of the twelve files and of the two, each stopped (X switched
-// off) after `renamed` of its renames, its locks left behind.
-void leaveStoppedSaves(const Share &s, const FileLock::Timing &timing)
+// PC X's save of `names`, stopped (X switched off) after `renamed` of its
+// renames, its locks left behind.
+void leaveStoppedSave(const Share &s, const QStringList &names, int renamed, const FileLock::Timing &timing)
 {
     QDir().mkpath(s.file(QStringLiteral("server/data/first")));
-    s.put(twelve() + Two, "old");
-    for (const auto &[names, renamed] : {std::pair{twelve(), 4}, std::pair{Two, 1}})
-        ASSERT_TRUE(stoppedAfterRenames(renamed, [&, names = names] {
-            s.asPc("pc-x", timing);
-            s.save(names);
-        }));
+    s.put(names, "old");
+    ASSERT_TRUE(stoppedAfterRenames(renamed, [&] {
+        s.asPc("pc-x", timing);
+        s.save(names);
+    }));
+}
+
+// PC X's saves of the twelve files and of the two.
+void leaveStoppedSaves(const Share &s, const FileLock::Timing &timing)
+{
+    leaveStoppedSave(s, twelve(), 4, timing);
+    leaveStoppedSave(s, Two, 1, timing);
 }
 
 QByteArray all(const QStringList &names, const QByteArray &text)
@@ -314,6 +330,88 @@ TEST(StoppedPc, TwoPcsAfterOneStoppedSaveNeverBothLeaveItHalfDone)
         const std::vector<int> finished = pcs.wait();
         EXPECT_EQ(finished[0] + finished[1], 2) << finished[0] << " " << finished[1];
         EXPECT_EQ(s.state(twelve() + Two), all(twelve() + Two, "pc-x 1"));
+        EXPECT_EQ(s.leftovers(), QStringList());
+    }
+}
+
+namespace {
+
+// Another PC's start over a folder of the share, as its own program.
+struct OtherStart
+{
+    QByteArray host;
+    int slowMs = 0;  // how much longer each of its file calls in the share takes
+    int afterMs = 0; // when it starts, after the first
+};
+
+// Runs the starts together and returns what each said ("ended badly" for
+// one that did not end normally).
+std::vector<QByteArray> startTogether(const Share &s, const QString &folder, const FileLock::Timing &timing,
+                                      const std::vector<OtherStart> &pcs)
+{
+    std::vector<std::unique_ptr<QProcess>> running;
+    QElapsedTimer since;
+    since.start();
+    for (const OtherStart &pc : pcs) {
+        while (since.elapsed() < pc.afterMs)
+            QThread::msleep(5);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TVR_HOST"), QString::fromLatin1(pc.host));
+        env.insert(QStringLiteral("TVR_LOCK_TIMING"),
+                   QStringLiteral("%1 %2").arg(timing.staleSeconds).arg(timing.waitMs));
+        if (pc.slowMs > 0) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TVR_SLOWFILES));
+            env.insert(QStringLiteral("TVR_SLOW_DIR"), s.root.path());
+            env.insert(QStringLiteral("TVR_SLOW_MS"), QString::number(pc.slowMs));
+        }
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(TVR_OTHERPC), {QStringLiteral("start"), s.file(folder)});
+        running.push_back(std::move(p));
+    }
+    std::vector<QByteArray> said;
+    for (const std::unique_ptr<QProcess> &p : running) {
+        const bool ended = p->waitForFinished(300000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        said.push_back(ended ? p->readAllStandardOutput().trimmed() : QByteArray("ended badly"));
+    }
+    return said;
+}
+
+} // namespace
+
+TEST(StoppedPc, AStartOverASlowShareFinishesTheSaveAStoppedPcLeft)
+{
+    // Each file call of the starting PC takes 10 ms longer (a busy wireless
+    // network): a round of looks at the twelve lock files takes longer than
+    // a renewal, and the watch of each still goes to its end.
+    Share s;
+    const FileLock::Timing timing{2, 6000}; // renewed every 0.2 s, watched for 0.6 s
+    leaveStoppedSave(s, twelve(), 4, timing);
+    s.ageLocks(7200);
+    const std::vector<QByteArray> said
+        = startTogether(s, QStringLiteral("server/data/first"), timing, {{"pc-y", 10, 0}});
+    EXPECT_EQ(said, std::vector<QByteArray>{""});
+    EXPECT_EQ(s.state(twelve()), all(twelve(), "pc-x 1"));
+    EXPECT_EQ(s.leftovers(), QStringList());
+}
+
+TEST(StoppedPc, PcsThatStartAtOnceAfterAPowerCutLeaveNoSaveHalfDone)
+{
+    // PC X was switched off in the middle of its write-back, and the power
+    // comes back to every PC at once: PCs Y and Z start, and X a moment
+    // later, its file calls a little slower. The locks are younger than the
+    // stale age, so only X may take them (they are its own, of a process
+    // that has ended); Y and Z must not stand in its way.
+    const FileLock::Timing timing{30, 3000};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Share s;
+        leaveStoppedSave(s, twelve(), 6, timing);
+        const std::vector<QByteArray> said = startTogether(s, QStringLiteral("server/data/first"), timing,
+                                                           {{"pc-y", 0, 0}, {"pc-z", 0, 0}, {"pc-x", 5, 300}});
+        EXPECT_EQ(said, (std::vector<QByteArray>{"", "", ""}))
+            << "X finishes it, and the others find it finished or running";
+        EXPECT_EQ(s.state(twelve()), all(twelve(), "pc-x 1"));
         EXPECT_EQ(s.leftovers(), QStringList());
     }
 }

@@ -2,10 +2,13 @@
 #include "scores/lib/entrysheet.h"
 #include "scores/lib/gradetable.h"
 #include "tests/scores/entry_fixture.h"
+#include "tests/support/children.h"
 #include "tests/support/tempfolder.h"
 
+#include "platform/atomicwrite.h"
 #include "platform/error.h"
 #include "platform/filelock.h"
+#include "platform/fileops.h"
 #include "platform/recordfile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 using namespace tvr;
 using tvr::test::EntryFixture;
@@ -420,20 +424,27 @@ TKyoukaRec savedRecord(const EntryFixture &f, int slot)
     return TKyoukaRec(file.read(slot));
 }
 
-// Types the sub-scores of student 1 (class 1) for test `item` in column
-// `column` of a table and commits them, with the running total the screen shows.
-void typeFirstStudent(GradeTable &table, int item, int column, const std::vector<const char *> &subs)
+// Types the sub-scores of the student in row `row` of class 1 (the first:
+// 0) for test `item` in column `column` of a table and commits them, with
+// the running total the screen shows.
+void typeStudent(GradeTable &table, int row, int item, int column, const std::vector<const char *> &subs)
 {
     auto rows = buildEntryRows(table, classView(1, item, column));
+    EntryRow &typed = rows.at(size_t(row));
     int total = 0;
     for (int x = 0; x < 6; ++x) {
-        const QByteArray text = x < int(subs.size()) ? QByteArray(subs[size_t(x)]) : rows[0].sub(x);
-        rows[0].sub(x) = text;
+        const QByteArray text = x < int(subs.size()) ? QByteArray(subs[size_t(x)]) : typed.sub(x);
+        typed.sub(x) = text;
         if (!text.isEmpty() && !text.startsWith('-'))
             total += text.toInt();
     }
-    rows[0].cells[EntryCol::Total] = QByteArray::number(total);
+    typed.cells[EntryCol::Total] = QByteArray::number(total);
     commitEntryRows(table, rows, item, column, true);
+}
+
+void typeFirstStudent(GradeTable &table, int item, int column, const std::vector<const char *> &subs)
+{
+    typeStudent(table, 0, item, column, subs);
 }
 
 } // namespace
@@ -534,4 +545,52 @@ TEST(EntrySave, ASaveWaitsForAnotherPcsReadMergeWriteAndKeepsItsScores)
     }
     FileLock::setDefaultTiming(usual);
     EXPECT_EQ(savedRecord(f, 0).score(2, 0, 1), 40);
+}
+
+TEST(EntrySave, APcThatStoodStillInItsSaveOverwritesNoScoreAnotherPcSavedMeanwhile)
+{
+    // PC A's save of 山田's score stands still in its durable write (its
+    // network dropped, its lid was closed) past the stale age. Meanwhile PC B
+    // saves 林's score in the same subject file, taking over A's lock. Then
+    // A goes on.
+    test::TempFolder dir;
+    EntryFixture f(dir.path());
+    f.enroll(0, "山田", "太郎");
+    f.enroll(1, "林", "希");
+    f.write();
+    const qint16 before = savedRecord(f, 0).score(2, 0, 1);
+    const FileLock::Timing quick{1, 10000}; // stale after a second
+    test::StandingChild pcA([&] {
+        detail::setHostName("pca");
+        FileLock::setDefaultTiming(quick);
+        GradeTable table = loaded(f);
+        typeStudent(table, 0, 2, 1, {"40"});
+        WriterHooks hooks;
+        hooks.setSyncHook([stood = false]() mutable {
+            if (!std::exchange(stood, true))
+                test::StandingChild::standStill();
+        });
+        try {
+            table.save(f.subjectPath());
+            return 0;
+        } catch (const FileBusy &e) {
+            return e.message().contains(QStringLiteral("ロックが他のコンピュータに移ったため")) ? 3 : 1;
+        }
+    });
+    ASSERT_TRUE(pcA.stoodStill());
+    test::Children pcB(1, [&](int) {
+        detail::setHostName("pcb");
+        FileLock::setDefaultTiming(quick);
+        GradeTable table = loaded(f);
+        typeStudent(table, 1, 2, 1, {"17"});
+        table.save(f.subjectPath());
+        return 0;
+    });
+    EXPECT_EQ(pcB.wait(), std::vector<int>{0});
+    EXPECT_EQ(pcA.wait(), 3) << "A says that its save failed, its lock having moved";
+    EXPECT_EQ(savedRecord(f, 1).score(2, 0, 1), 17) << "B's score stands";
+    EXPECT_EQ(savedRecord(f, 0).score(2, 0, 1), before);
+    EXPECT_EQ(QDir(f.folder() + QStringLiteral("data/first")).entryList({QStringLiteral("tvr11.dat.*")}, QDir::Files),
+              QStringList())
+        << "no lock file or temporary left";
 }
