@@ -1,5 +1,7 @@
+#include "platform/atomicwrite.h"
 #include "platform/filelock.h"
 #include "platform/fileops.h"
+#include "platform/recordfile.h"
 #include "platform/temporaries.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -316,6 +319,49 @@ TEST(FileLockProcesses, AStaleLockIsTakenOverByOneWaiterAtATime)
     EXPECT_EQ(doubleHolds, 0);
 }
 
+TEST(FileLock, ALockThatLooksStoppedIsWatchedToItsEndEvenPastTheWait)
+{
+    // The wait (0.3 s) is over before a watch (1.5 s) is, as when the looks
+    // at many lock files on a slow share take that long: a lock whose text
+    // has not changed since it was first seen is still watched to the end,
+    // and taken over when it stopped; a live one ends the wait as usual.
+    const FileLock::Timing timing{5, 300};
+    {
+        SCOPED_TRACE("another PC's lock, not renewed, older than the stale age");
+        TempFolder d;
+        const QString data = d.file(QStringLiteral("tvr11.dat"));
+        d.write(QStringLiteral("tvr11.dat.lock"), "server-pc\n4242\n0123456789abcdef\n00000003\n");
+        makeOld(FileLock::lockPath(data));
+        FileLock lock(data, timing);
+        EXPECT_TRUE(lock.held());
+    }
+    {
+        SCOPED_TRACE("another holder, renewing its lock");
+        TempFolder d;
+        const QString data = d.file(QStringLiteral("tvr11.dat"));
+        std::atomic<bool> holding{false};
+        std::atomic<bool> done{false};
+        std::thread holder([&] {
+            FileLock lock(data, {5, 5000}); // renewed every 0.5 s
+            makeOld(FileLock::lockPath(data));
+            holding = true;
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        while (!holding)
+            std::this_thread::yield();
+        try {
+            FileLock lock(data, timing);
+            ADD_FAILURE() << "taken from a live holder";
+        } catch (const FileBusy &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("このコンピュータの別の作業で使用中です")))
+                << e.message().toStdString();
+        }
+        done = true;
+        holder.join();
+    }
+}
+
 TEST(FileLock, ALockRenewedByItsHolderIsNotTakenOverPastTheStaleAge)
 {
     TempFolder d;
@@ -433,20 +479,42 @@ TEST(FileLock, ALockFileTheShareWouldNotRemoveAtOnceIsRemovedOrTakenOverByItsOwn
 
 TEST(FileLock, AHolderWhoseLockWasTakenOverWritesNothing)
 {
+    // Another PC took the lock over after this one stood still past the stale
+    // age: the holder's check says so, and no writer of the program changes
+    // the file any more (the whole-file writer at its rename, a record written
+    // in place), whatever spelling of the file's name the write was given.
     TempFolder d;
     const QString data = d.file(QStringLiteral("tvr11.dat"));
+    d.write(QStringLiteral("tvr11.dat"), "oooo");
     FileLock held(data);
     EXPECT_NO_THROW(held.requireHeld());
-    // Another PC took it over after this one stood still past the stale age.
+    writeWholeFile(data, "nnnn"); // still its own
+    EXPECT_EQ(d.read(QStringLiteral("tvr11.dat")), "nnnn");
     QFile::remove(FileLock::lockPath(data));
     d.write(QStringLiteral("tvr11.dat.lock"), "another-pc\n77\n");
     EXPECT_FALSE(held.held());
-    try {
-        held.requireHeld();
-        ADD_FAILURE() << "no error";
-    } catch (const FileBusy &e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(data))) << e.message().toStdString();
-    }
+    const auto refused = [&](const std::function<void()> &write) {
+        try {
+            write();
+            return QStringLiteral("written");
+        } catch (const FileBusy &e) {
+            return e.message();
+        }
+    };
+    const QString moved = QDir::toNativeSeparators(data) + QStringLiteral(" のロックが他のコンピュータに移ったため");
+    EXPECT_TRUE(refused([&] { held.requireHeld(); }).startsWith(moved));
+    EXPECT_TRUE(refused([&] { writeWholeFile(data, "xxxx"); }).contains(moved));
+    EXPECT_TRUE(refused([&] { writeWholeFile(d.path() + QStringLiteral("/./tvr11.dat"), "xxxx"); }).contains(moved));
+    EXPECT_TRUE(refused([&] {
+                    RecordFile file(data, 2, RecordFile::ReadWrite);
+                    file.write(1, Record(QByteArray("xx")));
+                }).contains(moved));
+    EXPECT_EQ(d.read(QStringLiteral("tvr11.dat")), "nnnn");
+    EXPECT_EQ(QDir(d.path()).entryList({QStringLiteral("tvr11.dat.*")}, QDir::Files),
+              QStringList{QStringLiteral("tvr11.dat.lock")});
+    // Another file of the folder, whose lock this process does not hold, is written as ever.
+    writeWholeFile(d.file(QStringLiteral("tvr12.dat")), "nnnn");
+    EXPECT_EQ(d.read(QStringLiteral("tvr12.dat")), "nnnn");
 }
 
 TEST(FileLock, ALockFileMadeAgainWithTheSameTextIsNotTheOneHeld)
