@@ -349,13 +349,18 @@ std::map<FileId, int> &heldHere()
 }
 
 // The holds of this process as the last-moment check of a writer needs them:
-// the lock file, its hold's text and the identity of the file made.
+// the lock file, its hold's text and the identity of the file made. A child
+// process made by fork (a test playing another PC) holds none of its
+// parent's.
 struct Holding
 {
     QString fileName; // of the file locked
     QString lockPath;
     QByteArray hold;
     std::optional<FileId> id;
+    qint64 pid = QCoreApplication::applicationPid();
+
+    bool ours() const { return pid == QCoreApplication::applicationPid(); }
 };
 std::map<const void *, Holding> &holdings()
 {
@@ -1002,7 +1007,7 @@ bool FileLock::holdsAnyNamed(const QString &fileName)
 {
     const std::lock_guard<std::mutex> lock(heldMutex);
     for (const auto &[lock, holding] : holdings())
-        if (holding.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+        if (holding.ours() && holding.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -1015,7 +1020,7 @@ void FileLock::requireHeldWhereHeld(const QStringList &names)
         for (const QString &name : names) {
             const QString path = lockPath(name);
             for (const auto &[lock, holding] : holdings())
-                if (holding.lockPath == path)
+                if (holding.ours() && holding.lockPath == path)
                     checked.emplace_back(name, holding);
         }
     }

@@ -512,9 +512,17 @@ TEST(FileLock, AHolderWhoseLockWasTakenOverWritesNothing)
     EXPECT_EQ(d.read(QStringLiteral("tvr11.dat")), "nnnn");
     EXPECT_EQ(QDir(d.path()).entryList({QStringLiteral("tvr11.dat.*")}, QDir::Files),
               QStringList{QStringLiteral("tvr11.dat.lock")});
-    // Another file of the folder, whose lock this process does not hold, is written as ever.
+    // Another file of the folder, whose lock this process does not hold, is
+    // written as ever; so is this one by the PC that took the lock (here a
+    // process made by fork, which holds none of this one's locks).
     writeWholeFile(d.file(QStringLiteral("tvr12.dat")), "nnnn");
     EXPECT_EQ(d.read(QStringLiteral("tvr12.dat")), "nnnn");
+    Children other(1, [&](int) {
+        writeWholeFile(data, "bbbb");
+        return 0;
+    });
+    EXPECT_EQ(other.wait(), std::vector<int>{0});
+    EXPECT_EQ(d.read(QStringLiteral("tvr11.dat")), "bbbb");
 }
 
 TEST(FileLock, ALockFileMadeAgainWithTheSameTextIsNotTheOneHeld)
