@@ -5,10 +5,15 @@
 #include "full_grade.h"
 #include "platform/atomicwrite.h"
 #include "platform/filelock.h"
+#include "platform/fileops.h"
 #include "platform/recordfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/printer.h"
+#include "scores/input.h"
+#include "scores/lib/entryload.h"
+#include "scores/lib/entrysheet.h"
+#include "scores/lib/gradetable.h"
 #include "settings/settei.h"
 #include "tests/support/children.h"
 #include "tests/support/clientpc.h"
@@ -17,6 +22,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <set>
 
 #include <utime.h>
 
@@ -56,6 +63,30 @@ int logoutLines(const ProgramRun &server)
     for (const QByteArray &line : loginlog::load(server.p.path()))
         n += line.endsWith(",Logout") ? 1 : 0;
     return n;
+}
+
+// Keys go where a user's keys go: to the widget that has the focus.
+void typeKeys(const QString &keys)
+{
+    for (QChar ch : keys)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+
+// Another PC's score entry of 国語 of grade 1 on the data folder, saving Ａ of
+// test 1 of the student in `slot`: loaded and saved as the entry screen does,
+// under the subject file's lock. No widget is touched.
+void saveAScoreAsAnotherPc(const QString &dataFolder, int slot, qint16 score)
+{
+    EntrySetup setup;
+    setup.programFolder = dataFolder;
+    setup.dataFolder = dataFolder;
+    setup.grade = 1;
+    setup.subject = 1;
+    setup.column = 1;
+    GradeTable table;
+    loadGradeTable(table, setup);
+    table.setValue(slot + 1, GradeTable::scoreColumn(1, 0, 0), score);
+    table.save(setup.subjectPath());
 }
 
 } // namespace
@@ -353,4 +384,173 @@ TEST(EndToEnd, APcPointedAtAnotherDataFolderGivesBackItsHoldOnlyWhereItWasRaised
     EXPECT_FALSE(pc.p.exists(QStringLiteral("held.ini")));
     EXPECT_EQ(second.p.read(QStringLiteral("Tavrino.ini")), secondSettings);
     second.main().BitBtn3->click();
+}
+
+// On a full grade, 山田 (国語 of grade 1, class 1) types test 1's scores of
+// class 1 on a client PC, with two slips the entry refuses (a Ｂ that takes
+// the total over 100, a letter for a digit), and leaves with
+// 「メインメニューに戻る」. His PC stands still in the middle of that save past
+// the age at which a lock counts as left, and the server PC takes the lock of
+// 国語's file over and saves another student's score. His save then stores
+// nothing: the box says that the lock moved to another PC, Enter on the
+// question whether to leave without saving gives いいえ, and the screen stays
+// with what he typed while the file holds only the server's score. His next
+// press stores his scores beside the server's.
+TEST(EndToEnd, ASaveWhoseLockMovedToAnotherPcKeepsTheTypedScoresUntilTheNextSave)
+{
+    setupApplication(*qApp);
+    ProgramRun server;
+    prepareServer(server);
+    writeFullGrade(server.p, 1);
+    ProgramRun client;
+    RealBoxes boxes(client.dialogs);
+    client.boxes = &boxes;
+    ASSERT_NO_FATAL_FAILURE(startClientOf(client, server));
+    Tmain &clientMain = client.main();
+
+    auto *entry = qobject_cast<Tinputwindow *>(client.openFrom(&clientMain, clientMain.BitBtn7, screen::Tinputwindow,
+                                                               QStringLiteral("twopcs_entry_full_grade")));
+    ASSERT_TRUE(entry);
+    Grid *grid = entry->findChild<Grid *>(QStringLiteral("SG1"));
+    entry->RBtest[0]->click();
+    ASSERT_EQ(grid->rowCount(), 41);
+    const auto typeAt = [&](int col, int row, const QString &keys) {
+        entry->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+        grid->setFocus();
+        ASSERT_TRUE(grid->setCurrent(col, row));
+        typeKeys(keys);
+    };
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    constexpr int A = EntryCol::FirstSub, B = EntryCol::FirstSub + 1;
+
+    // Row 1: Ａ 62, then Ｂ 50 is refused (112) and 28 typed instead.
+    ASSERT_NO_FATAL_FAILURE(typeAt(A, 1, QStringLiteral("62")));
+    enter();
+    ASSERT_NO_FATAL_FAILURE(typeAt(B, 1, QStringLiteral("50")));
+    ASSERT_TRUE(boxes.waitForPressed(1));
+    EXPECT_EQ(grid->cells(B, 1), QString());
+    ASSERT_NO_FATAL_FAILURE(typeAt(B, 1, QStringLiteral("28")));
+    enter();
+    // Row 2: "7", then "o" for "0": the letter is refused, the "7" stays,
+    // and the cell is typed again.
+    ASSERT_NO_FATAL_FAILURE(typeAt(A, 2, QStringLiteral("7o")));
+    ASSERT_TRUE(boxes.waitForPressed(2));
+    EXPECT_EQ(grid->cells(A, 2), QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(typeAt(A, 2, QStringLiteral("70")));
+    enter();
+    // Row 3 and the first girl, 山﨑 花子.
+    ASSERT_NO_FATAL_FAILURE(typeAt(A, 3, QStringLiteral("55")));
+    enter();
+    ASSERT_NO_FATAL_FAILURE(typeAt(B, 3, QStringLiteral("40")));
+    enter();
+    ASSERT_NO_FATAL_FAILURE(typeAt(A, 21, QStringLiteral("83")));
+    enter();
+    EXPECT_EQ(client.dialogs.messages(),
+              (QStringList{QStringLiteral("合計点が100点を超えています"), QStringLiteral("その文字は使用できません")}));
+    const std::vector<std::pair<int, int>> typed = {{1, 90}, {2, 70}, {3, 95}, {21, 83}}; // row, total
+    for (const auto &[row, total] : typed)
+        EXPECT_EQ(grid->cells(EntryCol::Total, row), QString::number(total)) << "row " << row;
+
+    // His save stands still in its durable write; meanwhile the server PC
+    // finds his lock no longer renewed, takes it over (moved aside, then
+    // deleted) and saves Ａ of 吉田 葵, the second girl of class 1. That PC
+    // is a process made before the save takes its lock, so that it holds
+    // nothing of this PC's.
+    const QString subject = subjectPath(server.p.path(), 1, 1);
+    const QString lock = FileLock::lockPath(subject);
+    const int otherStudent = slotOf(1, 26);
+    Meeting go, saved;
+    Children serverPc(1, [&](int) {
+        go.await();
+        detail::setHostName("server");
+        int code = 0;
+        try {
+            saveAScoreAsAnotherPc(server.p.path(), otherStudent, 64);
+        } catch (const Error &) {
+            code = 1;
+        }
+        saved.say();
+        return code;
+    });
+    bool tookOver = false;
+    bool serverPcLetGo = false;
+    QByteArray afterServerPc;
+    {
+        WriterHooks hooks;
+        hooks.setSyncHook([&] {
+            if (tookOver || !QFileInfo::exists(lock))
+                return;
+            tookOver = true;
+            const QString aside = lock + QStringLiteral(".0badcafe.stale");
+            EXPECT_TRUE(QFile::rename(lock, aside));
+            EXPECT_TRUE(QFile::remove(aside));
+            go.say();
+            serverPcLetGo = true;
+            saved.await();
+            afterServerPc = readWholeFile(subject);
+        });
+        boxes.answerWithEnter(QStringLiteral("twopcs_lock_moved"));
+        client.button(entry, "SB3")->click();
+        ProgramRun::settle();
+    }
+    if (!serverPcLetGo)
+        go.say();
+    EXPECT_EQ(serverPc.wait(), std::vector<int>{0}) << "the server PC's save went through";
+    ASSERT_TRUE(tookOver) << "his save took the subject file's lock";
+    const QString moved = QDir::toNativeSeparators(QFileInfo(subject).canonicalFilePath())
+                          + QStringLiteral(" のロックが他のコンピュータに移ったため、保存しませんでした\r"
+                                           "しばらくしてからやり直して下さい");
+    EXPECT_EQ(client.dialogs.errors(), QStringList{moved});
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("素点を保存できませんでした\r保存しないで終了しますか"));
+    EXPECT_EQ(boxes.asked()[0].defaultAnswer, Dialogs::NoByDefault);
+    EXPECT_FALSE(boxes.asked()[0].answer);
+    ASSERT_TRUE(entry->isVisible()) << "the entry screen stays";
+    ProgramRun::picture(entry, QStringLiteral("twopcs_lock_moved_entry"));
+    EXPECT_EQ(grid->cells(A, 1), QStringLiteral("62"));
+    EXPECT_EQ(grid->cells(B, 1), QStringLiteral("28"));
+    for (const auto &[row, total] : typed)
+        EXPECT_EQ(grid->cells(EntryCol::Total, row), QString::number(total)) << "row " << row;
+    EXPECT_EQ(readWholeFile(subject), afterServerPc) << "nothing of his is written";
+    const std::vector<TKyoukaRec> serverSaved = readSubjectFile(subject);
+    EXPECT_EQ(serverSaved.at(otherStudent).score(1, 0, 1), 64);
+    EXPECT_EQ(serverSaved.at(otherStudent).total(1, 2), 64);
+    EXPECT_EQ(serverSaved.at(slotOf(1, 0)).score(1, 0, 1), NoScore);
+    const QString besideSubject = QFileInfo(subject).fileName() + QStringLiteral(".*");
+    EXPECT_EQ(QDir(QFileInfo(subject).path()).entryList({besideSubject}, QDir::Files | QDir::Hidden), QStringList())
+        << "no temporary or lock file is left";
+
+    // Saved again: his scores beside the server's, every other word as the server left it.
+    client.leaveBy(entry, "SB3", &clientMain);
+    EXPECT_EQ(client.dialogs.errors().size(), 1);
+    const std::vector<TKyoukaRec> merged = readSubjectFile(subject);
+    struct Saved
+    {
+        int slot;
+        qint16 a, b, total;
+    };
+    const Saved expected[] = {{slotOf(1, 0), 62, 28, 90},
+                              {slotOf(1, 1), 70, NoScore, 70},
+                              {slotOf(1, 2), 55, 40, 95},
+                              {slotOf(1, 25), 83, NoScore, 83},
+                              {otherStudent, 64, NoScore, 64}};
+    for (const Saved &s : expected) {
+        SCOPED_TRACE(s.slot);
+        EXPECT_EQ(merged.at(size_t(s.slot)).score(1, 0, 1), s.a);
+        EXPECT_EQ(merged.at(size_t(s.slot)).score(1, 0, 2), s.b);
+        EXPECT_EQ(merged.at(size_t(s.slot)).total(1, 0), s.total);
+        EXPECT_EQ(merged.at(size_t(s.slot)).total(1, 2), s.total);
+    }
+    const std::set<int> his = {slotOf(1, 0), slotOf(1, 1), slotOf(1, 2), slotOf(1, 25)};
+    for (int slot = 0; slot < int(merged.size()); ++slot)
+        if (!his.count(slot)) {
+            EXPECT_EQ(merged[size_t(slot)].raw().bytes(), serverSaved[size_t(slot)].raw().bytes()) << "record " << slot;
+        }
+    EXPECT_EQ(QDir(QFileInfo(subject).path()).entryList({besideSubject}, QDir::Files | QDir::Hidden), QStringList());
+
+    clientMain.BitBtn3->click();
+    EXPECT_EQ(boxes.asked().size(), 1u) << "no other question";
+    EXPECT_EQ(server.shared().user(), 0);
+    EXPECT_FALSE(server.shared().subjectLock(1, 1));
 }
