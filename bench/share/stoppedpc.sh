@@ -50,3 +50,16 @@ echo "4. PC 1 switched off in its twelve-file save a moment ago: PC 2 starts"
 fresh $twelve; switchedOff 6 $twelve
 t=$(date +%s.%N); said=$(TVR_HOST=pc2 "$pc" start "$(mount 2)/s")
 echo "   took $(since "$t") s, said: ${said:0:60}..."; echo -n "   files: "; holds $twelve
+
+echo "5. Power cut: PC 1 switched off after 6 of its 12 renames; PCs 2 and 3 start at once, PC 1 a second later (six rounds)"
+for round in 1 2 3 4 5 6; do
+    fresh $twelve; switchedOff 6 $twelve
+    t=$(date +%s.%N)
+    for n in 2 3; do
+        (said=$(TVR_HOST=pc$n "$pc" start "$(mount $n)/s"); echo "   round $round: PC $n took $(since "$t") s, said: ${said:0:40}") &
+    done
+    sleep 1
+    (said=$(TVR_HOST=pc1 "$pc" start "$(mount 1)/s"); echo "   round $round: PC 1 took $(since "$t") s, said: ${said:0:40}") &
+    wait
+    echo -n "   round $round: files: "; holds $twelve
+done
