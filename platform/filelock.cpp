@@ -336,22 +336,15 @@ bool stillOwn(const QString &lockPath, const QByteArray &hold, const std::option
     return now.bytes.startsWith(hold);
 }
 
-// The lock files this process holds now, by their identity. A lock file of
-// this process that none of its locks holds is a leftover (a removal the
-// share refused) and is taken over at once. A lock file is made and entered
-// here under one mutex, so no thread of the process judges a lock that
-// another thread has just made a leftover.
-std::mutex heldMutex;
-std::map<FileId, int> &heldHere()
-{
-    static std::map<FileId, int> held;
-    return held;
-}
-
-// The holds of this process as the last-moment check of a writer needs them:
-// the lock file, its hold's text and the identity of the file made. A child
-// process made by fork (a test playing another PC) holds none of its
+// The holds of this process: for each, the lock file, its hold's text and
+// the identity of the file made. A lock file of this process that none of
+// them names is a leftover (a removal the share refused) and is taken over
+// at once; a writer's last-moment check looks here for the lock of its file.
+// A lock file is made and entered here under one mutex, so no thread of the
+// process judges a lock that another thread has just made a leftover. A
+// child process made by fork (a test playing another PC) holds none of its
 // parent's.
+std::mutex heldMutex;
 struct Holding
 {
     QString fileName; // of the file locked
@@ -362,11 +355,13 @@ struct Holding
 
     bool ours() const { return pid == QCoreApplication::applicationPid(); }
 };
-std::map<const void *, Holding> &holdings()
+// By a number given to each hold once, under the mutex.
+std::map<quint64, Holding> &holdings()
 {
-    static std::map<const void *, Holding> held;
+    static std::map<quint64, Holding> held;
     return held;
 }
+quint64 lastHolding = 0;
 
 bool isHeldHere(const QString &path)
 {
@@ -374,8 +369,8 @@ bool isHeldHere(const QString &path)
     const std::lock_guard<std::mutex> lock(heldMutex);
     if (!id)
         return true; // gone meanwhile: nothing to take over
-    const auto it = heldHere().find(*id);
-    return it != heldHere().end() && it->second > 0;
+    return std::any_of(holdings().begin(), holdings().end(),
+                       [&](const auto &held) { return held.second.ours() && held.second.id == id; });
 }
 
 // ---- Judging a lock file.
@@ -729,6 +724,7 @@ struct FileLock::Hold
     Renewer *renewer;
     QByteArray text; // the hold's own text in the lock file
     std::optional<FileId> id;
+    quint64 key = 0; // among the holdings
 
     Hold(Handle handle, const QByteArray &own, std::chrono::milliseconds every, std::optional<FileId> fileId)
         : renewed{handle, own, 0, every, Clock::now() + every}, renewer(tvr::renewer()), text(own), id(fileId)
@@ -789,24 +785,20 @@ void LockWatch::add(const std::set<QString> &files)
 
 void LockWatch::setFirstWait(std::function<void()> firstWait) { m_data->firstWait = std::move(firstWait); }
 
-FileLock::FileLock(const QString &filePath, Unheld) : m_file(filePath), m_path(lockPath(filePath)) {}
-
-FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *watch) : FileLock(filePath, Unheld{})
+FileLock::FileLock(const QString &filePath, std::unique_ptr<Hold> hold)
+    : m_file(filePath), m_path(lockPath(filePath)), m_hold(std::move(hold))
 {
-    m_hold = pursue(m_file, timing, watch, Goal::Hold);
-    const std::lock_guard<std::mutex> lock(heldMutex);
-    holdings()[this] = {QFileInfo(m_file).fileName(), m_path, m_hold->text, m_hold->id};
+}
+
+FileLock::FileLock(const QString &filePath, const Timing &timing, LockWatch *watch)
+    : FileLock(filePath, pursue(filePath, timing, watch, Goal::Hold))
+{
 }
 
 std::unique_ptr<FileLock> FileLock::tryOnce(const QString &filePath, const Timing &timing, LockWatch &watch)
 {
-    std::unique_ptr<FileLock> lock(new FileLock(filePath, Unheld{}));
-    lock->m_hold = pursue(filePath, timing, &watch, Goal::Once);
-    if (!lock->m_hold)
-        return nullptr;
-    const std::lock_guard<std::mutex> held(heldMutex);
-    holdings()[lock.get()] = {QFileInfo(filePath).fileName(), lock->m_path, lock->m_hold->text, lock->m_hold->id};
-    return lock;
+    std::unique_ptr<Hold> hold = pursue(filePath, timing, &watch, Goal::Once);
+    return hold ? std::unique_ptr<FileLock>(new FileLock(filePath, std::move(hold))) : nullptr;
 }
 
 void FileLock::awaitFree(const QString &filePath, const Timing &timing, LockWatch &watch)
@@ -840,9 +832,9 @@ std::unique_ptr<FileLock::Hold> FileLock::pursue(const QString &filePath, const 
             const Creation made = createNew(path, lockText(hold, 0));
             if (made.made == Made::Created) {
                 const std::optional<FileId> id = idOf(made.handle);
-                if (id)
-                    ++heldHere()[*id];
                 auto had = std::make_unique<Hold>(made.handle, hold, std::chrono::milliseconds(pace.renewMs), id);
+                had->key = ++lastHolding;
+                holdings()[had->key] = {QFileInfo(filePath).fileName(), path, hold, id};
                 seenSoFar.watches.erase(path);
                 if (hadHook())
                     hadHook()(path);
@@ -937,7 +929,7 @@ std::unique_ptr<FileLock::Hold> FileLock::pursue(const QString &filePath, const 
 struct FileLock::Closed
 {
     bool own = false;
-    std::optional<FileId> id;
+    quint64 key = 0; // among the holdings
 };
 
 std::unique_ptr<FileLock::Closed> FileLock::close()
@@ -946,7 +938,7 @@ std::unique_ptr<FileLock::Closed> FileLock::close()
     if (!m_hold)
         return closed;
     closed->own = held();
-    closed->id = m_hold->id;
+    closed->key = m_hold->key;
     m_hold.reset();
     return closed;
 }
@@ -961,12 +953,7 @@ void FileLock::remove(const Closed &closed)
     if (closed.own)
         removeLockFile(m_path);
     const std::lock_guard<std::mutex> lock(heldMutex);
-    holdings().erase(this);
-    if (closed.id) {
-        const auto it = heldHere().find(*closed.id);
-        if (it != heldHere().end() && --it->second <= 0)
-            heldHere().erase(it);
-    }
+    holdings().erase(closed.key);
 }
 
 FileLock::~FileLock()

@@ -137,10 +137,7 @@ private:
         Once, // make it if that can be done now
         Free  // wait until it could be made, making nothing
     };
-    struct Unheld
-    {
-    };
-    FileLock(const QString &filePath, Unheld);
+    FileLock(const QString &filePath, std::unique_ptr<Hold> hold);
     // The lock of `filePath` made for this process, or nothing: the heart of
     // the constructor, tryOnce and awaitFree.
     static std::unique_ptr<Hold> pursue(const QString &filePath, const Timing &timing, LockWatch *watch, Goal goal);
